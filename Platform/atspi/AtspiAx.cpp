@@ -39,7 +39,9 @@ constexpr double kCancelSeconds = 0.5;
 // A key binding read is taken as it was for the other shortcut attributes read right after it.
 constexpr double kShortcutSeconds = 1.0;
 
-double atspiAxUptime() { return Clock::shared().uptime(); }
+double atspiAxUptime() {
+    return Clock::shared().uptime();
+}
 
 std::string atspiAxTrimmed(const std::string& text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -82,12 +84,16 @@ struct AtspiBudget {
     }
     AxError error(AxError whenRefused = AxError::attributeUnsupported) const {
         switch (failure) {
-            case CallStatus::ok: return AxError::noValue;
-            case CallStatus::gone: return AxError::invalidUIElement;
-            case CallStatus::refused: return whenRefused;
+            case CallStatus::ok:
+                return AxError::noValue;
+            case CallStatus::gone:
+                return AxError::invalidUIElement;
+            case CallStatus::refused:
+                return whenRefused;
             case CallStatus::missing:
             case CallStatus::timedOut:
-            case CallStatus::hung: return AxError::cannotComplete;
+            case CallStatus::hung:
+                return AxError::cannotComplete;
         }
         return AxError::failure;
     }
@@ -144,7 +150,8 @@ void AtspiAx::remember(const AxElement& element, const Ref& ref) {
 
 AtspiBus::Reply AtspiAx::call(const Ref& ref, const char* interface, const char* method,
                               AtspiBudget& budget, const AtspiBus::Append& append) {
-    AtspiBus::Reply reply = bus_.call(ref.bus, ref.path, interface, method, budget.deadline, append);
+    AtspiBus::Reply reply =
+        bus_.call(ref.bus, ref.path, interface, method, budget.deadline, append);
     budget.note(reply.status);
     // The app's connection went away: it is looked for again.
     if (reply.status == CallStatus::gone &&
@@ -181,8 +188,8 @@ std::optional<std::string> AtspiAx::appBus(pid_t pid, AtspiBudget& budget) {
         }
     }
     // The registry lists the apps' roots; each connection's process comes from the bus.
-    AtspiBus::Reply listed = bus_.call(kRegistry, kRootPath, kAccessible, "GetChildren",
-                                       budget.deadline);
+    AtspiBus::Reply listed =
+        bus_.call(kRegistry, kRootPath, kAccessible, "GetChildren", budget.deadline);
     std::vector<std::pair<std::string, std::string>> roots;
     if (!listed.ok() || !readReferences(listed.message.get(), roots)) {
         budget.note(listed.ok() ? CallStatus::refused : listed.status);
@@ -261,8 +268,8 @@ std::optional<std::uint64_t> AtspiAx::states(const Ref& ref, AtspiBudget& budget
     return bits;
 }
 
-std::optional<std::string> AtspiAx::text(const Ref& ref, const char* interface,
-                                         const char* name, AtspiBudget& budget) {
+std::optional<std::string> AtspiAx::text(const Ref& ref, const char* interface, const char* name,
+                                         AtspiBudget& budget) {
     AtspiBus::Reply reply = property(ref, interface, name, budget);
     std::string value;
     if (!reply.ok() || !readString(reply.message.get(), value)) {
@@ -285,11 +292,13 @@ std::optional<std::vector<std::pair<std::string, std::string>>> AtspiAx::childre
     // A toolkit without the whole list answers child by child.
     AtspiBus::Reply count = property(ref, kAccessible, "ChildCount", budget);
     std::int32_t total = 0;
-    if (!count.ok() || sd_bus_message_read(count.message.get(), "i", &total) <= 0) return std::nullopt;
+    if (!count.ok() || sd_bus_message_read(count.message.get(), "i", &total) <= 0)
+        return std::nullopt;
     list.clear();
     for (std::int32_t i = 0; i < total && list.size() < kMaxChildren; ++i) {
-        AtspiBus::Reply child = call(ref, kAccessible, "GetChildAtIndex", budget,
-                                     [i](sd_bus_message* m) { return sd_bus_message_append(m, "i", i); });
+        AtspiBus::Reply child =
+            call(ref, kAccessible, "GetChildAtIndex", budget,
+                 [i](sd_bus_message* m) { return sd_bus_message_append(m, "i", i); });
         std::string name, path;
         if (!child.ok() || !readReference(child.message.get(), name, path)) return std::nullopt;
         if (path != kNullPath) list.emplace_back(name, path);
@@ -308,8 +317,9 @@ std::optional<std::pair<std::string, std::string>> AtspiAx::parent(const Ref& re
 }
 
 std::optional<Rect> AtspiAx::extents(const Ref& ref, AtspiBudget& budget) {
-    AtspiBus::Reply reply = call(ref, kComponent, "GetExtents", budget,
-                                 [](sd_bus_message* m) { return sd_bus_message_append(m, "u", 0u); });
+    AtspiBus::Reply reply = call(ref, kComponent, "GetExtents", budget, [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "u", 0u);
+    });
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     if (!reply.ok() ||
         sd_bus_message_read(reply.message.get(), "(iiii)", &x, &y, &width, &height) <= 0)
@@ -358,7 +368,8 @@ void AtspiAx::prefetch(const std::vector<AxElement>& children, bool menus, Atspi
                 return sd_bus_message_append(m, "ss", kAccessible, property);
             };
         };
-        requests.push_back({ref->bus, ref->path, "org.freedesktop.DBus.Properties", "Get", get("Name")});
+        requests.push_back(
+            {ref->bus, ref->path, "org.freedesktop.DBus.Properties", "Get", get("Name")});
         asked.emplace_back(i, Asked::name);
         requests.push_back({ref->bus, ref->path, kAction, "GetKeyBinding",
                             [](sd_bus_message* m) { return sd_bus_message_append(m, "i", 0); }});
@@ -421,7 +432,8 @@ std::vector<AxElement> AtspiAx::childElements(
     const AxElement& parent, const std::vector<std::pair<std::string, std::string>>& list,
     bool menus, AtspiBudget& budget) {
     std::vector<AxElement> elements;
-    for (const auto& child : list) elements.push_back(elementOf(parent.pid(), child.first, child.second));
+    for (const auto& child : list)
+        elements.push_back(elementOf(parent.pid(), child.first, child.second));
     prefetch(elements, menus, budget);
     return elements;
 }
@@ -448,15 +460,16 @@ AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
     };
     std::vector<Frame> frames;
     const Ref root{*app, kRootPath, pid, std::nullopt, std::nullopt};
-    for (const auto& child : children(root, budget).value_or(
-             std::vector<std::pair<std::string, std::string>>{})) {
+    for (const auto& child :
+         children(root, budget).value_or(std::vector<std::pair<std::string, std::string>>{})) {
         const AxElement element = elementOf(pid, child.first, child.second);
         auto ref = refOf(element);
         if (!ref) continue;
         ref->topLevel = true;
         remember(element, *ref);
         const auto bits = states(*ref, budget).value_or(0);
-        frames.push_back({element.id(), atspiAxTrimmed(text(*ref, kAccessible, "Name", budget).value_or("")),
+        frames.push_back({element.id(),
+                          atspiAxTrimmed(text(*ref, kAccessible, "Name", budget).value_or("")),
                           extents(*ref, budget), BusStates{bits}.has(BusState::showing)});
     }
     struct Window {
@@ -470,8 +483,10 @@ AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
     for (const AxElement& w : windows_.copyAttribute(application, "AXWindows")
                                   .as<std::vector<AxElement>>()
                                   .value_or(std::vector<AxElement>{})) {
-        Window facts{w.id(), atspiAxTrimmed(windows_.copyAttribute(w, "AXTitle").as<std::string>().value_or("")),
-                     std::nullopt};
+        Window facts{
+            w.id(),
+            atspiAxTrimmed(windows_.copyAttribute(w, "AXTitle").as<std::string>().value_or("")),
+            std::nullopt};
         auto origin = windows_.copyAttribute(w, "AXPosition").as<Point>();
         auto size = windows_.copyAttribute(w, "AXSize").as<Size>();
         if (origin && size) facts.rect = Rect(*origin, *size);
@@ -542,8 +557,8 @@ std::vector<AxElement> AtspiAx::framesByFocus(pid_t pid, AtspiBudget& budget) {
     if (!app) return ordered;
     const Ref root{*app, kRootPath, pid, std::nullopt, std::nullopt};
     std::vector<AxElement> others;
-    for (const auto& child : children(root, budget).value_or(
-             std::vector<std::pair<std::string, std::string>>{})) {
+    for (const auto& child :
+         children(root, budget).value_or(std::vector<std::pair<std::string, std::string>>{})) {
         const AxElement element = elementOf(pid, child.first, child.second);
         if (std::find(ordered.begin(), ordered.end(), element) != ordered.end()) continue;
         auto ref = refOf(element);
@@ -580,8 +595,9 @@ AxCopied AtspiAx::copyAttribute(const AxElement& element, const std::string& nam
         if (name != "AXFocusedUIElement") return windows_.copyAttribute(element, name);
         auto front = windows_.copyAttribute(element, "AXFocusedApplication");
         auto app = front.as<AxElement>();
-        if (!app) return front.error == AxError::success ? AxCopied{std::nullopt, AxError::noValue}
-                                                         : AxCopied{std::nullopt, front.error};
+        if (!app)
+            return front.error == AxError::success ? AxCopied{std::nullopt, AxError::noValue}
+                                                   : AxCopied{std::nullopt, front.error};
         return focusedElement(app->pid(), budget);
     }
     if (element.id() == 0) return applicationAttribute(element, name, budget);
@@ -622,8 +638,9 @@ AxCopied AtspiAx::menuBar(pid_t pid, AtspiBudget& budget) {
             if (*kind == static_cast<std::uint32_t>(BusRole::menuBar))
                 return {AxValue(element), AxError::success};
             if (depth >= kMenuBarDepth || (depth > 0 && !mayHoldMenuBar(*kind))) continue;
-            for (const auto& child : children(*ref, budget).value_or(
-                     std::vector<std::pair<std::string, std::string>>{}))
+            for (const auto& child :
+                 children(*ref, budget)
+                     .value_or(std::vector<std::pair<std::string, std::string>>{}))
                 queue.emplace_back(elementOf(pid, child.first, child.second), depth + 1);
         }
         if (BusClock::now() >= budget.deadline) break;
@@ -641,23 +658,24 @@ AxCopied AtspiAx::focusedElement(pid_t pid, AtspiBudget& budget) {
     auto frameRef = refOf(frame);
     if (!frameRef) return {std::nullopt, AxError::noValue};
     std::optional<AxElement> focused;
-    AtspiBus::Reply matches = call(*frameRef, kCollection, "GetMatches", budget, [](sd_bus_message* m) {
-        const std::int32_t focusedBit = 1 << static_cast<int>(BusState::focused);
-        int r = sd_bus_message_open_container(m, SD_BUS_TYPE_STRUCT, "aiia{ss}iaiiasib");
-        if (r >= 0) r = sd_bus_message_append(m, "ai", 2, focusedBit, 0);
-        if (r >= 0) r = sd_bus_message_append(m, "i", 1);  // all of these states
-        if (r >= 0) r = sd_bus_message_append(m, "a{ss}", 0);
-        if (r >= 0) r = sd_bus_message_append(m, "i", 1);
-        if (r >= 0) r = sd_bus_message_append(m, "ai", 4, 0, 0, 0, 0);
-        if (r >= 0) r = sd_bus_message_append(m, "i", 1);
-        if (r >= 0) r = sd_bus_message_append(m, "as", 0);
-        if (r >= 0) r = sd_bus_message_append(m, "i", 1);
-        if (r >= 0) r = sd_bus_message_append(m, "b", 0);
-        if (r >= 0) r = sd_bus_message_close_container(m);
-        // In the tree's order, the first one, looking inside every element.
-        if (r >= 0) r = sd_bus_message_append(m, "uib", 1u, 1, 1);
-        return r;
-    });
+    AtspiBus::Reply matches =
+        call(*frameRef, kCollection, "GetMatches", budget, [](sd_bus_message* m) {
+            const std::int32_t focusedBit = 1 << static_cast<int>(BusState::focused);
+            int r = sd_bus_message_open_container(m, SD_BUS_TYPE_STRUCT, "aiia{ss}iaiiasib");
+            if (r >= 0) r = sd_bus_message_append(m, "ai", 2, focusedBit, 0);
+            if (r >= 0) r = sd_bus_message_append(m, "i", 1);  // all of these states
+            if (r >= 0) r = sd_bus_message_append(m, "a{ss}", 0);
+            if (r >= 0) r = sd_bus_message_append(m, "i", 1);
+            if (r >= 0) r = sd_bus_message_append(m, "ai", 4, 0, 0, 0, 0);
+            if (r >= 0) r = sd_bus_message_append(m, "i", 1);
+            if (r >= 0) r = sd_bus_message_append(m, "as", 0);
+            if (r >= 0) r = sd_bus_message_append(m, "i", 1);
+            if (r >= 0) r = sd_bus_message_append(m, "b", 0);
+            if (r >= 0) r = sd_bus_message_close_container(m);
+            // In the tree's order, the first one, looking inside every element.
+            if (r >= 0) r = sd_bus_message_append(m, "uib", 1u, 1, 1);
+            return r;
+        });
     std::vector<std::pair<std::string, std::string>> found;
     if (matches.ok() && readReferences(matches.message.get(), found)) {
         for (const auto& match : found) {
@@ -719,7 +737,8 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
         if (bus == BusRole::menu || bus == BusRole::separator) {
             if (auto up = parent(ref, budget)) {
                 const AxElement upper = elementOf(element.pid(), up->first, up->second);
-                if (auto upperRef = refOf(upper)) above = role(upper, *upperRef, budget).value_or(0);
+                if (auto upperRef = refOf(upper))
+                    above = role(upper, *upperRef, budget).value_or(0);
             }
         }
         BusStates bits;
@@ -748,7 +767,8 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
     if (name == "AXNumberOfCharacters") {
         AtspiBus::Reply reply = property(ref, kText, "CharacterCount", budget);
         std::int32_t count = 0;
-        if (!reply.ok() || sd_bus_message_read(reply.message.get(), "i", &count) <= 0) return fail();
+        if (!reply.ok() || sd_bus_message_read(reply.message.get(), "i", &count) <= 0)
+            return fail();
         return {AxValue(static_cast<double>(count)), AxError::success};
     }
     if (name == "AXChildren") {
@@ -757,7 +777,8 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
         auto list = children(ref, budget);
         if (!list) return fail();
         const auto kind = static_cast<BusRole>(role(element, ref, budget).value_or(0));
-        const bool menus = kind == BusRole::menuBar || kind == BusRole::menu || kind == BusRole::popupMenu;
+        const bool menus =
+            kind == BusRole::menuBar || kind == BusRole::menu || kind == BusRole::popupMenu;
         return {AxValue(childElements(element, *list, menus, budget)), AxError::success};
     }
     if (name == "AXParent") {
@@ -796,7 +817,8 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
             return {std::nullopt, AxError::attributeUnsupported};
         AtspiBus::Reply reply = call(ref, kDocument, "GetAttributes", budget);
         std::map<std::string, std::string> attributes;
-        if (!reply.ok() || !readStringMap(reply.message.get(), attributes)) return fail(AxError::noValue);
+        if (!reply.ok() || !readStringMap(reply.message.get(), attributes))
+            return fail(AxError::noValue);
         // Firefox names the page's address "DocURL", Chromium "URI".
         for (const char* key : {"DocURL", "URI", "URL"}) {
             auto it = attributes.find(key);
@@ -831,10 +853,12 @@ AxCopied AtspiAx::shortcutAttribute(const AxElement& element, Ref& ref, const st
         if (atspiAxIsMenuItemRole(*kind) && facts && facts->bindingRead) {
             if (facts->binding) shortcut = menuShortcut(*facts->binding);
         } else if (atspiAxIsMenuItemRole(*kind)) {
-            AtspiBus::Reply reply = call(ref, kAction, "GetKeyBinding", budget,
-                                         [](sd_bus_message* m) { return sd_bus_message_append(m, "i", 0); });
+            AtspiBus::Reply reply =
+                call(ref, kAction, "GetKeyBinding", budget,
+                     [](sd_bus_message* m) { return sd_bus_message_append(m, "i", 0); });
             std::string binding;
-            if (reply.ok() && readString(reply.message.get(), binding)) shortcut = menuShortcut(binding);
+            if (reply.ok() && readString(reply.message.get(), binding))
+                shortcut = menuShortcut(binding);
             else if (reply.status != CallStatus::refused && !reply.ok())
                 return {std::nullopt, budget.error()};
         }
@@ -860,7 +884,8 @@ AxCopied AtspiAx::valueOf(const AxElement& element, Ref& ref, AtspiBudget& budge
     if (!kind) return {std::nullopt, budget.error()};
     AtspiBus::Reply listed = call(ref, kAccessible, "GetInterfaces", budget);
     std::set<std::string> interfaces;
-    if (listed.ok() && sd_bus_message_enter_container(listed.message.get(), SD_BUS_TYPE_ARRAY, "s") > 0) {
+    if (listed.ok() &&
+        sd_bus_message_enter_container(listed.message.get(), SD_BUS_TYPE_ARRAY, "s") > 0) {
         std::string one;
         while (readString(listed.message.get(), one)) interfaces.insert(one);
     } else if (!listed.ok()) {
@@ -906,7 +931,9 @@ AxCopied AtspiAx::windowOf(const AxElement& element, Ref& ref, AtspiBudget& budg
         if (isTopLevel(current, currentRef, budget))
             return {AxValue(exposed(current, currentRef, budget)), AxError::success};
         auto up = parent(currentRef, budget);
-        if (!up) return {std::nullopt, budget.failure == CallStatus::ok ? AxError::noValue : budget.error()};
+        if (!up)
+            return {std::nullopt,
+                    budget.failure == CallStatus::ok ? AxError::noValue : budget.error()};
         current = elementOf(element.pid(), up->first, up->second);
         auto next = refOf(current);
         if (!next) return {std::nullopt, AxError::noValue};
@@ -940,8 +967,9 @@ AxError AtspiAx::press(const Ref& ref, const std::vector<std::string>& names, bo
     }
     if (!index && anyAction && !actions.empty()) index = 0;
     if (!index) return AxError::actionUnsupported;
-    AtspiBus::Reply done = call(ref, kAction, "DoAction", budget,
-                                [&](sd_bus_message* request) { return sd_bus_message_append(request, "i", *index); });
+    AtspiBus::Reply done = call(ref, kAction, "DoAction", budget, [&](sd_bus_message* request) {
+        return sd_bus_message_append(request, "i", *index);
+    });
     int accepted = 0;
     if (!done.ok()) return budget.error(AxError::actionUnsupported);
     if (sd_bus_message_read(done.message.get(), "b", &accepted) <= 0 || !accepted)
@@ -966,13 +994,13 @@ AxError AtspiAx::performAction(const AxElement& element, const std::string& acti
         auto bits = states(ref, budget);
         if (!bits) return budget.error(AxError::actionUnsupported);
         if (BusStates{*bits}.has(BusState::selected) || BusStates{*bits}.has(BusState::expanded)) {
-            AtspiBus::Reply typed = bus_.call(
-                kRegistry, "/org/a11y/atspi/registry/deviceeventcontroller",
-                "org.a11y.atspi.DeviceEventController", "GenerateKeyboardEvent", budget.deadline,
-                [](sd_bus_message* m) {
-                    // The Escape key symbol, pressed and released.
-                    return sd_bus_message_append(m, "isu", 0xff1b, "", 3u);
-                });
+            AtspiBus::Reply typed =
+                bus_.call(kRegistry, "/org/a11y/atspi/registry/deviceeventcontroller",
+                          "org.a11y.atspi.DeviceEventController", "GenerateKeyboardEvent",
+                          budget.deadline, [](sd_bus_message* m) {
+                              // The Escape key symbol, pressed and released.
+                              return sd_bus_message_append(m, "isu", 0xff1b, "", 3u);
+                          });
             budget.note(typed.status);
             // The app takes the key in its own time: its menu is looked at until it closed.
             const auto until = std::min(budget.deadline, busDeadline(kCancelSeconds));
@@ -992,8 +1020,9 @@ AxError AtspiAx::performAction(const AxElement& element, const std::string& acti
         if (!index.ok() || sd_bus_message_read(index.message.get(), "i", &at) <= 0 || at < 0)
             return budget.error(AxError::actionUnsupported);
         const Ref upper{up->first, up->second, ref.pid, std::nullopt, std::nullopt};
-        AtspiBus::Reply done = call(upper, kSelection, "DeselectChild", budget,
-                                    [at](sd_bus_message* m) { return sd_bus_message_append(m, "i", at); });
+        AtspiBus::Reply done =
+            call(upper, kSelection, "DeselectChild", budget,
+                 [at](sd_bus_message* m) { return sd_bus_message_append(m, "i", at); });
         if (!done.ok()) return budget.error(AxError::actionUnsupported);
         return AxError::success;
     }
@@ -1016,8 +1045,9 @@ AxError AtspiAx::setAttribute(const AxElement& element, const std::string& name,
     Ref ref = *found;
     if (name == "AXValue") {
         if (const auto* text = std::get_if<std::string>(&value)) {
-            AtspiBus::Reply done = call(ref, kEditableText, "SetTextContents", budget,
-                                        [text](sd_bus_message* m) { return sd_bus_message_append(m, "s", text->c_str()); });
+            AtspiBus::Reply done = call(
+                ref, kEditableText, "SetTextContents", budget,
+                [text](sd_bus_message* m) { return sd_bus_message_append(m, "s", text->c_str()); });
             int accepted = 0;
             if (!done.ok()) return budget.error();
             if (sd_bus_message_read(done.message.get(), "b", &accepted) <= 0 || !accepted)
@@ -1025,11 +1055,11 @@ AxError AtspiAx::setAttribute(const AxElement& element, const std::string& name,
             return AxError::success;
         }
         if (const auto* number = std::get_if<double>(&value)) {
-            AtspiBus::Reply done = bus_.call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Set",
-                                             budget.deadline, [number](sd_bus_message* m) {
-                                                 return sd_bus_message_append(m, "ssv", kValue, "CurrentValue",
-                                                                              "d", *number);
-                                             });
+            AtspiBus::Reply done = bus_.call(
+                ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Set", budget.deadline,
+                [number](sd_bus_message* m) {
+                    return sd_bus_message_append(m, "ssv", kValue, "CurrentValue", "d", *number);
+                });
             budget.note(done.status);
             return done.ok() ? AxError::success : budget.error();
         }

@@ -126,7 +126,7 @@ private:
         std::optional<std::int32_t> childCount;
     };
     struct Pairing {
-        double at = 0;  // uptime of the read
+        double at = 0;                                         // uptime of the read
         std::map<std::uint64_t, std::uint64_t> frameOfWindow;  // window element id -> ref id
         std::map<std::uint64_t, std::uint64_t> windowOfFrame;
     };
@@ -160,9 +160,9 @@ private:
     // bar's or a menu's) their names, key bindings and child counts too.
     void prefetch(const std::vector<AxElement>& children, bool menus, AtspiBudget& budget);
     std::optional<Prefetched> prefetchedOf(const AxElement& element) const;
-    std::vector<AxElement> childElements(const AxElement& parent,
-                                         const std::vector<std::pair<std::string, std::string>>& list,
-                                         bool menus, AtspiBudget& budget);
+    std::vector<AxElement> childElements(
+        const AxElement& parent, const std::vector<std::pair<std::string, std::string>>& list,
+        bool menus, AtspiBudget& budget);
 
     // The app's frames and the window backend's windows paired (cached a moment).
     Pairing pairing(pid_t pid, AtspiBudget& budget);
@@ -173,7 +173,8 @@ private:
     // The app's frames, the focused window's first, then the active ones.
     std::vector<AxElement> framesByFocus(pid_t pid, AtspiBudget& budget);
 
-    AxCopied applicationAttribute(const AxElement& app, const std::string& name, AtspiBudget& budget);
+    AxCopied applicationAttribute(const AxElement& app, const std::string& name,
+                                  AtspiBudget& budget);
     AxCopied menuBar(pid_t pid, AtspiBudget& budget);
     AxCopied focusedElement(pid_t pid, AtspiBudget& budget);
     AxCopied innerAttribute(const AxElement& element, const std::string& name, AtspiBudget& budget);

@@ -16,7 +16,9 @@ constexpr const char* kBusPath = "/org/a11y/bus";
 // At most this many idle connections are kept.
 constexpr std::size_t kIdleConnections = 4;
 
-double atspiBusUptime() { return Clock::shared().uptime(); }
+double atspiBusUptime() {
+    return Clock::shared().uptime();
+}
 
 std::uint64_t atspiMicrosecondsLeft(BusClock::time_point deadline) {
     const auto left =
@@ -205,8 +207,8 @@ AtspiBus::Reply AtspiBus::call(const std::string& destination, const std::string
         return reply;
     }
     sd_bus_message* request = nullptr;
-    if (sd_bus_message_new_method_call(connection->bus, &request, destination.c_str(),
-                                       path.c_str(), interface, method) < 0 ||
+    if (sd_bus_message_new_method_call(connection->bus, &request, destination.c_str(), path.c_str(),
+                                       interface, method) < 0 ||
         (append && append(request) < 0)) {
         if (request) sd_bus_message_unref(request);
         release(*connection, false);
@@ -287,8 +289,9 @@ std::vector<AtspiBus::Reply> AtspiBus::callAll(const std::vector<Request>& reque
             continue;
         }
         sd_bus_message* message = nullptr;
-        int r = sd_bus_message_new_method_call(connection->bus, &message, request.destination.c_str(),
-                                               request.path.c_str(), request.interface, request.method);
+        int r =
+            sd_bus_message_new_method_call(connection->bus, &message, request.destination.c_str(),
+                                           request.path.c_str(), request.interface, request.method);
         if (r >= 0 && request.append) r = request.append(message);
         if (r >= 0)
             r = sd_bus_call_async(connection->bus, &slots[i], message, answered, &pending[i],
@@ -346,7 +349,8 @@ std::vector<AtspiBus::Reply> AtspiBus::callAll(const std::vector<Request>& reque
         const char* contents = nullptr;
         if (sd_bus_message_peek_type(reply.message.get(), &type, &contents) <= 0 ||
             type != SD_BUS_TYPE_VARIANT ||
-            sd_bus_message_enter_container(reply.message.get(), SD_BUS_TYPE_VARIANT, contents) <= 0) {
+            sd_bus_message_enter_container(reply.message.get(), SD_BUS_TYPE_VARIANT, contents) <=
+                0) {
             reply.status = CallStatus::refused;
             reply.message = BusMessage();
         }
@@ -357,8 +361,9 @@ std::vector<AtspiBus::Reply> AtspiBus::callAll(const std::vector<Request>& reque
 AtspiBus::Reply AtspiBus::property(const std::string& destination, const std::string& path,
                                    const char* interface, const char* name,
                                    BusClock::time_point deadline) {
-    Reply reply = call(destination, path, "org.freedesktop.DBus.Properties", "Get", deadline,
-                       [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", interface, name); });
+    Reply reply =
+        call(destination, path, "org.freedesktop.DBus.Properties", "Get", deadline,
+             [&](sd_bus_message* m) { return sd_bus_message_append(m, "ss", interface, name); });
     if (!reply.ok()) return reply;
     char type = 0;
     const char* contents = nullptr;
@@ -378,7 +383,8 @@ std::optional<std::int64_t> AtspiBus::processOf(const std::string& uniqueName,
                            return sd_bus_message_append(m, "s", uniqueName.c_str());
                        });
     std::uint32_t pid = 0;
-    if (!reply.ok() || sd_bus_message_read(reply.message.get(), "u", &pid) <= 0) return std::nullopt;
+    if (!reply.ok() || sd_bus_message_read(reply.message.get(), "u", &pid) <= 0)
+        return std::nullopt;
     return pid;
 }
 

@@ -18,16 +18,16 @@ struct AtspiNamedKey {
 
 // The keys with a name of their own rather than a character, by the system's virtual key codes.
 constexpr std::array<AtspiNamedKey, 31> kAtspiNamedKeys{{
-    {XKB_KEY_Return, 36},     {XKB_KEY_KP_Enter, 36},    {XKB_KEY_ISO_Enter, 36},
-    {XKB_KEY_Tab, 48},        {XKB_KEY_ISO_Left_Tab, 48}, {XKB_KEY_KP_Tab, 48},
-    {XKB_KEY_space, 49},      {XKB_KEY_KP_Space, 49},    {XKB_KEY_BackSpace, 51},
-    {XKB_KEY_Escape, 53},     {XKB_KEY_Delete, 117},     {XKB_KEY_KP_Delete, 117},
-    {XKB_KEY_Insert, 114},    {XKB_KEY_KP_Insert, 114},  {XKB_KEY_Help, 114},
-    {XKB_KEY_Home, 115},      {XKB_KEY_KP_Home, 115},    {XKB_KEY_End, 119},
-    {XKB_KEY_KP_End, 119},    {XKB_KEY_Prior, 116},      {XKB_KEY_KP_Prior, 116},
-    {XKB_KEY_Next, 121},      {XKB_KEY_KP_Next, 121},    {XKB_KEY_Left, 123},
-    {XKB_KEY_KP_Left, 123},   {XKB_KEY_Right, 124},      {XKB_KEY_KP_Right, 124},
-    {XKB_KEY_Down, 125},      {XKB_KEY_KP_Down, 125},    {XKB_KEY_Up, 126},
+    {XKB_KEY_Return, 36},   {XKB_KEY_KP_Enter, 36},     {XKB_KEY_ISO_Enter, 36},
+    {XKB_KEY_Tab, 48},      {XKB_KEY_ISO_Left_Tab, 48}, {XKB_KEY_KP_Tab, 48},
+    {XKB_KEY_space, 49},    {XKB_KEY_KP_Space, 49},     {XKB_KEY_BackSpace, 51},
+    {XKB_KEY_Escape, 53},   {XKB_KEY_Delete, 117},      {XKB_KEY_KP_Delete, 117},
+    {XKB_KEY_Insert, 114},  {XKB_KEY_KP_Insert, 114},   {XKB_KEY_Help, 114},
+    {XKB_KEY_Home, 115},    {XKB_KEY_KP_Home, 115},     {XKB_KEY_End, 119},
+    {XKB_KEY_KP_End, 119},  {XKB_KEY_Prior, 116},       {XKB_KEY_KP_Prior, 116},
+    {XKB_KEY_Next, 121},    {XKB_KEY_KP_Next, 121},     {XKB_KEY_Left, 123},
+    {XKB_KEY_KP_Left, 123}, {XKB_KEY_Right, 124},       {XKB_KEY_KP_Right, 124},
+    {XKB_KEY_Down, 125},    {XKB_KEY_KP_Down, 125},     {XKB_KEY_Up, 126},
     {XKB_KEY_KP_Up, 126},
 }};
 
@@ -48,7 +48,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kAtspiQtN
     {"space", "space"},
 }};
 
-char atspiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char atspiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string atspiLowered(std::string_view text) {
     std::string out(text);
@@ -90,9 +92,11 @@ void atspiAddModifier(MenuShortcut& shortcut, int bit) {
 std::uint32_t atspiSingleCharacter(std::string_view text) {
     if (text.empty()) return 0;
     const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                     : (lead >> 3) == 0x1E    ? 4
-                                                              : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || text.size() != length) return 0;
     std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -223,8 +227,7 @@ std::optional<MenuShortcut> menuShortcut(std::string_view binding) {
     if (fields.size() != 1) return std::nullopt;
     auto shortcut = parseChord(fields[0]);
     // A bare character is a mnemonic, not a shortcut.
-    if (shortcut && !shortcut->character.empty() &&
-        shortcut->modifiers == MenuShortcut::kNoCommand)
+    if (shortcut && !shortcut->character.empty() && shortcut->modifiers == MenuShortcut::kNoCommand)
         return std::nullopt;
     return shortcut;
 }

@@ -25,10 +25,14 @@ namespace fs = std::filesystem;
 using SessionClock = std::chrono::steady_clock;
 
 // The variables a session's programs get from it rather than from this process.
-constexpr const char* kSessionVariables[] = {"DISPLAY=",         "DBUS_SESSION_BUS_ADDRESS=",
-                                             "AT_SPI_BUS_ADDRESS=", "XDG_RUNTIME_DIR=",
-                                             "NO_AT_BRIDGE=",    "GTK_MODULES=",
-                                             "GSETTINGS_BACKEND=", "QT_ACCESSIBILITY=",
+constexpr const char* kSessionVariables[] = {"DISPLAY=",
+                                             "DBUS_SESSION_BUS_ADDRESS=",
+                                             "AT_SPI_BUS_ADDRESS=",
+                                             "XDG_RUNTIME_DIR=",
+                                             "NO_AT_BRIDGE=",
+                                             "GTK_MODULES=",
+                                             "GSETTINGS_BACKEND=",
+                                             "QT_ACCESSIBILITY=",
                                              "HOME="};
 
 std::optional<fs::path> sessionExecutable(const std::string& program) {
@@ -124,8 +128,12 @@ bool SessionProgram::ended() {
     return true;
 }
 
-std::string SessionProgram::out() const { return sessionRead(out_); }
-std::string SessionProgram::err() const { return sessionRead(err_); }
+std::string SessionProgram::out() const {
+    return sessionRead(out_);
+}
+std::string SessionProgram::err() const {
+    return sessionRead(err_);
+}
 
 std::unique_ptr<SessionProgram> AtspiSession::spawn(const std::vector<std::string>& argv,
                                                     const std::vector<std::string>& environment,
@@ -198,9 +206,9 @@ std::unique_ptr<AtspiSession> AtspiSession::start(const fs::path& folder,
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                              "</busconfig>\n";
-    made->daemon_ = made->spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork",
-                                 "--print-address=1"},
-                                {}, "session-bus", why);
+    made->daemon_ = made->spawn(
+        {"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"}, {},
+        "session-bus", why);
     if (!made->daemon_) return nullptr;
     SessionProgram& daemon = *made->daemon_;
     if (!sessionWait([&] { return daemon.out().find('\n') != std::string::npos || daemon.ended(); },
@@ -213,8 +221,8 @@ std::unique_ptr<AtspiSession> AtspiSession::start(const fs::path& folder,
     const std::string launcherPath = sessionExecutable("/usr/libexec/at-spi-bus-launcher")
                                          ? "/usr/libexec/at-spi-bus-launcher"
                                          : "at-spi-bus-launcher";
-    made->launcher_ =
-        made->spawn({launcherPath, "--launch-immediately"}, made->environment(), "bus-launcher", why);
+    made->launcher_ = made->spawn({launcherPath, "--launch-immediately"}, made->environment(),
+                                  "bus-launcher", why);
     if (!made->launcher_) return nullptr;
     // The launcher answers with the accessibility bus's address once that bus runs.
     const bool addressed = sessionWait(
@@ -236,9 +244,9 @@ std::unique_ptr<AtspiSession> AtspiSession::start(const fs::path& folder,
     // The bus starts its registry on the first call for it.
     const bool registered = sessionWait(
         [&] {
-            sd_bus_message* reply =
-                sessionCall(made->bus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                            "org.a11y.atspi.Accessible", "GetChildren");
+            sd_bus_message* reply = sessionCall(made->bus_, "org.a11y.atspi.Registry",
+                                                "/org/a11y/atspi/accessible/root",
+                                                "org.a11y.atspi.Accessible", "GetChildren");
             if (!reply) return false;
             sd_bus_message_unref(reply);
             return true;
@@ -248,13 +256,13 @@ std::unique_ptr<AtspiSession> AtspiSession::start(const fs::path& folder,
         why = "the accessibility bus's registry does not answer";
         return nullptr;
     }
-    sd_bus_message* owner = sessionCall(made->bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                        "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                        [](sd_bus_message* m) {
-                                            return sd_bus_message_append(m, "s", "org.a11y.atspi.Registry");
-                                        });
+    sd_bus_message* owner = sessionCall(
+        made->bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetConnectionUnixProcessID",
+        [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "org.a11y.atspi.Registry"); });
     std::uint32_t pid = 0;
-    if (owner && sd_bus_message_read(owner, "u", &pid) > 0) made->registry_ = static_cast<pid_t>(pid);
+    if (owner && sd_bus_message_read(owner, "u", &pid) > 0)
+        made->registry_ = static_cast<pid_t>(pid);
     if (owner) sd_bus_message_unref(owner);
     return made;
 }
@@ -269,8 +277,8 @@ AtspiSession::~AtspiSession() {
 
 std::vector<std::string> AtspiSession::environment() const {
     return {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + session_,
-            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "HOME=" + (folder_ / "home").string(),
-            "GSETTINGS_BACKEND=memory"};
+            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(),
+            "HOME=" + (folder_ / "home").string(), "GSETTINGS_BACKEND=memory"};
 }
 
 SessionProgram* AtspiSession::run(const std::vector<std::string>& argv, std::string& why,
@@ -297,9 +305,9 @@ bool AtspiSession::setAccessibilityEnabled(bool on) {
 }
 
 bool AtspiSession::serves(pid_t pid) {
-    sd_bus_message* reply = sessionCall(bus_, "org.a11y.atspi.Registry",
-                                        "/org/a11y/atspi/accessible/root",
-                                        "org.a11y.atspi.Accessible", "GetChildren");
+    sd_bus_message* reply =
+        sessionCall(bus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                    "org.a11y.atspi.Accessible", "GetChildren");
     if (!reply) return false;
     std::vector<std::string> names;
     if (sd_bus_message_enter_container(reply, SD_BUS_TYPE_ARRAY, "(so)") > 0) {
@@ -310,11 +318,10 @@ bool AtspiSession::serves(pid_t pid) {
     }
     sd_bus_message_unref(reply);
     for (const std::string& name : names) {
-        sd_bus_message* owner = sessionCall(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                            [&](sd_bus_message* m) {
-                                                return sd_bus_message_append(m, "s", name.c_str());
-                                            });
+        sd_bus_message* owner = sessionCall(
+            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "GetConnectionUnixProcessID",
+            [&](sd_bus_message* m) { return sd_bus_message_append(m, "s", name.c_str()); });
         std::uint32_t found = 0;
         const bool match = owner && sd_bus_message_read(owner, "u", &found) > 0 &&
                            static_cast<pid_t>(found) == pid;
@@ -332,8 +339,8 @@ std::optional<std::string> AtspiSession::pyatspi(const std::string& script, std:
     environment.push_back("AT_SPI_BUS_ADDRESS=" + bus_);
     const std::string python =
         sessionExecutable("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    auto program = spawn({python, file.string()}, environment,
-                         "script-" + std::to_string(scripts_), why);
+    auto program =
+        spawn({python, file.string()}, environment, "script-" + std::to_string(scripts_), why);
     if (!program) return std::nullopt;
     if (!sessionWait([&] { return program->ended(); }, seconds)) {
         why = "the script did not end within " + std::to_string(seconds) + " s: " + program->err();

@@ -89,8 +89,12 @@ void AtspiAppsFixture::SetUpTestSuite() {
     world.session->setAccessibilityEnabled(true);
 }
 
-AtspiSession& AtspiAppsFixture::session() { return *atspiAppsWorld->session; }
-const fs::path& AtspiAppsFixture::folder() { return atspiAppsWorld->folder; }
+AtspiSession& AtspiAppsFixture::session() {
+    return *atspiAppsWorld->session;
+}
+const fs::path& AtspiAppsFixture::folder() {
+    return atspiAppsWorld->folder;
+}
 
 void AtspiAppsFixture::SetUp() {
     PlatformFixture::SetUp();
@@ -192,14 +196,16 @@ void AtspiAppsFixture::bringForward(pid_t pid) {
         },
         kDeadline);
     ASSERT_TRUE(front) << "the app of " << pid << " did not come to the front";
-    const std::string active = pyatspi(pid,
-                                       "import time\n"
-                                       "for i in range(600):\n"
-                                       "    if any(f is not None and f.getState().contains(pyatspi.STATE_ACTIVE) for f in app):\n"
-                                       "        print('active'); break\n"
-                                       "    time.sleep(0.05)\n"
-                                       "else:\n"
-                                       "    print([(f.getRoleName(), f.name, f.getState().getStates()) for f in app if f is not None])\n");
+    const std::string active = pyatspi(
+        pid,
+        "import time\n"
+        "for i in range(600):\n"
+        "    if any(f is not None and f.getState().contains(pyatspi.STATE_ACTIVE) for f in app):\n"
+        "        print('active'); break\n"
+        "    time.sleep(0.05)\n"
+        "else:\n"
+        "    print([(f.getRoleName(), f.name, f.getState().getStates()) for f in app if f is not "
+        "None])\n");
     ASSERT_EQ(active, "active\n") << "the app's frame never became active";
 }
 

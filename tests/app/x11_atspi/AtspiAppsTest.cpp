@@ -108,9 +108,10 @@ TEST_F(AtspiAppsTest, TheMenuScanReadsTheItemsAndShortcutsTheBusClientReads) {
     for (const auto& record : scanned)
         got.push_back(atspiJoined(record.path) + "\t" + record.label + "\t" + record.hotkeyNatural);
     EXPECT_EQ(got, expected);
-    for (const auto& wanted : {"File>Save\tSave\tctrl+s", "File>Save As...\tSave As...\tctrl+shift+s",
-                               "Edit>Delete Selection\tDelete Selection\tforwarddelete",
-                               "Edit>Move>Line Up\tLine Up\talt+up"})
+    for (const auto& wanted :
+         {"File>Save\tSave\tctrl+s", "File>Save As...\tSave As...\tctrl+shift+s",
+          "Edit>Delete Selection\tDelete Selection\tforwarddelete",
+          "Edit>Move>Line Up\tLine Up\talt+up"})
         EXPECT_NE(std::find(got.begin(), got.end(), std::string(wanted)), got.end()) << wanted;
 
     // The app as the workspace names it: its desktop entry.
@@ -153,7 +154,9 @@ TEST_F(AtspiAppsTest, PressingOpensAndClosesAMenuAndRunsAnItem) {
     auto bar = AxElement::application(*pid).copyAttribute("AXMenuBar").as<AxElement>();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->copyAttribute("AXRole").as<std::string>(), "AXMenuBar");
-    auto menus = bar->copyAttribute("AXChildren").as<std::vector<AxElement>>().value_or(std::vector<AxElement>{});
+    auto menus = bar->copyAttribute("AXChildren")
+                     .as<std::vector<AxElement>>()
+                     .value_or(std::vector<AxElement>{});
     ASSERT_FALSE(menus.empty());
     const AxElement file = menus.front();
     EXPECT_EQ(file.copyAttribute("AXTitle").as<std::string>(), "File");
@@ -178,7 +181,9 @@ TEST_F(AtspiAppsTest, PressingOpensAndClosesAMenuAndRunsAnItem) {
     EXPECT_EQ(pyatspi(*pid, "WANTED = False\n" + shown), "closed\n");
 
     // File ▸ New opens a second tab, as the bus's client counts them.
-    auto items = file.copyAttribute("AXChildren").as<std::vector<AxElement>>().value_or(std::vector<AxElement>{});
+    auto items = file.copyAttribute("AXChildren")
+                     .as<std::vector<AxElement>>()
+                     .value_or(std::vector<AxElement>{});
     auto item = std::find_if(items.begin(), items.end(), [](const AxElement& e) {
         return e.copyAttribute("AXTitle").as<std::string>() == "New";
     });
@@ -252,8 +257,10 @@ TEST_F(AtspiAppsTest, TheFocusedFieldItsValueAndItsWindow) {
         if (!platform::atspi::AtspiAx::isInner(up)) break;
     }
     EXPECT_EQ(up, *window);
-    EXPECT_FALSE(window->copyAttribute("AXChildren").as<std::vector<AxElement>>().value_or(
-                     std::vector<AxElement>{}).empty());
+    EXPECT_FALSE(window->copyAttribute("AXChildren")
+                     .as<std::vector<AxElement>>()
+                     .value_or(std::vector<AxElement>{})
+                     .empty());
 
     ASSERT_EQ(field->setAttribute("AXValue", std::string("Kestrel sightings")),
               platform::AxError::success);

@@ -38,7 +38,8 @@ int atspiStandInAddress(sd_bus_message* m, void* data, sd_bus_error*) {
 
 int atspiStandInEnabled(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                         void* data, sd_bus_error*) {
-    return sd_bus_message_append(reply, "b", static_cast<int>(static_cast<AtspiStandIns*>(data)->enabled.load()));
+    return sd_bus_message_append(
+        reply, "b", static_cast<int>(static_cast<AtspiStandIns*>(data)->enabled.load()));
 }
 
 int atspiStandInApps(sd_bus_message* m, void* data, sd_bus_error*) {
@@ -50,7 +51,8 @@ int atspiStandInApps(sd_bus_message* m, void* data, sd_bus_error*) {
         std::lock_guard guard(standIns->lock);
         for (const auto& app : standIns->apps)
             if (r >= 0)
-                r = sd_bus_message_append(reply, "(so)", app.c_str(), "/org/a11y/atspi/accessible/root");
+                r = sd_bus_message_append(reply, "(so)", app.c_str(),
+                                          "/org/a11y/atspi/accessible/root");
     }
     if (r >= 0) r = sd_bus_message_close_container(reply);
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
@@ -68,9 +70,9 @@ const sd_bus_vtable kAtspiLauncher[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("GetAddress", "", "s", atspiStandInAddress, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_VTABLE_END};
-const sd_bus_vtable kAtspiStatus[] = {
-    SD_BUS_VTABLE_START(0), SD_BUS_PROPERTY("IsEnabled", "b", atspiStandInEnabled, 0, 0),
-    SD_BUS_VTABLE_END};
+const sd_bus_vtable kAtspiStatus[] = {SD_BUS_VTABLE_START(0),
+                                      SD_BUS_PROPERTY("IsEnabled", "b", atspiStandInEnabled, 0, 0),
+                                      SD_BUS_VTABLE_END};
 const sd_bus_vtable kAtspiRegistry[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("GetChildren", "", "a(so)", atspiStandInApps, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -115,8 +117,10 @@ protected:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
         launcher_ = std::make_unique<BusServer>(*address);
         sd_bus* bus = launcher_->bus();
-        sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/bus", "org.a11y.Bus", kAtspiLauncher, &standIns_);
-        sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/bus", "org.a11y.Status", kAtspiStatus, &standIns_);
+        sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/bus", "org.a11y.Bus", kAtspiLauncher,
+                                 &standIns_);
+        sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/bus", "org.a11y.Status", kAtspiStatus,
+                                 &standIns_);
         sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/atspi/accessible/root",
                                  "org.a11y.atspi.Accessible", kAtspiRegistry, &standIns_);
         sd_bus_request_name(bus, "org.a11y.atspi.Registry", 0);

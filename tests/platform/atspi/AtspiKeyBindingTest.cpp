@@ -16,8 +16,12 @@ struct BindingCase {
     std::optional<MenuShortcut> shortcut;
 };
 
-MenuShortcut character(const char* c, int modifiers) { return {c, 0, modifiers}; }
-MenuShortcut named(std::uint16_t key, int modifiers) { return {"", key, modifiers}; }
+MenuShortcut character(const char* c, int modifiers) {
+    return {c, 0, modifiers};
+}
+MenuShortcut named(std::uint16_t key, int modifiers) {
+    return {"", key, modifiers};
+}
 
 // This test verifies the reader over GTK's three fields and accelerator syntax, Qt's syntax,
 // named keys, the Linux modifiers in the system's terms, and what names no single shortcut.
@@ -81,7 +85,8 @@ TEST(AtspiKeyBindingTest, RolesInTheirPlace) {
     const BusStates editable{std::uint64_t{1} << static_cast<int>(BusState::editable)};
     EXPECT_EQ(axRoleOf(menu, {}, bar).role, "AXMenuBarItem");
     EXPECT_EQ(axRoleOf(menu, {}, menu).role, "AXMenuItem");
-    EXPECT_EQ(axRoleOf(static_cast<std::uint32_t>(BusRole::separator), {}, menu).role, "AXMenuItem");
+    EXPECT_EQ(axRoleOf(static_cast<std::uint32_t>(BusRole::separator), {}, menu).role,
+              "AXMenuItem");
     EXPECT_EQ(axRoleOf(text, {}, 0).role, "AXTextField");
     EXPECT_EQ(axRoleOf(text, multiLine, 0).role, "AXTextArea");
     const AxRoleNames password = axRoleOf(static_cast<std::uint32_t>(BusRole::passwordText), {}, 0);
