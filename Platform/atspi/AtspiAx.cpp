@@ -227,7 +227,9 @@ std::optional<std::string> AtspiAx::appBus(pid_t pid, AtspiBudget& budget) {
     bool tell = false;
     {
         std::lock_guard lock(mutex_);
-        tell = !toldOff_;
+        const double now = atspiAxUptime();
+        tell = !toldOff_ && (!switchReadAt_ || now - *switchReadAt_ >= kSwitchSeconds);
+        if (tell) switchReadAt_ = now;
     }
     if (tell && bus_.accessibilityEnabled(budget.deadline) == false) {
         std::lock_guard lock(mutex_);

@@ -78,6 +78,8 @@ public:
     // and child counts, read in one round trip) is taken as it was for this long: the reads
     // right after it, a walk's, need not ask again.
     static constexpr double kPrefetchSeconds = 1.0;
+    // The desktop's accessibility switch is asked at most this often (where an app is missing).
+    static constexpr double kSwitchSeconds = 5.0;
 
     struct Options {
         AtspiBus::Options bus;
@@ -205,6 +207,7 @@ private:
     double shortcutAt_ = 0;
     std::optional<MenuShortcut> shortcut_;
     bool toldOff_ = false;
+    std::optional<double> switchReadAt_;  // uptime
 };
 
 }  // namespace platform::atspi

@@ -182,7 +182,7 @@ TEST_F(AtspiBusTest, AnAppNotOnTheBusWhileAccessibilityIsOffIsToldOnce) {
     EXPECT_EQ(atspi.copyAttribute(app, "AXMenuBar").error, AxError::cannotComplete);
     EXPECT_EQ(linesSaying(kAppsOffLine), 0);
     standIns_.enabled = false;
-    advance(AtspiAx::kAppListSeconds);
+    advance(AtspiAx::kSwitchSeconds);
     EXPECT_EQ(atspi.copyAttribute(app, "AXFocusedUIElement").error, AxError::cannotComplete);
     advance(AtspiAx::kAppListSeconds);
     EXPECT_EQ(atspi.copyAttribute(app, "AXMenuBar").error, AxError::cannotComplete);
