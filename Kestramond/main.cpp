@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {
+        // Other apps run on the X11 desktop where a server answers: their menus are read there.
+        std::unique_ptr<platform::x11::X11Desktop> queries;
+        if (LaunchOptions::desktop(arguments) != LaunchOptions::Desktop::sim) {
+            std::string why;
+            queries = platform::x11::X11Desktop::open(std::nullopt, why);
+            if (queries) queries->installForQueries();
+        }
         std::optional<std::vector<std::pair<std::string, std::string>>> entries;
         if (auto labels = MenuBarScanner::quickLabels(*bundleId))
             entries.emplace(labels->begin(), labels->end());

@@ -16,6 +16,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
                   xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
                   xcb-composite xcb-damage libsystemd)
+# The accessibility bus (sd-bus) and the key names of other apps' shortcuts (xkbcommon).
+pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET libsystemd xkbcommon)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 # Sound files and the sound output.

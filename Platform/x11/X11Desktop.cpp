@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "Platform/appkit/Pasteboard.h"
+#include "Platform/atspi/AtspiAx.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Process.h"
@@ -63,6 +64,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
         auto app = self->workspace_->applicationOwning(pid);
         return app ? app->localizedName.value_or("") : std::string();
     });
+    X11Ax* windowsAx = made->ax_.get();
+    atspi::AtspiAx::Options inner;
+    inner.bus.displayAddress = [windowsAx] { return windowsAx->rootText("AT_SPI_BUS"); };
+    inner.screenToDisplay = [windowsAx](Point root) { return windowsAx->rootToDisplay(root); };
+    made->atspi_ = std::make_unique<atspi::AtspiAx>(*made->ax_, std::move(inner));
     // What the user launches or opens really runs, whatever runs the program's own tools.
     made->workspace_ =
         std::make_unique<X11Workspace>(made->shared_, *made->ax_, SpawnProcess::shared());
@@ -79,7 +85,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
 X11Desktop::~X11Desktop() {
     *alive_ = false;
     alive_.reset();
-    if (installed_) {
+    if (installed_ || queries_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
@@ -88,13 +94,17 @@ X11Desktop::~X11Desktop() {
         if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
         if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
         if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
-        if (AxBackend::installed() == ax_.get()) AxBackend::install(nullptr);
+        if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
+            AxBackend::install(nullptr);
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
+    }
+    if (installed_) {
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
     images_.reset();
     workspace_.reset();
+    atspi_.reset();
     ax_.reset();
     pasteboard_.reset();
     primary_.reset();
@@ -124,7 +134,7 @@ void X11Desktop::install(SystemInfo& facts) {
     ScreenCapture::install(this);
     Workspace::install(workspace_.get());
     WindowServer::install(workspace_.get());
-    AxBackend::install(ax_.get());
+    AxBackend::install(atspi_.get());
     WindowImages::install(images_.get());
     spaces_->install();
     input_->install();
@@ -156,6 +166,13 @@ void X11Desktop::install(SystemInfo& facts) {
         titled_->sync();
         statusBar_->sync();
     });
+}
+
+void X11Desktop::installForQueries() {
+    queries_ = true;
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    AxBackend::install(atspi_.get());
 }
 
 void X11Desktop::readScreens() {

@@ -7,7 +7,8 @@
 // alerts (`X11Alerts`), files dropped on its windows (`X11Drops`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
-// `X11Ax`; their pictures: `X11WindowImages`), the program's own spaces (`X11Spaces`), and
+// `X11Ax`, their insides through the accessibility bus: `atspi::AtspiAx`; their pictures:
+// `X11WindowImages`), the program's own spaces (`X11Spaces`), and
 // Accessibility trust; X11 has no gate for either. Every other port stays with the backend
 // installed before it. The main thread keeps a connection of its own, read on the main run
 // loop; the server going away ends the program through the termination path, as SIGTERM
@@ -25,6 +26,10 @@
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
+
+namespace platform::atspi {
+class AtspiAx;
+}
 
 namespace platform::x11 {
 
@@ -63,6 +68,10 @@ public:
     // Puts it in place of its ports and follows the server on the main run loop; `facts` answers
     // the system facts X11 does not know (it must outlive this). Main thread.
     void install(SystemInfo& facts);
+    // Puts only its other programs' windows and apps and their insides (the workspace, the
+    // window list, Accessibility) in their ports' place: a command-line query reads other
+    // programs through them and shows nothing, holds no key and follows no event. Main thread.
+    void installForQueries();
 
     const std::string& displayName() const;
     X11Input& input() { return *input_; }
@@ -77,6 +86,9 @@ public:
     X11KeyMapping& keyMapping() { return *keyMapping_; }
     X11Workspace& workspace() { return *workspace_; }
     X11Ax& accessibility() { return *ax_; }
+    // The Accessibility API installed: the windows through `accessibility()`, their insides
+    // through the accessibility bus.
+    atspi::AtspiAx& innerAccessibility() { return *atspi_; }
     X11WindowImages& windowImages() { return *images_; }
     X11Spaces& spaces() { return *spaces_; }
     // What runs on the main thread when the server goes away; by default one console line and
@@ -135,11 +147,13 @@ private:
     std::unique_ptr<X11Pasteboard> primary_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
     std::unique_ptr<X11Ax> ax_;
+    std::unique_ptr<atspi::AtspiAx> atspi_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Spaces> spaces_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
+    bool queries_ = false;
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
