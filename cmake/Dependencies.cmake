@@ -16,6 +16,10 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
                   xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
                   xcb-composite xcb-damage libsystemd)
+# The Wayland desktop backend: libwayland-client, the keymap through xkbcommon, and the protocols
+# XML (wayland-protocols) for wayland-scanner.
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
+pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 # Sound files and the sound output.

@@ -212,6 +212,10 @@ function(kestramond_test_folders)
             if(folder MATCHES "x11")
                 target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
             endif()
+            # The Wayland folders link the Wayland backend (and run a headless Sway of their own).
+            if(folder MATCHES "wayland")
+                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
+            endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             # libx265's own leaks are not ours (scripts/lsan.supp).
             set(properties ENVIRONMENT
@@ -266,6 +270,7 @@ function(kestramond_benchmarks)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
+                          PlatformWayland PlatformWaylandTesting
                           benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// A picture shared with the compositor: premultiplied ARGB pixels (Cairo's own format, the
+// compositor's ARGB8888) in an anonymous file both map, as one wl_buffer. The compositor holds
+// it from a commit until it releases it; it is not written meanwhile.
+
+#include <cstdint>
+#include <memory>
+
+struct wl_buffer;
+struct wl_shm;
+
+namespace platform::wayland {
+
+class ShmBuffer {
+public:
+    // None when the file cannot be made or mapped.
+    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
+    ~ShmBuffer();
+    ShmBuffer(const ShmBuffer&) = delete;
+    ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+    wl_buffer* buffer() const { return buffer_; }
+    std::uint32_t* pixels() const { return pixels_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int stride() const { return width_ * 4; }
+    // Between a commit with it and the compositor's release.
+    bool busy() const { return busy_; }
+    void setBusy() { busy_ = true; }
+    void released() { busy_ = false; }
+
+private:
+    ShmBuffer() = default;
+    wl_buffer* buffer_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t bytes_ = 0;
+    int width_ = 0, height_ = 0;
+    bool busy_ = false;
+};
+
+}  // namespace platform::wayland
