@@ -42,7 +42,6 @@ constexpr ConnectionWanted kConnectionWanted[] = {
     {"zwlr_virtual_pointer_manager_v1", 2},
     {"zwp_virtual_keyboard_manager_v1", 1},
     {"zwlr_data_control_manager_v1", 2},
-    {"zwlr_foreign_toplevel_manager_v1", 3},
     {"zwlr_screencopy_manager_v1", 3},
     {"wp_viewporter", 1},
 };
@@ -176,8 +175,17 @@ std::uint32_t Connection::boundVersion(const std::string& interface) const {
     return it == bound_.end() ? 0 : it->second;
 }
 
+void* Connection::bindNow(const std::string& interface, const void* kind, std::uint32_t version) {
+    auto name = names_.find(interface);
+    if (name == names_.end()) return nullptr;
+    const std::uint32_t v = std::min(version, offered_[interface]);
+    bound_[interface] = v;
+    return wl_registry_bind(registry_, name->second, static_cast<const wl_interface*>(kind), v);
+}
+
 void Connection::global(std::uint32_t name, const char* interface, std::uint32_t version) {
     offered_[interface] = version;
+    names_[interface] = name;
     const std::string_view which(interface);
     std::uint32_t want = 0;
     for (const auto& wanted : kConnectionWanted)
@@ -225,9 +233,6 @@ void Connection::global(std::uint32_t name, const char* interface, std::uint32_t
     } else if (which == "zwlr_data_control_manager_v1") {
         dataControl = static_cast<zwlr_data_control_manager_v1*>(
             bind(&zwlr_data_control_manager_v1_interface));
-    } else if (which == "zwlr_foreign_toplevel_manager_v1") {
-        toplevels = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-            bind(&zwlr_foreign_toplevel_manager_v1_interface));
     } else if (which == "zwlr_screencopy_manager_v1") {
         screencopy =
             static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface));

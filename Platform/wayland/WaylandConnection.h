@@ -79,6 +79,11 @@ public:
     // Dispatches until `done` holds, at most `seconds` (main thread).
     bool dispatchUntil(const std::function<bool()>& done, double seconds);
 
+    // Binds the global `interface` now, at `version` or the compositor's if lower: for a global
+    // whose first events must find their listener (the foreign toplevels' list). Null when the
+    // compositor offers none.
+    void* bindNow(const std::string& interface, const void* kind, std::uint32_t version);
+
     // What the compositor offers: interface name → version.
     const std::map<std::string, std::uint32_t>& offered() const { return offered_; }
     std::uint32_t boundVersion(const std::string& interface) const;
@@ -121,6 +126,7 @@ private:
     std::string name_;
     std::map<std::string, std::uint32_t> offered_;
     std::map<std::string, std::uint32_t> bound_;
+    std::map<std::string, std::uint32_t> names_;  // interface → the global's name
     std::vector<std::unique_ptr<Output>> outputs_;
     std::uint32_t seatName_ = 0;
     std::uint32_t capabilities_ = 0;

@@ -50,10 +50,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     made->toplevels_ = std::make_unique<Toplevels>(*made->connection_);
     made->pasteboard_ = WaylandPasteboard::open(*made->connection_);
     if (made->pasteboard_)
-        made->pasteboard_->focusedAppId = [self] {
-            auto active = self->toplevels_->active();
-            return active ? active->appId : std::string();
-        };
+        made->pasteboard_->focusedAppId = [self] { return self->toplevels_->lastActiveAppId(); };
     made->connection_->roundtrip();
     // The seat told its devices before anyone listened.
     made->seat_->capabilities(made->connection_->capabilities());

@@ -314,6 +314,13 @@ std::uint32_t WaylandInput::now() const {
 }
 
 bool WaylandInput::ensureKeyboard() {
+    // A keyboard of a new layout types with it from then on.
+    if (keyboard_ && RunLoop::isMainThread() && seat_.keymapText() != uploaded_ &&
+        !seat_.keymapText().empty()) {
+        zwp_virtual_keyboard_v1_destroy(keyboard_);
+        keyboard_ = nullptr;
+        heldMask_ = 0;
+    }
     if (keyboard_) return true;
     if (!connection_.virtualKeyboards || !connection_.seat) return false;
     // The user's own keymap, so that each key types what the user's keyboard types.
@@ -332,6 +339,33 @@ bool WaylandInput::ensureKeyboard() {
         if (context) xkb_context_unref(context);
     }
     if (text.empty()) return false;
+    uploaded_ = RunLoop::isMainThread() ? seat_.keymapText() : std::string();
+    // The modifiers' places in it: a virtual keyboard's modifiers are set apart from its keys.
+    {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        xkb_keymap* keymap = context ? xkb_keymap_new_from_string(context, text.c_str(),
+                                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                                  XKB_KEYMAP_COMPILE_NO_FLAGS)
+                                     : nullptr;
+        if (!keymap) {
+            if (context) xkb_context_unref(context);
+            return false;
+        }
+        auto mask = [&](const char* name) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+            return index == XKB_MOD_INVALID ? 0u : 1u << index;
+        };
+        shiftMask_ = mask(XKB_MOD_NAME_SHIFT);
+        controlMask_ = mask(XKB_MOD_NAME_CTRL);
+        optionMask_ = mask(XKB_MOD_NAME_ALT);
+        commandMask_ = mask(XKB_MOD_NAME_LOGO);
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+    }
+    // A compositor may join keyboards of the same keymap into one (Sway does), and one of
+    // them then speaks for all: ours keeps a name of its own.
+    if (const auto at = text.find("xkb_keycodes \""); at != std::string::npos)
+        text.insert(at + 14, Seat::kOwnKeymapMark);
     const int fd = ::memfd_create("kestramond-keymap", MFD_CLOEXEC);
     if (fd < 0) return false;
     const std::size_t size = text.size() + 1;
@@ -351,6 +385,8 @@ bool WaylandInput::ensureKeyboard() {
     zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                    static_cast<std::uint32_t>(size));
     ::close(fd);
+    // The compositor sets the new device up before its first key counts.
+    connection_.roundtrip(1);
     return true;
 }
 
@@ -392,6 +428,15 @@ void WaylandInput::flushDeferred() {
     connection_.flush();
 }
 
+std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {
+    std::uint32_t mask = 0;
+    if (flags & X11Keys::kShiftFlag) mask |= shiftMask_;
+    if (flags & X11Keys::kControlFlag) mask |= controlMask_;
+    if (flags & X11Keys::kOptionFlag) mask |= optionMask_;
+    if (flags & X11Keys::kCommandFlag) mask |= commandMask_;
+    return mask;
+}
+
 void WaylandInput::send(const Event& event) {
     std::lock_guard lock(deviceMutex_);
     const std::uint32_t time = now();
@@ -406,20 +451,21 @@ void WaylandInput::send(const Event& event) {
         case EventType::keyDown:
         case EventType::keyUp: {
             if (!ensureKeyboard()) return;
-            std::vector<std::uint16_t> pressed;
-            for (std::uint16_t modifier : kInputModifierKeys) {
-                if (!(event.flags & X11Keys::flagOfModifierKey(modifier))) continue;
-                key(modifier, true);
-                pressed.push_back(modifier);
-            }
+            // The key's modifiers for it alone, then those held before.
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, modifierMask(event.flags) | heldMask_, 0,
+                                              0, 0);
             key(event.keyCode, event.type == EventType::keyDown);
-            for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) key(*it, false);
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
             break;
         }
         case EventType::flagsChanged: {
             const std::uint64_t flag = X11Keys::flagOfModifierKey(event.keyCode);
             if (!flag || !ensureKeyboard()) return;
-            key(event.keyCode, (event.flags & flag) != 0);
+            const bool down = (event.flags & flag) != 0;
+            key(event.keyCode, down);
+            const std::uint32_t mask = modifierMask(flag);
+            heldMask_ = down ? heldMask_ | mask : heldMask_ & ~mask;
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
             break;
         }
         case EventType::mouseMoved:

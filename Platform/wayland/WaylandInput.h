@@ -12,7 +12,8 @@
 // place the pointer is, which the catcher's first enter tells.
 //
 // Posting goes through a virtual keyboard (with the keyboard's own keymap, else the default
-// one) and a virtual pointer; a post made while a surface of ours holds the keyboard waits until
+// one; a key's modifiers set as the protocol sets them, apart from its keys) and a virtual
+// pointer; a post made while a surface of ours holds the keyboard waits until
 // it lets go, so that the keys reach the program in focus.
 
 #include <atomic>
@@ -90,6 +91,8 @@ private:
     void flushDeferred();
     bool ensureKeyboard();
     bool ensurePointer();
+    // The virtual keyboard's modifier mask of the program's modifier flags.
+    std::uint32_t modifierMask(std::uint64_t flags) const;
     std::uint32_t now() const;
 
     Connection& connection_;
@@ -103,6 +106,9 @@ private:
     std::mutex deviceMutex_;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;  // guarded by `deviceMutex_`
     zwlr_virtual_pointer_v1* pointer_ = nullptr;   // guarded by `deviceMutex_`
+    std::uint32_t shiftMask_ = 0, controlMask_ = 0, optionMask_ = 0, commandMask_ = 0;
+    std::uint32_t heldMask_ = 0;  // modifiers a posted flag change holds
+    std::string uploaded_;        // the user's keymap the virtual keyboard has
     std::atomic<std::uint64_t> posts_{0};
     // Main thread: the chord each group's trigger holds pressed.
     std::map<int, TapChord> pressed_;

@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Platform/runtime/Clock.h"
 #include "Platform/wayland/WaylandConnection.h"
@@ -311,8 +312,27 @@ void Seat::keymap(std::uint32_t format, int fd, std::uint32_t size) {
     if (keymap_) xkb_keymap_unref(keymap_);
     keymap_ = keymap;
     state_ = xkb_state_new(keymap_);
-    keymapText_ = std::move(text);
     readModifierIndices();
+    const auto name = text.find("xkb_keycodes \"");
+    const bool own = name != std::string::npos && text.compare(name + 14, std::strlen(kOwnKeymapMark),
+                                                               kOwnKeymapMark) == 0;
+    if (!own && isKeyboardLayout(keymap_)) userKeymapText_ = std::move(text);
+}
+
+bool Seat::isKeyboardLayout(xkb_keymap* keymap) {
+    // The letter rows' places: q to p, a to l, z to m (the kernel's numbers).
+    static constexpr int kLetters[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
+                                       33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+    int letters = 0;
+    for (int kernel : kLetters) {
+        const xkb_keysym_t* symbols = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap, static_cast<xkb_keycode_t>(kernel + 8), 0, 0,
+                                             &symbols) < 1)
+            continue;
+        const std::uint32_t c = xkb_keysym_to_utf32(symbols[0]);
+        if (c >= 0x20 && c != 0x7F) ++letters;
+    }
+    return letters >= 20;
 }
 
 void Seat::keyboardEnter(wl_surface* surface) {

@@ -42,8 +42,13 @@ public:
     // Where a surface of ours has its top left in the compositor's layout; none for another.
     std::function<std::optional<Point>(wl_surface*)> originOf;
 
-    // The keymap the compositor gave the keyboard, as text; empty before it did.
-    const std::string& keymapText() const { return keymapText_; }
+    // The keymap of the user's keyboard, as text, as the compositor last gave it; empty before it
+    // did. The seat's keymap follows whichever device typed last: one a virtual keyboard brought
+    // (a typing tool's handful of keys, or this program's own) is left out.
+    const std::string& keymapText() const { return userKeymapText_; }
+    // Whether `keymap` lays out a keyboard's letters, and the mark of this program's own.
+    static bool isKeyboardLayout(xkb_keymap* keymap);
+    static constexpr const char* kOwnKeymapMark = "kestramond_";
     // The surface the pointer is over now; null when none of ours.
     wl_surface* pointerSurface() const { return pointerSurface_; }
     wl_surface* keyboardSurface() const { return keyboardSurface_; }
@@ -93,7 +98,7 @@ private:
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
-    std::string keymapText_;
+    std::string userKeymapText_;
     std::uint32_t shift_ = 0, lock_ = 0, control_ = 0, alt_ = 0, super_ = 0;
 };
 

@@ -67,6 +67,9 @@ const zwlr_foreign_toplevel_manager_v1_listener kToplevelsManager = {toplevelsAd
 }  // namespace
 
 Toplevels::Toplevels(Connection& connection) : connection_(connection) {
+    // Bound here: the list comes right after the bind, and must find its listener.
+    connection_.toplevels = static_cast<zwlr_foreign_toplevel_manager_v1*>(connection_.bindNow(
+        "zwlr_foreign_toplevel_manager_v1", &zwlr_foreign_toplevel_manager_v1_interface, 3));
     if (!connection_.toplevels) return;
     available_ = true;
     zwlr_foreign_toplevel_manager_v1_add_listener(connection_.toplevels, &kToplevelsManager, this);
@@ -88,7 +91,13 @@ Toplevels::Toplevel* Toplevels::of(zwlr_foreign_toplevel_handle_v1* handle) {
     return it == handles_.end() ? nullptr : &it->second;
 }
 
-void Toplevels::done(zwlr_foreign_toplevel_handle_v1*) {
+std::string Toplevels::lastActiveAppId() const {
+    if (auto now = active()) return now->appId;
+    return lastActive_;
+}
+
+void Toplevels::done(zwlr_foreign_toplevel_handle_v1* handle) {
+    if (const Toplevel* t = of(handle); t && t->activated) lastActive_ = t->appId;
     ++changes_;
     if (onChange) onChange();
 }

@@ -46,6 +46,9 @@ public:
     std::optional<Toplevel> find(int number) const;
     // The activated one.
     std::optional<Toplevel> active() const;
+    // The app id of the activated one, else of the one activated last (a surface of ours that
+    // takes the keyboard leaves none activated meanwhile); empty when none was.
+    std::string lastActiveAppId() const;
     // Moves on with each change the compositor reports.
     std::uint64_t changes() const { return changes_; }
     // Called after each batch of changes (a toplevel's `done`, its closing).
@@ -68,6 +71,7 @@ private:
     int next_ = 1;
     std::map<zwlr_foreign_toplevel_handle_v1*, Toplevel> handles_;
     std::uint64_t changes_ = 0;
+    std::string lastActive_;
 };
 
 }  // namespace platform::wayland

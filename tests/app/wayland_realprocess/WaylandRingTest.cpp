@@ -47,3 +47,89 @@ TEST_F(WaylandRingTest, TheBoundChordOpensTheRingWhereThePointerIsAndEscapeClose
 
 }  // namespace
 }  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+// The first bright pixel along a line from the hub at `at` going by (dx, dy), past the hub's own.
+std::optional<platform::Point> pillAlong(const platform::drawing::Bitmap& screen, platform::Point at,
+                                         int dx, int dy) {
+    for (int step = 50; step < 250; ++step) {
+        const platform::Point p(at.x + dx * step, at.y + dy * step);
+        if (brightPixels(screen, platform::Rect(p.x - 4, p.y - 4, 9, 9)) > 0) return p;
+    }
+    return std::nullopt;
+}
+
+// A terminal over the whole screen whose shell writes what it is typed (or pasted) to a file.
+class WaylandPillsTest : public WaylandRealProcessFixture {
+protected:
+    std::unique_ptr<ChildProgram> terminal(const fs::path& typed) {
+        auto command = sway().command({"/usr/bin/foot", "--app-id", "foot", "sh", "-c",
+                                       "stty -icanon -echo; exec cat > '" + typed.string() + "'"});
+        const std::string executable = command.front();
+        command.erase(command.begin());
+        return std::make_unique<ChildProgram>(executable, home(), "foot", command);
+    }
+};
+
+TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextIntoAWaylandTerminal) {
+    const std::string text = "pasted by a pill: grüße ✓";
+    editConfiguration([&](platform::Json& json) {
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["hotkey"] = "shift+k";
+        platform::Json* cut = findPill(json, "Cut");
+        ASSERT_TRUE(cut);
+        (*cut)["actionType"] = "paste";
+        (*cut)["script"] = text;
+    });
+    const fs::path typed = home() / "typed.txt";
+    auto foot = terminal(typed);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << foot->err();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "foot" && w.focused) return true;
+            return false;
+        },
+        kDeadline))
+        << "the terminal has the focus";
+    auto program = launch("pills");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+
+    // The key pill above the hub: hovered on the way, clicked, its keys reach the terminal.
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err() << triggerLog();
+    auto shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto above = pillAlong(*shown, kRingAt, 0, -1);
+    ASSERT_TRUE(above) << "no pill above the hub";
+    hand().moveTo(*above, 6);
+    hand().click();
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K"; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << program->err();
+    EXPECT_TRUE(waitForNoRing());
+
+    // The text pill right of the hub: its text goes onto the clipboard and the terminal pastes it.
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err();
+    shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto right = pillAlong(*shown, kRingAt, 1, 0);
+    ASSERT_TRUE(right) << "no pill right of the hub";
+    hand().moveTo(*right, 6);
+    hand().click();
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K" + text; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << program->err();
+    // Another program reads it from the clipboard, once the ring is gone too.
+    EXPECT_TRUE(waitForNoRing());
+    EXPECT_EQ(sway().run({"/usr/bin/wl-paste", "--no-newline"}).value_or("(none)"), text);
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
