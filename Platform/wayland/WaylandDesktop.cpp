@@ -17,6 +17,7 @@
 #include "Platform/wayland/WaylandSeat.h"
 #include "Platform/wayland/WaylandToplevels.h"
 #include "Platform/wayland/WaylandShared.h"
+#include "Platform/wayland/WaylandTitled.h"
 #include "Platform/x11/X11Geometry.h"
 
 namespace platform::wayland {
@@ -33,13 +34,20 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     made->connection_ = std::move(connection);
     made->shared_ = std::make_unique<Shared>();
     made->layers_ = std::make_unique<LayerWindows>(*made->connection_, *made->shared_);
+    made->titled_ = std::make_unique<TitledWindows>(*made->connection_, *made->shared_);
     made->seat_ = std::make_unique<Seat>(*made->connection_, *made->shared_);
     made->input_ = std::make_unique<WaylandInput>(*made->connection_, *made->shared_,
                                                   *made->layers_, *made->seat_);
     WaylandDesktop* self = made.get();
     made->seat_->originOf = [self](wl_surface* surface) -> std::optional<Point> {
         if (auto place = self->layers_->placeOf(surface)) return place->origin;
-        return std::nullopt;
+        return self->titled_->originOf(surface);
+    };
+    made->seat_->onKeyboardFocus = [self](wl_surface* surface, bool entered) {
+        if (entered)
+            self->titled_->keyboardEntered(surface);
+        else
+            self->titled_->keyboardLeft(surface);
     };
     made->seat_->onEvent = [self](const Event& event) { self->input_->userEvent(event); };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
@@ -71,6 +79,7 @@ WaylandDesktop::~WaylandDesktop() {
     pasteboard_.reset();
     toplevels_.reset();
     seat_.reset();
+    titled_.reset();
     layers_.reset();
 }
 
@@ -115,6 +124,7 @@ void WaylandDesktop::install(SystemInfo& facts) {
         if (gone_) return;
         connection_->dispatchPending();
         layers_->sync();
+        titled_->sync();
         connection_->flush();
     });
 }

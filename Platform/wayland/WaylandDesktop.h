@@ -4,7 +4,8 @@
 // offers the wlroots protocols (Sway, Hyprland, labwc, river, Wayfire). It backs the screens (the
 // outputs, placed by `xdg_output`), the pointer (where it was last seen over a surface of ours;
 // warped by the virtual pointer), the event taps, posting and the modifier state
-// (`WaylandInput`), the program's borderless windows (`LayerWindows`, layer-shell surfaces), the
+// (`WaylandInput`), the program's borderless windows (`LayerWindows`, layer-shell surfaces), its
+// titled windows (`TitledWindows`, xdg-shell toplevels), the
 // general pasteboard (the clipboard through data control, `WaylandPasteboard`) and
 // Accessibility trust (a Wayland client has no such gate). Every other port stays with the
 // backend installed before it. The main thread reads and dispatches the connection on the main
@@ -31,6 +32,7 @@ class LayerWindows;
 class Seat;
 class Shared;
 class Toplevels;
+class TitledWindows;
 class WaylandInput;
 class WaylandPasteboard;
 
@@ -58,6 +60,7 @@ public:
     Connection& connection() { return *connection_; }
     WaylandInput& input() { return *input_; }
     LayerWindows& windows() { return *layers_; }
+    TitledWindows& titledWindows() { return *titled_; }
     Seat& seat() { return *seat_; }
     // None where the compositor offers no data control.
     WaylandPasteboard* pasteboard() { return pasteboard_.get(); }
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<Shared> shared_;
     std::unique_ptr<LayerWindows> layers_;
+    std::unique_ptr<TitledWindows> titled_;
     std::unique_ptr<Seat> seat_;
     std::unique_ptr<WaylandInput> input_;
     std::unique_ptr<Toplevels> toplevels_;

@@ -22,8 +22,6 @@ namespace platform::wayland {
 
 namespace {
 
-// Buffers a surface keeps at most: one shown, one on its way, one being drawn.
-constexpr std::size_t kLayersMostBuffers = 3;
 constexpr const char* kLayersNamespace = "kestramond";
 
 void layersConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -145,7 +143,7 @@ void LayerWindows::create(Layer& layer, const Window& window, const Rect& logica
     wl_surface_commit(layer.surface);
     layer.whole = true;
     layer.alpha = -1;
-    for (Buffer& b : layer.buffers) b.stale.add({0, 0, b.shm->width(), b.shm->height()});
+    if (layer.painter) layer.painter->invalidate();
 }
 
 void LayerWindows::place(Layer& layer, const Rect& logical) {
@@ -157,6 +155,7 @@ void LayerWindows::place(Layer& layer, const Rect& logical) {
                                      0, 0, static_cast<std::int32_t>(logical.minX() - origin.x));
     if (logical.size != layer.logical.size) layer.whole = true;
     layer.logical = logical;
+    layer.dirty = true;
 }
 
 void LayerWindows::destroySurface(Layer& layer) {
@@ -167,7 +166,7 @@ void LayerWindows::destroySurface(Layer& layer) {
     layer.configured = false;
     layer.attached = false;
     // What the buffers showed is the compositor's no more: each is drawn whole next time.
-    for (Buffer& b : layer.buffers) b.stale.add({0, 0, b.shm->width(), b.shm->height()});
+    if (layer.painter) layer.painter->invalidate();
 }
 
 void LayerWindows::configured(zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
@@ -186,72 +185,23 @@ void LayerWindows::closed(zwlr_layer_surface_v1* surface) {
 
 void LayerWindows::frame(Layer& layer, Window& window, bool redraw) {
     const int scale = layer.scale;
-    const int width = static_cast<int>(layer.logical.width()) * scale;
-    const int height = static_cast<int>(layer.logical.height()) * scale;
-    const drawing::PixelRect all{0, 0, width, height};
     if (!layer.backing) layer.backing = std::make_unique<WindowBacking>();
+    if (!layer.painter) layer.painter = std::make_unique<SurfacePainter>();
     drawing::DamageRegion changed;
     if (redraw || layer.whole || !layer.attached) changed.add(layer.backing->update(window, scale));
-    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    if (layer.whole || !layer.attached || alpha != layer.alpha) changed.add(all);
-    if (changed.empty()) return;
-    changed.clipTo(all);
-    // Buffers of another size are of no use any more.
-    std::erase_if(layer.buffers, [&](const Buffer& b) {
-        return !b.shm->busy() && (b.shm->width() != width || b.shm->height() != height);
-    });
-    for (Buffer& b : layer.buffers) b.stale.add(changed);
-    Buffer* target = nullptr;
-    for (Buffer& b : layer.buffers)
-        if (!b.shm->busy() && b.shm->width() == width && b.shm->height() == height) target = &b;
-    if (!target) {
-        if (layer.buffers.size() >= kLayersMostBuffers) {
-            // All on their way: the frame waits for one to come back (its release wakes the loop).
-            layer.whole = layer.whole || !layer.attached;
-            return;
-        }
-        auto shm = ShmBuffer::make(connection_.shm, width, height);
-        if (!shm) return;
-        layer.buffers.push_back({std::move(shm), {}});
-        target = &layer.buffers.back();
-        target->stale.add(all);
-    }
-    target->stale.clipTo(all);
     const drawing::RenderSurface* picture = layer.backing->surface();
     if (!picture) return;
-    cairo_surface_t* into = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(target->shm->pixels()), CAIRO_FORMAT_ARGB32, width, height,
-        target->shm->stride());
-    cairo_surface_t* from = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture->pixels())),
-        CAIRO_FORMAT_ARGB32, picture->pixelWidth(), picture->pixelHeight(), picture->stride());
-    cairo_t* cr = cairo_create(into);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (const drawing::PixelRect& r : target->stale.rects())
-        cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    cairo_clip(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_surface(cr, from, 0, 0);
-    if (alpha < 1)
-        cairo_paint_with_alpha(cr, alpha);
-    else
-        cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(from);
-    cairo_surface_flush(into);
-    cairo_surface_destroy(into);
-    wl_surface_attach(layer.surface, target->shm->buffer(), 0, 0);
-    const drawing::DamageRegion& tell = layer.attached ? changed : target->stale;
-    for (const drawing::PixelRect& r : tell.rects())
-        wl_surface_damage_buffer(layer.surface, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    if (!layer.attached) wl_surface_damage_buffer(layer.surface, 0, 0, width, height);
-    target->stale = {};
-    target->shm->setBusy();
-    wl_surface_commit(layer.surface);
+    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+    if (layer.whole || !layer.attached || alpha != layer.alpha)
+        changed.add({0, 0, picture->pixelWidth(), picture->pixelHeight()});
+    if (changed.empty()) return;
+    if (!layer.attached) layer.painter->invalidate();
+    // All buffers on their way: the frame waits for one to come back.
+    if (!layer.painter->paint(connection_.shm, layer.surface, *picture, std::move(changed), alpha))
+        return;
     layer.attached = true;
     layer.whole = false;
+    layer.dirty = false;
     layer.alpha = alpha;
     ++commits_;
     if (onCommit) onCommit(window.windowNumber());
@@ -367,6 +317,7 @@ void LayerWindows::sync() {
         if (w.window->ignoresMouseEvents() != layer.ignoresMouse) {
             layer.ignoresMouse = w.window->ignoresMouseEvents();
             setInput(layer.surface, layer.ignoresMouse);
+            layer.dirty = true;
         }
         // A window of ours made key takes the keyboard when the user clicks it (a field in a
         // panel); while a ring is open the catchers hold it.
@@ -378,14 +329,17 @@ void LayerWindows::sync() {
         if (keyboard != layer.keyboard) {
             layer.keyboard = keyboard;
             zwlr_layer_surface_v1_set_keyboard_interactivity(layer.layer, keyboard);
+            layer.dirty = true;
         }
         const bool redraw = w.window->viewsNeedDisplay() || layersChanged || ticking ||
                             (w.window->contentView() && layersViewAnimates(*w.window->contentView()));
         w.window->setViewsNeedDisplay(false);
-        const std::uint64_t before = commits_;
         frame(layer, *w.window, redraw);
         // Placed or retyped without a new picture: the state still needs its commit.
-        if (commits_ == before && layer.attached) wl_surface_commit(layer.surface);
+        if (layer.dirty && layer.attached) {
+            wl_surface_commit(layer.surface);
+            layer.dirty = false;
+        }
     }
     connection_.flush();
 }

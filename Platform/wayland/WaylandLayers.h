@@ -41,6 +41,7 @@ namespace platform::wayland {
 class Connection;
 class Shared;
 class ShmBuffer;
+class SurfacePainter;
 struct Output;
 
 class LayerWindows {
@@ -84,10 +85,6 @@ public:
     void closed(zwlr_layer_surface_v1* layer);
 
 private:
-    struct Buffer {
-        std::unique_ptr<ShmBuffer> shm;
-        drawing::DamageRegion stale;  // what it shows of an older picture
-    };
     struct Layer {
         wl_surface* surface = nullptr;
         zwlr_layer_surface_v1* layer = nullptr;
@@ -101,8 +98,9 @@ private:
         std::uint32_t keyboard = 0;
         double alpha = -1;
         bool whole = true;
+        bool dirty = false;  // state to commit without a new picture
         std::unique_ptr<WindowBacking> backing;
-        std::vector<Buffer> buffers;
+        std::unique_ptr<SurfacePainter> painter;
     };
     struct Catcher {
         wl_surface* surface = nullptr;

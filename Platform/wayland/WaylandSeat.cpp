@@ -316,7 +316,29 @@ void Seat::keymap(std::uint32_t format, int fd, std::uint32_t size) {
     const auto name = text.find("xkb_keycodes \"");
     const bool own = name != std::string::npos && text.compare(name + 14, std::strlen(kOwnKeymapMark),
                                                                kOwnKeymapMark) == 0;
-    if (!own && isKeyboardLayout(keymap_)) userKeymapText_ = std::move(text);
+    layout_ = isKeyboardLayout(keymap_);
+    if (!own && layout_) userKeymapText_ = std::move(text);
+}
+
+std::optional<std::uint16_t> Seat::codeBySymbol(std::uint32_t symbol) {
+    if (usKeys_.empty()) {
+        xkb_rule_names us{};
+        us.layout = "us";
+        if (xkb_keymap* keymap = xkb_keymap_new_from_names(context_, &us, XKB_KEYMAP_COMPILE_NO_FLAGS)) {
+            for (xkb_keycode_t x = 8; x < 256; ++x)
+                for (xkb_level_index_t level = 0; level < 2; ++level) {
+                    const xkb_keysym_t* symbols = nullptr;
+                    const int n = xkb_keymap_key_get_syms_by_level(keymap, x, 0, level, &symbols);
+                    for (int i = 0; i < n; ++i)
+                        usKeys_.emplace(symbols[i], static_cast<std::uint8_t>(x));
+                }
+            xkb_keymap_unref(keymap);
+        }
+    }
+    auto it = usKeys_.find(symbol);
+    if (it == usKeys_.end()) it = usKeys_.find(xkb_keysym_to_lower(symbol));
+    if (it == usKeys_.end()) return std::nullopt;
+    return X11Keys::keyCode(it->second);
 }
 
 bool Seat::isKeyboardLayout(xkb_keymap* keymap) {
@@ -337,10 +359,12 @@ bool Seat::isKeyboardLayout(xkb_keymap* keymap) {
 
 void Seat::keyboardEnter(wl_surface* surface) {
     keyboardSurface_ = surface;
+    if (onKeyboardFocus) onKeyboardFocus(surface, true);
 }
 
 void Seat::keyboardLeave(wl_surface* surface) {
     if (keyboardSurface_ == surface) keyboardSurface_ = nullptr;
+    if (onKeyboardFocus) onKeyboardFocus(surface, false);
 }
 
 void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
@@ -357,8 +381,10 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
         modifier = true;
     } else if (auto s = X11Keys::symbolKeyCode(symbol)) {
         code = s;
-    } else {
+    } else if (layout_) {
         code = X11Keys::keyCode(static_cast<std::uint8_t>(x));
+    } else {
+        code = codeBySymbol(symbol);
     }
     if (!code) return;
     Event event;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <map>
 #include <string>
 
 #include "Platform/geometry/Point.h"
@@ -39,6 +40,8 @@ public:
     std::function<void(const Event&)> onEvent;
     // A surface of ours the pointer entered (its first enter tells where the pointer is).
     std::function<void(wl_surface*)> onEnter;
+    // The keyboard came to (true) or left a surface of ours.
+    std::function<void(wl_surface*, bool)> onKeyboardFocus;
     // Where a surface of ours has its top left in the compositor's layout; none for another.
     std::function<std::optional<Point>(wl_surface*)> originOf;
 
@@ -80,6 +83,9 @@ private:
     std::optional<Point> display(double x, double y);
     void send(Event event);
     void readModifierIndices();
+    // The program's code of the key a US keyboard types `symbol` with; none for another symbol.
+    std::optional<std::uint16_t> codeBySymbol(std::uint32_t symbol);
+    std::map<std::uint32_t, std::uint8_t> usKeys_;  // symbol → X key code, made on first use
 
     Connection& connection_;
     Shared& shared_;
@@ -99,6 +105,9 @@ private:
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
     std::string userKeymapText_;
+    // Whether the keymap now lays out a keyboard (its keys are read by their place) or is a
+    // typing tool's handful (read by the symbol each types, as a US keyboard places it).
+    bool layout_ = true;
     std::uint32_t shift_ = 0, lock_ = 0, control_ = 0, alt_ = 0, super_ = 0;
 };
 

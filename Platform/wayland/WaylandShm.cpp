@@ -49,3 +49,81 @@ ShmBuffer::~ShmBuffer() {
 }
 
 }  // namespace platform::wayland
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "Platform/drawing/Canvas.h"
+
+namespace platform::wayland {
+
+void SurfacePainter::invalidate() {
+    shown_ = false;
+    for (Buffer& b : buffers_) b.stale.add({0, 0, b.shm->width(), b.shm->height()});
+}
+
+bool SurfacePainter::paint(wl_shm* shm, wl_surface* surface, const drawing::RenderSurface& picture,
+                           drawing::DamageRegion changed, double alpha,
+                           std::optional<std::uint32_t> paperRgb) {
+    const int width = picture.pixelWidth(), height = picture.pixelHeight();
+    if (width <= 0 || height <= 0) return false;
+    const drawing::PixelRect all{0, 0, width, height};
+    if (!shown_) changed.add(all);
+    changed.clipTo(all);
+    if (changed.empty()) return true;
+    // Buffers of another size are of no use any more.
+    std::erase_if(buffers_, [&](const Buffer& b) {
+        return !b.shm->busy() && (b.shm->width() != width || b.shm->height() != height);
+    });
+    for (Buffer& b : buffers_) b.stale.add(changed);
+    Buffer* target = nullptr;
+    for (Buffer& b : buffers_)
+        if (!b.shm->busy() && b.shm->width() == width && b.shm->height() == height) target = &b;
+    if (!target) {
+        if (buffers_.size() >= kMostBuffers) return false;
+        auto made = ShmBuffer::make(shm, width, height);
+        if (!made) return false;
+        buffers_.push_back({std::move(made), {}});
+        target = &buffers_.back();
+        target->stale.add(all);
+    }
+    target->stale.clipTo(all);
+    cairo_surface_t* into = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(target->shm->pixels()), CAIRO_FORMAT_ARGB32, width, height,
+        target->shm->stride());
+    cairo_surface_t* from = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
+        CAIRO_FORMAT_ARGB32, width, height, picture.stride());
+    cairo_t* cr = cairo_create(into);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (const drawing::PixelRect& r : target->stale.rects())
+        cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_clip(cr);
+    if (paperRgb)
+        cairo_set_source_rgb(cr, ((*paperRgb >> 16) & 0xFF) / 255.0,
+                             ((*paperRgb >> 8) & 0xFF) / 255.0, (*paperRgb & 0xFF) / 255.0);
+    else
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, from, 0, 0);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(from);
+    cairo_surface_flush(into);
+    cairo_surface_destroy(into);
+    wl_surface_attach(surface, target->shm->buffer(), 0, 0);
+    for (const drawing::PixelRect& r : (shown_ ? changed : target->stale).rects())
+        wl_surface_damage_buffer(surface, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    target->stale = {};
+    target->shm->setBusy();
+    wl_surface_commit(surface);
+    shown_ = true;
+    return true;
+}
+
+}  // namespace platform::wayland

@@ -40,3 +40,45 @@ private:
 };
 
 }  // namespace platform::wayland
+
+#include <optional>
+#include <vector>
+
+#include "Platform/drawing/Damage.h"
+
+struct wl_surface;
+
+namespace platform::drawing {
+class RenderSurface;
+}
+
+namespace platform::wayland {
+
+// What a surface of ours shows: a few buffers the window's picture is copied into, each brought
+// up to date only where it is stale (what changed since it was last shown), attached and
+// committed with only the changed rectangles as damage.
+class SurfacePainter {
+public:
+    // Buffers kept at most: one shown, one on its way, one being drawn.
+    static constexpr std::size_t kMostBuffers = 3;
+
+    // Copies `picture` at `alpha` (over `paper`, opaque, where given) into the next free buffer
+    // where it is stale or `changed` says, attaches and damages it, and commits the surface;
+    // false when every buffer is still the compositor's (the release wakes the loop) or none
+    // can be made.
+    bool paint(wl_shm* shm, wl_surface* surface, const drawing::RenderSurface& picture,
+               drawing::DamageRegion changed, double alpha,
+               std::optional<std::uint32_t> paperRgb = std::nullopt);
+    // The surface lost what it showed: the next paint is whole.
+    void invalidate();
+
+private:
+    struct Buffer {
+        std::unique_ptr<ShmBuffer> shm;
+        drawing::DamageRegion stale;
+    };
+    std::vector<Buffer> buffers_;
+    bool shown_ = false;
+};
+
+}  // namespace platform::wayland

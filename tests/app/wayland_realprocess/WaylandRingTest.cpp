@@ -133,3 +133,70 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
 
 }  // namespace
 }  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+// The first row of `screen` below `top` holding a run of at least `length` white pixels: a text
+// field's face; its left end, the row and its right end.
+struct FieldRun {
+    int x0 = 0, y = 0, x1 = 0;
+};
+std::optional<FieldRun> whiteRun(const platform::drawing::Bitmap& screen, int top, int length) {
+    for (int y = top; y < screen.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            run = (screen.at(x, y) & 0xFFFFFFu) == 0xFFFFFFu ? run + 1 : 0;
+            if (run >= length) {
+                int end = x;
+                while (end + 1 < screen.width && (screen.at(end + 1, y) & 0xFFFFFFu) == 0xFFFFFFu)
+                    ++end;
+                return FieldRun{x - run + 1, y, end};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class WaylandTitledTest : public WaylandRealProcessFixture {};
+
+// The settings window is an xdg toplevel Sway manages and decorates; a click in its field and
+// keys typed reach it, and what it adds is saved.
+TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
+    editConfiguration([](platform::Json&) {});
+    auto program = launch("settings", {"--settings", "--tab", "More"});
+    ASSERT_TRUE(launched(*program)) << program->err();
+    std::optional<TreeWindow> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "kestramond") shown = w;
+            return shown && shown->rect.width() > 200;
+        },
+        kDeadline))
+        << program->err();
+    auto screen = settledScreen();
+    ASSERT_TRUE(screen);
+    snapshot(*screen, "settings");
+    // The ignored apps' field: the widest white face in the window.
+    const auto field = whiteRun(*screen, static_cast<int>(shown->rect.minY()) + 40, 400);
+    ASSERT_TRUE(field) << "no text field shows";
+    hand().moveTo({field->x0 + 20.0, field->y + 6.0}, 4);
+    hand().click();
+    const std::string app = "org.example.Waylandapp";
+    // Typing starts once the field took the click, as the user sees its caret.
+    ASSERT_TRUE(type({app}));
+    // Its Add button, right of it.
+    hand().moveTo({field->x1 + 32.0, field->y + 6.0}, 4);
+    hand().click();
+    const fs::path config = home() / ".config/kestramond-alpha/config.json";
+    EXPECT_TRUE(waitUntil(
+        [&] { return platform::Files::read(config).bytes.find(app) != std::string::npos; },
+        kDeadline))
+        << program->err();
+    if (auto after = sway().screen()) snapshot(*after, "settings-typed");
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
