@@ -158,6 +158,15 @@ Connection::~Connection() {
         if (o->xdg) zxdg_output_v1_destroy(o->xdg);
         if (o->output) wl_output_destroy(o->output);
     }
+    // The globals' client side (the connection's end lets the compositor forget them).
+    for (void* global : {static_cast<void*>(compositor), static_cast<void*>(shm),
+                         static_cast<void*>(seat), static_cast<void*>(wmBase),
+                         static_cast<void*>(outputManager), static_cast<void*>(decorations),
+                         static_cast<void*>(layerShell), static_cast<void*>(virtualPointers),
+                         static_cast<void*>(virtualKeyboards), static_cast<void*>(dataControl),
+                         static_cast<void*>(toplevels), static_cast<void*>(screencopy),
+                         static_cast<void*>(viewporter), static_cast<void*>(registry_)})
+        if (global) wl_proxy_destroy(static_cast<wl_proxy*>(global));
     wl_display_flush(display_);
     wl_display_disconnect(display_);
 }

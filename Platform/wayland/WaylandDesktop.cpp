@@ -10,6 +10,7 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/wayland/WaylandCapture.h"
 #include "Platform/wayland/WaylandConnection.h"
 #include "Platform/wayland/WaylandInput.h"
 #include "Platform/wayland/WaylandLayers.h"
@@ -56,6 +57,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     };
     made->connection_->onOutputsChanged = [self] { self->readScreens(); };
     made->toplevels_ = std::make_unique<Toplevels>(*made->connection_);
+    made->capture_ = std::make_unique<ScreenCopy>(*made->connection_, [self] { return self->screens(); });
     made->pasteboard_ = WaylandPasteboard::open(*made->connection_);
     if (made->pasteboard_)
         made->pasteboard_->focusedAppId = [self] { return self->toplevels_->lastActiveAppId(); };
@@ -72,11 +74,13 @@ WaylandDesktop::~WaylandDesktop() {
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (pasteboard_ && &Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
+        if (&ScreenCapture::shared() == capture_.get()) ScreenCapture::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
     input_.reset();
     pasteboard_.reset();
+    capture_.reset();
     toplevels_.reset();
     seat_.reset();
     titled_.reset();
@@ -118,6 +122,7 @@ void WaylandDesktop::install(SystemInfo& facts) {
     Pointer::install(this);
     SystemInfo::install(this);
     if (pasteboard_) Pasteboard::install(pasteboard_.get());
+    ScreenCapture::install(capture_.get());
     input_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {

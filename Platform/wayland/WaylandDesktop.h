@@ -6,8 +6,8 @@
 // warped by the virtual pointer), the event taps, posting and the modifier state
 // (`WaylandInput`), the program's borderless windows (`LayerWindows`, layer-shell surfaces), its
 // titled windows (`TitledWindows`, xdg-shell toplevels), the
-// general pasteboard (the clipboard through data control, `WaylandPasteboard`) and
-// Accessibility trust (a Wayland client has no such gate). Every other port stays with the
+// general pasteboard (the clipboard through data control, `WaylandPasteboard`), screen capture
+// (screencopy, `ScreenCopy`) and Accessibility trust (a Wayland client has no such gate). Every other port stays with the
 // backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
@@ -33,6 +33,7 @@ class Seat;
 class Shared;
 class Toplevels;
 class TitledWindows;
+class ScreenCopy;
 class WaylandInput;
 class WaylandPasteboard;
 
@@ -65,6 +66,7 @@ public:
     // None where the compositor offers no data control.
     WaylandPasteboard* pasteboard() { return pasteboard_.get(); }
     Toplevels& toplevels() { return *toplevels_; }
+    ScreenCopy& capture() { return *capture_; }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<WaylandInput> input_;
     std::unique_ptr<Toplevels> toplevels_;
     std::unique_ptr<WaylandPasteboard> pasteboard_;
+    std::unique_ptr<ScreenCopy> capture_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;

@@ -15,9 +15,12 @@ const wl_buffer_listener kShmBuffer = {shmReleased};
 
 }  // namespace
 
-std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
-    if (!shm || width <= 0 || height <= 0) return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, std::uint32_t format,
+                                           int stride) {
+    if (stride == 0) stride = width * 4;
+    if (!shm || width <= 0 || height <= 0 || stride < width * 4 || width > 16384 || height > 16384)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(stride) * height;
     const int fd = ::memfd_create("kestramond-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return nullptr;
     if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
@@ -34,9 +37,9 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
     made->bytes_ = bytes;
     made->width_ = width;
     made->height_ = height;
+    made->stride_ = stride;
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-    made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                              WL_SHM_FORMAT_ARGB8888);
+    made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);
     ::close(fd);
     wl_buffer_add_listener(made->buffer_, &kShmBuffer, made.get());

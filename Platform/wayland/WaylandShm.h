@@ -14,8 +14,10 @@ namespace platform::wayland {
 
 class ShmBuffer {
 public:
-    // None when the file cannot be made or mapped.
-    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
+    // None when the file cannot be made or mapped. `format`: a wl_shm format (ARGB8888 unless
+    // said); `stride`: bytes a row (4 a pixel unless said).
+    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height,
+                                           std::uint32_t format = 0, int stride = 0);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;
@@ -24,7 +26,7 @@ public:
     std::uint32_t* pixels() const { return pixels_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    int stride() const { return width_ * 4; }
+    int stride() const { return stride_; }
     // Between a commit with it and the compositor's release.
     bool busy() const { return busy_; }
     void setBusy() { busy_ = true; }
@@ -35,7 +37,7 @@ private:
     wl_buffer* buffer_ = nullptr;
     std::uint32_t* pixels_ = nullptr;
     std::size_t bytes_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0, stride_ = 0;
     bool busy_ = false;
 };
 
