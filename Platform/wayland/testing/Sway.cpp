@@ -207,12 +207,16 @@ void Sway::handOver(const fs::path& folder) const {
     for (auto it = fs::recursive_directory_iterator(folder, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored))
         ::lchown(it->path().c_str(), uid_, gid_);
-    // The folders above let the user through (only through: nothing in them is listed).
-    for (fs::path up = folder.parent_path(); !up.empty() && up != up.parent_path();
-         up = up.parent_path()) {
+    letThrough(folder.parent_path());
+}
+
+void Sway::letThrough(const fs::path& folder) const {
+    if (!asOther_) return;
+    for (fs::path up = fs::absolute(folder); !up.empty(); up = up.parent_path()) {
         struct stat st {};
         if (::stat(up.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0)
             ::chmod(up.c_str(), (st.st_mode & 07777) | S_IXOTH);
+        if (up == up.parent_path()) break;
     }
 }
 

@@ -49,6 +49,9 @@ public:
     // Gives the folder (and what is in it) to the user the compositor runs as, and lets that
     // user through the folders above it.
     void handOver(const std::filesystem::path& folder) const;
+    // Lets that user through `folder` and the folders above it (only through: nothing in them
+    // is listed), so that it reaches what lies below (the build tree's program).
+    void letThrough(const std::filesystem::path& folder) const;
 
     // The argument vector that runs `argv` as the compositor's user with `environment` (names and
     // values) beside WAYLAND_DISPLAY and XDG_RUNTIME_DIR.

@@ -46,6 +46,8 @@ std::string WaylandRealProcessFixture::why_;
 
 void WaylandRealProcessFixture::SetUpTestSuite() {
     if (!sway_) sway_ = Sway::start(why_).release();
+    // The program and the sanitizers' files lie in the build tree, inside the source tree.
+    if (sway_) sway_->letThrough(fs::current_path());
 }
 
 void WaylandRealProcessFixture::TearDownTestSuite() {

@@ -66,7 +66,8 @@ class WaylandPillsTest : public WaylandRealProcessFixture {
 protected:
     std::unique_ptr<ChildProgram> terminal(const fs::path& typed) {
         auto command = sway().command({"/usr/bin/foot", "--app-id", "foot", "sh", "-c",
-                                       "stty -icanon -echo; exec cat > '" + typed.string() + "'"});
+                                       "stty -icanon -echo; exec cat > '" + typed.string() + "'"},
+                                      {{"LC_ALL", "C.UTF-8"}});
         const std::string executable = command.front();
         command.erase(command.begin());
         return std::make_unique<ChildProgram>(executable, home(), "foot", command);
@@ -195,6 +196,69 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
         kDeadline))
         << program->err();
     if (auto after = sway().screen()) snapshot(*after, "settings-typed");
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+class WaylandPanelTest : public WaylandRealProcessFixture {};
+
+// The side panel, opened by a pill, is a borderless window on the right of the screen that takes
+// the hand's clicks.
+TEST_F(WaylandPanelTest, TheSidePanelOpensFromAPillAndTakesClicks) {
+    editConfiguration([](platform::Json& json) {
+        platform::Json* redo = findPill(json, "Redo");
+        ASSERT_TRUE(redo);
+        (*redo)["actionType"] = "settings";
+    });
+    auto program = launch("panel");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    auto before = sway().screen();
+    ASSERT_TRUE(before);
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err();
+    auto shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto below = pillAlong(*shown, kRingAt, 0, 1);
+    ASSERT_TRUE(below) << "no pill below the hub";
+    hand().moveTo(*below, 6);
+    hand().click();
+    // The panel comes in on the right.
+    const platform::Rect right(Sway::kWidth - 300, 100, 280, Sway::kHeight - 200);
+    std::optional<platform::drawing::Bitmap> panel;
+    ASSERT_TRUE(waitForScreen([&](platform::drawing::Bitmap& screen) {
+        if (ringShows(screen, kRingAt) || brightPixels(screen, right) < 2000) return false;
+        panel = screen;
+        return true;
+    })) << program->err();
+    panel = settledScreen();
+    ASSERT_TRUE(panel);
+    snapshot(*panel, "side-panel");
+    // Its second tab, clicked, shows that tab's page: the panel's face changes, nothing else.
+    const platform::Rect face(Sway::kWidth - 420, 140, 400, Sway::kHeight - 160);
+    const auto differs = [&](const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+                             const platform::Rect& r) {
+        long n = 0;
+        for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x)
+                n += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        return static_cast<double>(n) / (r.width() * r.height());
+    };
+    hand().moveTo({Sway::kWidth - 299.0, 90}, 6);
+    hand().click();
+    EXPECT_TRUE(waitForScreen([&](platform::drawing::Bitmap& screen) {
+        return differs(screen, *panel, face) > 0.05;
+    })) << program->err();
+    if (auto after = settledScreen()) {
+        snapshot(*after, "side-panel-tab");
+        EXPECT_LT(differs(*after, *panel, platform::Rect(0, 0, 700, Sway::kHeight)), 0.01)
+            << "the rest of the screen stays";
+    }
     quit(*program);
 }
 

@@ -93,7 +93,8 @@ TEST_F(WaylandServicesTest, TheClipboardIsTheOneWlCopyAndWlPasteUse) {
 
 TEST_F(WaylandServicesTest, TheToplevelListHoldsSwaysWindowsAndClosesThem) {
     auto foot = [&](const std::string& id) {
-        auto command = sway().command({"/usr/bin/foot", "--app-id", id, "sh", "-c", "sleep 600"});
+        auto command = sway().command({"/usr/bin/foot", "--app-id", id, "sh", "-c", "sleep 600"},
+                                      {{"LC_ALL", "C.UTF-8"}});
         const std::string executable = command.front();
         command.erase(command.begin());
         return std::make_unique<ChildProgram>(executable, home(), id, command);
