@@ -50,7 +50,12 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
         else
             self->titled_->keyboardLeft(surface);
     };
-    made->seat_->onEvent = [self](const Event& event) { self->input_->userEvent(event); };
+    made->seat_->onEvent = [self](const Event& event) {
+        if (self->syncing_)
+            self->waiting_.push_back(event);
+        else
+            self->input_->userEvent(event);
+    };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
     made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
         self->seat_->capabilities(caps);
@@ -128,9 +133,16 @@ void WaylandDesktop::install(SystemInfo& facts) {
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
         if (gone_) return;
         connection_->dispatchPending();
+        syncing_ = true;
         layers_->sync();
         titled_->sync();
+        syncing_ = false;
         connection_->flush();
+        std::vector<Event> waiting;
+        waiting.swap(waiting_);
+        for (const Event& event : waiting) input_->userEvent(event);
+        // What they changed is drawn in the next turn.
+        if (!waiting.empty()) RunLoop::main().wakeUp();
     });
 }
 

@@ -22,6 +22,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/input/Event.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
 
@@ -111,6 +112,10 @@ private:
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;
+    // While the windows are brought up to date (waiting there for the compositor's answers),
+    // the user's events wait: delivered then, they could change the windows being gone over.
+    bool syncing_ = false;
+    std::vector<Event> waiting_;
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::function<void()> onGone_;
