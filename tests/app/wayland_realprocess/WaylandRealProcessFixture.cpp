@@ -177,6 +177,11 @@ std::string WaylandRealProcessFixture::diagnosticLog() const {
     return fixtureRead(home() / ".cache/Kestramond/debug.log");
 }
 
+std::string WaylandRealProcessFixture::logTail() const {
+    const std::string log = diagnosticLog();
+    return "\n… " + log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+}
+
 std::string WaylandRealProcessFixture::triggerLog() const {
     return fixtureRead(home() / "trigger.log");
 }
@@ -201,15 +206,22 @@ bool WaylandRealProcessFixture::waitForScreen(
 }
 
 std::optional<platform::drawing::Bitmap> WaylandRealProcessFixture::settledScreen() {
-    // Settled: three reads in a row the same.
+    // Settled: the same over three reads and for a second and a half: under the sanitizers on a
+    // busy machine a frame of the ring's emergence can keep the screen still for a second.
     std::optional<platform::drawing::Bitmap> last;
     int same = 0;
-    waitForScreen([&](platform::drawing::Bitmap& screen) {
-        same = last && screen == *last ? same + 1 : 0;
+    Steady::time_point since = Steady::now();
+    const bool settled = waitForScreen([&](platform::drawing::Bitmap& screen) {
+        if (last && screen == *last) {
+            ++same;
+        } else {
+            same = 0;
+            since = Steady::now();
+        }
         last = screen;
-        return same >= 2;
+        return same >= 2 && Steady::now() - since >= std::chrono::milliseconds(1500);
     });
-    if (same < 2) return std::nullopt;
+    if (!settled) return std::nullopt;
     return last;
 }
 

@@ -62,6 +62,8 @@ protected:
     // The program writes its diagnostic log from its next launch on; what it wrote so far.
     void keepDiagnosticLog();
     std::string diagnosticLog() const;
+    // Its last lines, for a failure's message.
+    std::string logTail() const;
     // What the trigger commands Sway ran said.
     std::string triggerLog() const;
     // The screen, as `grim` reads it, until `condition` holds of it (read at most every 150 ms).

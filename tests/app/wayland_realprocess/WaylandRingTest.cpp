@@ -111,7 +111,7 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
     hand().moveTo(*above, 6);
     hand().click();
     EXPECT_TRUE(waitUntil([&] { return typedText() == "K"; }, kDeadline))
-        << "typed '" << typedText() << "'\n" << program->err();
+        << "typed '" << typedText() << "'\n" << program->err() << logTail();
     EXPECT_TRUE(waitForNoRing());
 
     // The text pill right of the hub: its text goes onto the clipboard and the terminal pastes it.
@@ -125,7 +125,7 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
     hand().moveTo(*right, 6);
     hand().click();
     EXPECT_TRUE(waitUntil([&] { return typedText() == "K" + text; }, kDeadline))
-        << "typed '" << typedText() << "'\n" << program->err();
+        << "typed '" << typedText() << "'\n" << program->err() << logTail();
     // Another program reads it from the clipboard, once the ring is gone too.
     EXPECT_TRUE(waitForNoRing());
     EXPECT_EQ(sway().run({"/usr/bin/wl-paste", "--no-newline"}).value_or("(none)"), text);
