@@ -18,6 +18,10 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-rand
                   xcb-composite xcb-damage libsystemd)
 # The accessibility bus (sd-bus) and the key names of other apps' shortcuts (xkbcommon).
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET libsystemd xkbcommon)
+# The Wayland desktop backend: libwayland-client, the keymap through xkbcommon, and the protocols
+# XML (wayland-protocols) for wayland-scanner.
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
+pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 # Sound files and the sound output.

@@ -216,6 +216,10 @@ function(kestramond_test_folders)
             if(folder MATCHES "atspi")
                 target_link_libraries(${target} PRIVATE PlatformAtspi PlatformAtspiTesting)
             endif()
+            # The Wayland folders link the Wayland backend (and run a headless Sway of their own).
+            if(folder MATCHES "wayland")
+                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
+            endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             # libx265's own leaks are not ours (scripts/lsan.supp).
             set(properties ENVIRONMENT
@@ -270,7 +274,8 @@ function(kestramond_benchmarks)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
-                          PlatformAtspiTesting benchmark::benchmark benchmark::benchmark_main)
+                          PlatformAtspiTesting PlatformWayland PlatformWaylandTesting
+                          benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # The program's relative relocations (one for every pointer in its vtables and constant tables)
