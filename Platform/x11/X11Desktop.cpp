@@ -23,6 +23,7 @@
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
+#include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11StatusBar.h"
@@ -52,6 +53,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
+    made->panelInput_ = std::make_unique<PanelInput>(*made->connection_, made->shared_,
+                                                     *made->windows_, *made->titled_);
     made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
     made->alerts_ = std::make_unique<X11Alerts>(*made->connection_, *made->titled_);
     made->drops_ = std::make_unique<X11Drops>(*made->connection_, made->shared_, *made->titled_);
@@ -102,6 +105,7 @@ X11Desktop::~X11Desktop() {
     drops_.reset();
     alerts_.reset();
     statusBar_.reset();
+    panelInput_.reset();
     titled_.reset();
     windows_.reset();
     input_.reset();
@@ -153,6 +157,7 @@ void X11Desktop::install(SystemInfo& facts) {
         if (!alive.lock()) return;
         pump();
         windows_->sync();
+        panelInput_->sync();
         titled_->sync();
         statusBar_->sync();
     });
@@ -179,8 +184,9 @@ void X11Desktop::pump() {
         if (windows_->stackingNotice(*event)) {
             // The root's children as they stack.
         } else if (drops_->handle(*event) || titled_->handle(*event) ||
-                   statusBar_->handle(*event)) {
-            // The program's own windows' and the tray's.
+                   statusBar_->handle(*event) || panelInput_->handle(*event)) {
+            // The program's own windows' and the tray's (an open status menu takes every
+            // click and key first).
         } else if (type == XCB_EXPOSE) {
             const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
             windows_->expose(exposed->window, exposed->sequence, exposed->count);

@@ -3,7 +3,7 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), its titled windows (`TitledWindows`), the status items (`X11StatusBar`), its
+// (`WindowMirror`) and their input (`PanelInput`), its titled windows (`TitledWindows`), the status items (`X11StatusBar`), its
 // alerts (`X11Alerts`), files dropped on its windows (`X11Drops`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
@@ -32,6 +32,7 @@ class Connection;
 class SharedState;
 class WindowMirror;
 class TitledWindows;
+class PanelInput;
 class X11StatusBar;
 class X11Alerts;
 class X11Drops;
@@ -68,6 +69,7 @@ public:
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
     TitledWindows& titledWindows() { return *titled_; }
+    PanelInput& panelInput() { return *panelInput_; }
     X11StatusBar& statusBar() { return *statusBar_; }
     X11Alerts& alerts() { return *alerts_; }
     X11Drops& drops() { return *drops_; }
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<TitledWindows> titled_;
+    std::unique_ptr<PanelInput> panelInput_;
     std::unique_ptr<X11StatusBar> statusBar_;
     std::unique_ptr<X11Alerts> alerts_;
     std::unique_ptr<X11Drops> drops_;

@@ -311,14 +311,15 @@ void TitledWindows::activate(const Shown& shown) {
         xcb_set_input_focus(raw, XCB_INPUT_FOCUS_PARENT, shown.id, XCB_CURRENT_TIME);
         return;
     }
-    // Asked of the window manager for the program itself, as the user's last act in it.
+    // Asked of the window manager for the program itself, at the user's last press (wherever it
+    // went: a panel, the ring, a chord).
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = shown.id;
     message.type = connection_.atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 1;
-    message.data.data32[1] = lastUserTime_;
+    message.data.data32[1] = shared_->userTime();
     auto focusedShown = shown_.find(focused_);
     message.data.data32[2] = focusedShown != shown_.end() ? focusedShown->second.id : XCB_NONE;
     xcb_send_event(raw, 0, connection_.root(),
@@ -512,7 +513,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
         case XCB_KEY_RELEASE: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             if (!find(e.event, &number)) return false;
-            lastUserTime_ = e.time;
+            if (type == XCB_KEY_PRESS) shared_->noteUserTime(e.time);
             // A modal dialog up: the other windows take no keys.
             if (modal_ && number != modal_) return true;
             if (typing_) deliver(typing_->key(e, type == XCB_KEY_PRESS), e.root_x, e.root_y);
@@ -523,7 +524,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
             Shown* shown = find(e.event, &number);
             if (!shown) return false;
-            lastUserTime_ = e.time;
+            if (type == XCB_BUTTON_PRESS) shared_->noteUserTime(e.time);
             if (modal_ && number != modal_) return true;
             const bool down = type == XCB_BUTTON_PRESS;
             Event made;

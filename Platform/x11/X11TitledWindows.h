@@ -68,6 +68,9 @@ public:
     void beginModal(int number, int owner);
     void endModal();
     int modalWindow() const { return modal_; }
+    // How keys typed into the program's windows read (shared by the borderless ones); none
+    // without the keyboard extension.
+    Typing* typing() const { return typing_.get(); }
 
 private:
     struct Shown {
@@ -112,8 +115,6 @@ private:
     // The window the server last said had the focus, and the key window last asked for.
     int focused_ = 0;
     int asked_ = 0;
-    // The server time of the user's last press in one of these windows.
-    std::uint32_t lastUserTime_ = 0;
     std::uint64_t copies_ = 0;
     std::vector<std::uint32_t> icon_;
     int modal_ = 0;
