@@ -17,8 +17,10 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Ax.h"
+#include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
@@ -29,6 +31,7 @@
 #include "Platform/x11/X11StatusBar.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11WindowImages.h"
+#include "Platform/x11/X11Wait.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/X11Spaces.h"
 #include "Platform/x11/X11Workspace.h"
@@ -93,6 +96,7 @@ X11Desktop::~X11Desktop() {
         if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
         if (AxBackend::installed() == ax_.get()) AxBackend::install(nullptr);
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
+        Window::setDesktopDrawsTitleBars(false);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
@@ -144,6 +148,7 @@ void X11Desktop::install(SystemInfo& facts) {
                                      XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     windows_->followStacking();
+    readWindowManager();
     xcb_randr_select_input(raw, connection_->root(),
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
@@ -163,6 +168,12 @@ void X11Desktop::install(SystemInfo& facts) {
     });
 }
 
+void X11Desktop::readWindowManager() {
+    // A window manager frames the titled windows with its own title bar and buttons: the windows
+    // made from now on draw none of theirs.
+    Window::setDesktopDrawsTitleBars(windowManagerAnswers(*connection_, waitDeadline(1)));
+}
+
 void X11Desktop::readScreens() {
     const ScreenLayout read = screensOf(readMonitors(*connection_), readWorkArea(*connection_));
     bool changed = false;
@@ -178,15 +189,15 @@ void X11Desktop::readScreens() {
 
 void X11Desktop::pump() {
     xcb_connection_t* raw = connection_->raw();
-    bool screensMoved = false, windowsMoved = false;
+    bool screensMoved = false, windowsMoved = false, managerChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (windows_->stackingNotice(*event)) {
             // The root's children as they stack.
-        } else if (drops_->handle(*event) || titled_->handle(*event) ||
-                   statusBar_->handle(*event) || panelInput_->handle(*event)) {
-            // The program's own windows' and the tray's (an open status menu takes every
-            // click and key first).
+        } else if (statusBar_->handle(*event) || drops_->handle(*event) ||
+                   titled_->handle(*event) || panelInput_->handle(*event)) {
+            // The tray's and the program's own windows' (an open status menu takes every click
+            // and key first, whichever window of the program's the server reports it to).
         } else if (type == XCB_EXPOSE) {
             const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
             windows_->expose(exposed->window, exposed->sequence, exposed->count);
@@ -196,6 +207,9 @@ void X11Desktop::pump() {
                 notice->atom == connection_->atom("_NET_CURRENT_DESKTOP"))
                 screensMoved = true;
             if (X11Workspace::watches(*connection_, notice->atom)) windowsMoved = true;
+            if (notice->window == connection_->root() &&
+                notice->atom == connection_->atom("_NET_SUPPORTING_WM_CHECK"))
+                managerChanged = true;
         } else if (type == connection_->randrEventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                    type == connection_->randrEventBase() + XCB_RANDR_NOTIFY) {
             screensMoved = true;
@@ -208,6 +222,7 @@ void X11Desktop::pump() {
         return;
     }
     if (screensMoved) readScreens();
+    if (managerChanged) readWindowManager();
     if (windowsMoved) workspace_->refresh();
 }
 

@@ -118,6 +118,7 @@ private:
     X11Desktop() = default;
     // Main thread.
     void readScreens();
+    void readWindowManager();
     void pump();
     void goneOnMain();
     std::optional<Point> pointerRoot() const;
