@@ -286,10 +286,13 @@ void PanelInput::followFocus() {
 void PanelInput::giveBack() {
     if (!given_) return;
     xcb_connection_t* raw = connection_.raw();
-    // Only a focus still ours goes back: one another window took meanwhile stays there.
+    // Only a focus still ours goes back: one another window took meanwhile stays there. A
+    // window of ours that unmapped or went has already let it go where the pointer is.
     Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
-    if (!focus || focus->focus != *given_) return;
+    if (!focus || (focus->focus != *given_ && focus->focus != kPanelInputPointerRoot &&
+                   focus->focus != XCB_NONE))
+        return;
     // The window that had it may be gone: the focus then follows the pointer, as the server's
     // own fallback has it.
     Reply<xcb_get_window_attributes_reply_t> attributes;

@@ -71,6 +71,11 @@ void SharedState::noteUserTime(std::uint32_t serverMs) {
     }
 }
 
+void SharedState::setOnPassed(std::function<void()> onPassed) {
+    std::lock_guard lock(passedMutex_);
+    onPassed_ = std::move(onPassed);
+}
+
 void SharedState::passOn(const Event& event) {
     {
         std::lock_guard lock(passedMutex_);
@@ -86,8 +91,9 @@ void SharedState::passOn(const Event& event) {
         } else {
             passed_.push_back(event);
         }
+        // Under the lock: the one told may be going away on the main thread.
+        if (onPassed_) onPassed_();
     }
-    if (onPassed_) onPassed_();
 }
 
 void SharedState::takePassed(std::vector<Event>& into) {

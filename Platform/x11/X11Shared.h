@@ -73,11 +73,10 @@ public:
 
     // A tap that held keyboard and pointer (an open ring) let `event` go: the server handed it
     // to nobody, and the program's own windows take it in its place. The main thread takes them
-    // in order; `onPassed` (set once, before any tap runs) is told, on the tap's thread, when
-    // one waits.
+    // in order; `onPassed` is told, on the tap's thread, when one waits.
     void passOn(const Event& event);
     void takePassed(std::vector<Event>& into);
-    void setOnPassed(std::function<void()> onPassed) { onPassed_ = std::move(onPassed); }
+    void setOnPassed(std::function<void()> onPassed);
 
     // Runs `body` with the calling thread's connection, or with the spare one under its lock; not
     // at all when neither can be had.
@@ -121,8 +120,8 @@ private:
     std::atomic<int> pendingPosts_{0};
     std::atomic<std::uint32_t> userTime_{0};
     std::mutex passedMutex_;
-    std::vector<Event> passed_;
-    std::function<void()> onPassed_;
+    std::vector<Event> passed_;           // guarded by `passedMutex_`
+    std::function<void()> onPassed_;      // guarded by `passedMutex_`
     std::mutex spareMutex_;
     std::unique_ptr<Connection> spare_;
     std::function<void()> onGone_;
