@@ -11,10 +11,12 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/panel/PanelSlide.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/ui/HostingView.h"
@@ -42,6 +44,16 @@ public:
 void panelsHosts(platform::ui::NativeView& view, std::vector<platform::ui::HostingView*>& out) {
     if (auto* host = dynamic_cast<platform::ui::HostingView*>(&view)) out.push_back(host);
     for (const auto& sub : view.subviews()) panelsHosts(*sub, out);
+}
+
+// Whether a window's fade or glide runs in `view` or below (their completions end on the window).
+bool panelsMoves(const platform::ui::NativeView& view) {
+    if (const auto* layer = view.layer();
+        layer && (layer->animation(PanelSlide::kFadeKey) || layer->animation(PanelSlide::kGlideKey)))
+        return true;
+    for (const auto& sub : view.subviews())
+        if (panelsMoves(*sub)) return true;
+    return false;
 }
 
 std::string panelsHex(xcb_window_t id) {
@@ -129,6 +141,17 @@ void X11PanelsFixture::launch() {
 
 void X11PanelsFixture::TearDown() {
     if (delegate_) {
+        // The windows' fades and glides end first: their completions hold the windows, which
+        // go with the delegate.
+        frames([&] {
+            for (platform::Window* window : platform::Application::shared().windows()) {
+                platform::ui::NativeView* content = window->contentView();
+                if (!content) continue;
+                if (panelsMoves(content->superview() ? *content->superview() : *content))
+                    return false;
+            }
+            return true;
+        });
         delegate_->hotkeyManager().stop();
         platform::Application::shared().setDelegate(nullptr);
         delegate_.reset();

@@ -185,6 +185,10 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
         pickerId = xWindowOf(*picker);
         return pickerId && viewable(*pickerId);
     })) << "the symbol picker never showed on the server";
+    // Another program's window has the focus, as the window manager gave it.
+    platform::x11::testing::PlainWindow other(display(), 40, 40, 200, 120);
+    ASSERT_TRUE(frames([&] { return serverFocus() == other.id(); }))
+        << "the window manager never focused another program's window";
     const xcb_window_t focusBefore = serverFocus();
     click(rootOf(*search));
     EXPECT_TRUE(frames([&] {
