@@ -8,7 +8,9 @@
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
 // `X11Ax`; their pictures: `X11WindowImages`), the program's own spaces (`X11Spaces`), and
-// Accessibility trust; X11 has no gate for either. Every other port stays with the backend
+// Accessibility trust; X11 has no gate for either. Where a window manager answers, the titled
+// windows made from then on draw no title bar buttons of their own: the manager's frame has them
+// (`Window::desktopDrawsTitleBars`). Every other port stays with the backend
 // installed before it. The main thread keeps a connection of its own, read on the main run
 // loop; the server going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
