@@ -1,7 +1,8 @@
 // The process entry: the launch date, the menu-scan query, the desktop, the launch line, the
 // polite quit request to older instances, then the application and its delegate. The simulated
 // desktop answers every port; where an X server answers (or `--desktop x11` says so), the X11
-// desktop takes over the screens, the pointer, the event taps and the borderless windows.
+// desktop takes over the screens, the pointer, the event taps and the borderless windows, and
+// the Linux desktop's own services the system pills and dials.
 #include <malloc.h>
 
 #include <iostream>
@@ -12,11 +13,14 @@
 #include "Kestramond/InstanceGuard.h"
 #include "Kestramond/LaunchOptions.h"
 #include "Kestramond/actions/MenuBarScanner.h"
+#include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/overlays/FiredToast.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/audio/AlsaOutput.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Console.h"
+#include "Platform/linux/LinuxServices.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
@@ -80,8 +84,11 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
             {screen.frame, screen.visibleFrame, screen.backingScaleFactor, screen.displayID});
     desktop.setScreens(std::move(screens));
     x11Desktop->install(appKit);
-    // The machine's own backlight, where it has one.
-    platform::BrightnessBackend::install(new platform::SysBrightness);
+    // The desktop's own services behind the system pills and dials; what they cannot do is said
+    // in the pill's toast.
+    platform::linux::LinuxServices::install([](const std::string& line) {
+        kestramond::FiredToast::showInfo(line, kestramond::SystemAction::kToastHold, false);
+    });
     platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
                              ")");
     return true;
@@ -120,7 +127,7 @@ int main(int argc, char** argv) {
     (new platform::sim::SimAx(desktop))->install();
     (new platform::sim::SimAppleScript(desktop))->install();
     (new platform::sim::SimAudio(desktop))->install();
-    // Kept here: the X11 desktop installs the machine's own backlight over it.
+    // Kept here: on a real desktop the Linux services install the machine's own lights over it.
     static auto* simLights = new platform::sim::SimBrightness(desktop);
     simLights->install();
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
