@@ -1,5 +1,6 @@
 #include "Platform/linux/LinuxServices.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -20,6 +21,9 @@
 namespace platform::linux {
 
 namespace {
+
+// The services `install` made, kept for the process where the leak check sees them.
+std::atomic<LinuxServices*> linuxServicesKept{nullptr};
 
 // The notice on the main queue, a line said again within the pause dropped (a dial turned on a
 // missing control would say it at every notch).
@@ -58,7 +62,8 @@ LinuxServices::LinuxServices(Notice notice)
 LinuxServices::~LinuxServices() = default;
 
 LinuxServices& LinuxServices::install(Notice notice) {
-    auto* services = new LinuxServices(std::move(notice));  // kept for the process
+    auto* services = new LinuxServices(std::move(notice));
+    linuxServicesKept.store(services);
     services->sound_->install();
     services->lights_->install();
     (new LinuxAppearance(*services->desktop_))->install();

@@ -602,6 +602,7 @@ LinuxSound::~LinuxSound() {
 void LinuxSound::install() {
     if (installed_) return;
     installed_ = true;
+    before_ = &AudioHardware::shared();
     AudioHardware::install(this);
 }
 

@@ -93,6 +93,8 @@ public:
 
 private:
     std::shared_ptr<Server> server_;
+    // The backend installed before (kept: the process may hold it only through the port).
+    AudioHardware* before_ = nullptr;
     bool installed_ = false;
 };
 
