@@ -82,7 +82,9 @@ bool Bus::run(Job job, double seconds) {
 
 void Bus::drop() {
     if (!bus_) return;
-    sd_bus_flush_close_unref(bus_);
+    // Not flushed: a flush waits without a deadline for a peer that may have stopped reading,
+    // and every call was answered (or timed out) before its job returned.
+    sd_bus_close_unref(bus_);
     bus_ = nullptr;
     connected_.store(false);
 }
@@ -96,6 +98,7 @@ void Bus::dial() {
     sd_bus_set_method_call_timeout(bus, busCallMicroseconds());
     bus_ = bus;
     connected_.store(true);
+    answered_ = true;
     pause_ = 1;
     std::vector<Job> hooks;
     {
@@ -113,7 +116,8 @@ void Bus::loop() {
             if (stop_) return;
             jobs.swap(queue_);
         }
-        if (!bus_ && (!jobs.empty() || busNow() >= nextDial_)) dial();
+        // A bus that was never reached is dialled only for a job: nothing waits on its signals.
+        if (!bus_ && (!jobs.empty() || (answered_ && busNow() >= nextDial_))) dial();
         for (auto& job : jobs) job(bus_);
         if (bus_) {
             int r = 0;
@@ -135,7 +139,7 @@ void Bus::loop() {
                                             static_cast<std::uint64_t>(now.tv_nsec / 1000);
                 timeout = until <= nowUs ? 0 : static_cast<int>((until - nowUs + 999) / 1000);
             }
-        } else {
+        } else if (answered_) {
             timeout = static_cast<int>(std::ceil(std::max(0.0, nextDial_ - busNow()) * 1000));
         }
         ::poll(fds, bus_ ? 2 : 1, timeout);

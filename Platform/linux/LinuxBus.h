@@ -4,10 +4,11 @@
 // connection belongs to one thread). Jobs posted from any thread run there in order; signals are
 // read there between jobs. The thread starts with the first job, so a program that never asks
 // the bus for anything holds neither the thread nor the connection. A bus that cannot be reached
-// or goes away is dialled again (at once when a job comes, else after a pause that grows from
-// 1 s to 30 s), and the hooks given to `onConnect` run again on each new connection: that is
-// where the users add their signal matches and read what they cache. Every method call made on
-// the connection waits at most `kCallSeconds`.
+// or goes away is dialled again when the next job comes; one that was connected and went away
+// is also dialled unasked, after a pause that grows from 1 s to 30 s (one never reached is not:
+// no signal is awaited from it). The hooks given to `onConnect` run again on each new
+// connection: that is where the users add their signal matches and read what they cache. Every
+// method call made on the connection waits at most `kCallSeconds`.
 
 #include <systemd/sd-bus.h>
 
@@ -71,6 +72,7 @@ private:
     sd_bus* bus_ = nullptr;
     double nextDial_ = 0;
     double pause_ = 1;
+    bool answered_ = false;  // a connection was made once
     std::thread thread_;
 };
 

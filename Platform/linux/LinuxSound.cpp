@@ -102,12 +102,26 @@ struct SoundPulse {
 namespace {
 
 constexpr double kSoundProbeSeconds = 0.1;
-constexpr double kSoundLongestPause = 5;
+// A server that answered and went is dialled again after 1 s, then after pauses doubling to 30 s.
+constexpr double kSoundFirstPause = 1;
+constexpr double kSoundLongestPause = 30;
+// Asked while there is no server: dialled again at most this often...
+constexpr double kSoundAskPause = 1;
+// ...and a dial that has neither connected nor failed by this time is given up.
+constexpr double kSoundGiveUpSeconds = 5;
 constexpr AudioObjectID kSoundTapBase = 0x50000000;
 constexpr AudioObjectID kSoundAggregateBase = 0x60000000;
 constexpr int kSoundChannels = 2;
 
 using SoundSteady = std::chrono::steady_clock;
+
+double soundSeconds(SoundSteady::duration span) {
+    return std::chrono::duration<double>(span).count();
+}
+
+SoundSteady::duration soundDuration(double seconds) {
+    return std::chrono::duration_cast<SoundSteady::duration>(std::chrono::duration<double>(seconds));
+}
 
 timeval soundAfter(double seconds) {
     timeval now{};
@@ -150,19 +164,23 @@ struct LinuxSound::Server {
         bool started = false;
     };
 
+    // Set once, by `open`, before `ready` says so; read only after `ready` did.
     const SoundPulse* pa = nullptr;
     pa_threaded_mainloop* loop = nullptr;
+    std::once_flag opened;
+    std::atomic<bool> ready{false};  // libpulse is open and its main loop runs
+    // The main loop's lock guards these.
     pa_context* context = nullptr;
     pa_time_event* redial = nullptr;
     pa_time_event* probe = nullptr;
-    double pause = 1;
+    double pause = kSoundFirstPause;
 
     std::mutex mutex;  // guards what follows; taken after the main loop's lock, never before
     std::condition_variable changed;
-    bool started = false;
-    SoundSteady::time_point startedAt;
-    bool attempted = false;  // the first dial has ended, one way or the other
-    bool filled = false;     // connected, and the defaults and streams are read
+    bool dialling = false;  // a dial is under way: connecting, or reading the first state
+    bool answered = false;  // a server answered once: one that goes is dialled again unasked
+    bool filled = false;    // connected, and the defaults and streams are read
+    SoundSteady::time_point dialledAt;  // when the last dial began
     int filling = 0;
     std::string defaultSink, defaultSource;
     std::optional<Sink> sink;
@@ -177,69 +195,70 @@ struct LinuxSound::Server {
     AudioObjectID nextTap = kSoundTapBase, nextAggregate = kSoundAggregateBase;
     AudioIOProcID nextProc = 1;
 
-    // ---- Any thread ----
+    // ---- Any thread but the main loop's ----
 
+    // Whether a server answers now. The first call opens libpulse; a call without a server dials
+    // it (unless a dial is under way, or began less than `kSoundAskPause` ago) and waits for that
+    // dial at most `kFirstSeconds` from its start.
     bool ensure() {
-        std::unique_lock lock(mutex);
-        if (!started) {
-            started = true;
-            startedAt = SoundSteady::now();
-            lock.unlock();
-            start();
-            lock.lock();
+        std::call_once(opened, [this] { open(); });
+        if (!ready.load(std::memory_order_acquire)) return false;
+        {
+            std::lock_guard lock(mutex);
+            if (filled) return true;
         }
-        const auto until = startedAt + std::chrono::duration_cast<SoundSteady::duration>(
-                                           std::chrono::duration<double>(kFirstSeconds));
-        changed.wait_until(lock, until, [&] { return filled || attempted; });
+        pa->lock(loop);
+        bool dial = false;
+        {
+            std::lock_guard lock(mutex);
+            const double since = soundSeconds(SoundSteady::now() - dialledAt);
+            dial = !filled && (dialling ? since >= kSoundGiveUpSeconds : since >= kSoundAskPause);
+        }
+        if (dial) dialNow();
+        pa->unlock(loop);
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, dialledAt + soundDuration(kFirstSeconds),
+                           [&] { return filled || !dialling; });
         return filled;
     }
 
-    void start() {
+    // libpulse and its main loop, without a connection yet.
+    void open() {
         std::string why;
-        pa = SoundPulse::shared(why);
-        if (!pa) {
-            Console::write("Kestramond: No sound server control: " + why + ".");
-            std::lock_guard lock(mutex);
-            attempted = true;
-            changed.notify_all();
+        const SoundPulse* library = SoundPulse::shared(why);
+        pa_threaded_mainloop* made = library ? library->loopNew() : nullptr;
+        if (made && library->loopStart(made) < 0) {
+            library->loopFree(made);
+            made = nullptr;
+        }
+        if (!made) {
+            Console::write("Kestramond: No sound server control: " +
+                           (library ? std::string("libpulse's main loop did not start") : why) +
+                           ".");
             return;
         }
-        loop = pa->loopNew();
-        if (!loop) {
-            std::lock_guard lock(mutex);
-            attempted = true;
-            changed.notify_all();
-            pa = nullptr;
-            return;
-        }
-        pa->lock(loop);
-        dialNow();
-        pa->unlock(loop);
-        pa->loopStart(loop);
+        pa = library;
+        loop = made;
+        ready.store(true, std::memory_order_release);
     }
 
     void stop() {
-        if (!pa || !loop) return;
+        if (!ready.load(std::memory_order_acquire)) return;
         pa->loopStop(loop);
         pa_mainloop_api* api = pa->api(loop);
         if (redial) api->time_free(redial);
         if (probe) api->time_free(probe);
         redial = probe = nullptr;
-        if (context) {
-            pa->setStateCallback(context, nullptr, nullptr);
-            pa->setSubscribeCallback(context, nullptr, nullptr);
-            pa->disconnect(context);
-            pa->contextUnref(context);
-            context = nullptr;
-        }
+        dropContext();
         pa->loopFree(loop);
         loop = nullptr;
+        ready.store(false);
     }
 
     // Runs `body` with the main loop's lock; false (without running it) when there is no server.
     template <class Body>
     bool withServer(Body&& body) {
-        if (!ensure() || !pa) return false;
+        if (!ensure()) return false;
         pa->lock(loop);
         bool ran = false;
         {
@@ -293,10 +312,42 @@ struct LinuxSound::Server {
 
     // ---- The main loop's thread (its lock held) ----
 
+    // Drops the context, if any, without hearing from it again.
+    void dropContext() {
+        if (!context) return;
+        pa->setStateCallback(context, nullptr, nullptr);
+        pa->setSubscribeCallback(context, nullptr, nullptr);
+        pa->disconnect(context);
+        pa->contextUnref(context);
+        context = nullptr;
+    }
+
+    // The cache of a server that is gone (mutex held).
+    void forget() {
+        filled = false;
+        filling = 0;
+        sink.reset();
+        reported.reset();
+        volumeWrites = muteWrites = 0;
+        sourceMute.reset();
+        inputs.clear();
+    }
+
     void dialNow() {
+        if (redial) {
+            pa->api(loop)->time_free(redial);
+            redial = nullptr;
+        }
+        dropContext();
+        {
+            std::lock_guard lock(mutex);
+            forget();
+            dialling = true;
+            dialledAt = SoundSteady::now();
+        }
         context = pa->contextNew(pa->api(loop), "Kestramond");
         if (!context) {
-            scheduleRedial();
+            lost();
             return;
         }
         pa->setStateCallback(context, &Server::onState, this);
@@ -307,38 +358,32 @@ struct LinuxSound::Server {
     void scheduleRedial() {
         if (redial) return;
         const timeval at = soundAfter(pause);
-        pause = std::min(pause + 1, kSoundLongestPause);
+        pause = std::min(pause * 2, kSoundLongestPause);
         redial = pa->api(loop)->time_new(pa->api(loop), &at, &Server::onRedial, this);
     }
 
+    // The dial ended without a server, or the server went. One that answered before is dialled
+    // again after a pause that grows; one that never did is dialled again when next asked.
     void lost() {
+        bool was = false, again = false;
         {
             std::lock_guard lock(mutex);
-            attempted = true;
-            filled = false;
-            filling = 0;
-            sink.reset();
-            reported.reset();
-            volumeWrites = muteWrites = 0;
-            sourceMute.reset();
-            inputs.clear();
+            was = filled;
+            forget();
+            dialling = false;
+            again = answered;
             changed.notify_all();
         }
-        notify({AudioSystemProperty::processObjectList, AudioSystemProperty::defaultOutputDevice});
-        scheduleRedial();
+        if (was)
+            notify({AudioSystemProperty::processObjectList,
+                    AudioSystemProperty::defaultOutputDevice});
+        if (again) scheduleRedial();
     }
 
     static void onRedial(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* user) {
         auto& s = *static_cast<Server*>(user);
         api->time_free(event);
         s.redial = nullptr;
-        if (s.context) {
-            s.pa->setStateCallback(s.context, nullptr, nullptr);
-            s.pa->setSubscribeCallback(s.context, nullptr, nullptr);
-            s.pa->disconnect(s.context);
-            s.pa->contextUnref(s.context);
-            s.context = nullptr;
-        }
         s.dialNow();
     }
 
@@ -346,7 +391,7 @@ struct LinuxSound::Server {
         auto& s = *static_cast<Server*>(user);
         switch (s.pa->state(context)) {
             case PA_CONTEXT_READY:
-                s.pause = 1;
+                s.pause = kSoundFirstPause;
                 s.drop(s.pa->subscribe(
                     context,
                     static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
@@ -375,7 +420,8 @@ struct LinuxSound::Server {
         std::lock_guard lock(mutex);
         if (filling > 0 && --filling == 0) {
             filled = true;
-            attempted = true;
+            dialling = false;
+            answered = true;
             changed.notify_all();
         }
     }
@@ -466,18 +512,12 @@ struct LinuxSound::Server {
             case PA_SUBSCRIPTION_EVENT_SERVER:
                 s.drop(s.pa->serverInfo(context, &Server::onServerInfo, &s));
                 break;
-            case PA_SUBSCRIPTION_EVENT_SINK: {
-                std::string name;
-                {
-                    std::lock_guard lock(s.mutex);
-                    name = s.defaultSink;
-                }
+            case PA_SUBSCRIPTION_EVENT_SINK:
                 if (kind != PA_SUBSCRIPTION_EVENT_REMOVE)
                     s.drop(s.pa->sinkByIndex(context, index, &Server::onSink, &s));
                 else
                     s.drop(s.pa->serverInfo(context, &Server::onServerInfo, &s));
                 break;
-            }
             case PA_SUBSCRIPTION_EVENT_SOURCE: {
                 std::string name;
                 {
@@ -608,6 +648,21 @@ void LinuxSound::install() {
 
 bool LinuxSound::available() {
     return server_->ensure();
+}
+
+bool LinuxSound::redialDue() {
+    Server& s = *server_;
+    if (!s.ready.load(std::memory_order_acquire)) return false;
+    s.pa->lock(s.loop);
+    const bool due = s.redial != nullptr;
+    s.pa->unlock(s.loop);
+    return due;
+}
+
+bool LinuxSound::connected() {
+    if (!server_->ready.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(server_->mutex);
+    return server_->filled;
 }
 
 std::optional<double> LinuxSound::volume() {
@@ -878,7 +933,8 @@ AudioStatus LinuxSound::destroyIOProcID(AudioObjectID, AudioIOProcID proc) {
     // The main loop's lock too: a cycle under way holds it, and the block must outlive it.
     Server& s = *server_;
     std::function<void(const AudioBufferList&, AudioBufferList&)> last;
-    if (s.pa && s.loop) s.pa->lock(s.loop);
+    const bool live = s.ready.load(std::memory_order_acquire);
+    if (live) s.pa->lock(s.loop);
     AudioStatus status = kAudioHardwareBadObjectError;
     {
         std::lock_guard lock(s.mutex);
@@ -889,7 +945,7 @@ AudioStatus LinuxSound::destroyIOProcID(AudioObjectID, AudioIOProcID proc) {
             status = kAudioHardwareNoError;
         }
     }
-    if (s.pa && s.loop) s.pa->unlock(s.loop);
+    if (live) s.pa->unlock(s.loop);
     return status;
 }
 
@@ -912,7 +968,8 @@ AudioStatus LinuxSound::deviceStart(AudioObjectID, AudioIOProcID proc) {
 
 AudioStatus LinuxSound::deviceStop(AudioObjectID, AudioIOProcID proc) {
     Server& s = *server_;
-    if (s.pa && s.loop) s.pa->lock(s.loop);
+    const bool live = s.ready.load(std::memory_order_acquire);
+    if (live) s.pa->lock(s.loop);
     AudioStatus status = kAudioHardwareBadObjectError;
     {
         std::lock_guard lock(s.mutex);
@@ -927,7 +984,7 @@ AudioStatus LinuxSound::deviceStop(AudioObjectID, AudioIOProcID proc) {
             status = kAudioHardwareNoError;
         }
     }
-    if (s.pa && s.loop) s.pa->unlock(s.loop);
+    if (live) s.pa->unlock(s.loop);
     return status;
 }
 

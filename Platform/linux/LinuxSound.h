@@ -3,10 +3,11 @@
 // The sound server through libpulse (PulseAudio, or PipeWire's pulse server), as a desktop's own
 // panel uses it: the default sink's volume and mute, the default source's mute, and the streams
 // apps play (sink inputs). What the server holds is kept in a cache its change events refresh,
-// so no reading waits for the server. libpulse is opened at the first use and runs its threaded
-// main loop from then on; the first use waits at most `kFirstSeconds` for the server. A server
-// that goes away is noticed at once (the readings answer none) and dialled again, once a second
-// at first, until it answers.
+// so no reading waits for a server that answers. libpulse is opened at the first use and runs
+// its threaded main loop from then on. A use without a server dials it (at most once a second)
+// and waits for that dial at most `kFirstSeconds`; a server that never answered is not dialled
+// unasked. One that answered and goes away is noticed at once (the readings answer none) and
+// dialled again after 1 s, then after pauses doubling to 30 s, until it answers.
 //
 // It is also the machine's `AudioHardware`: the default output device is the default sink (its
 // UID the sink's name, its volume the sink's, its curve the server's cubic one), the audio
@@ -15,7 +16,7 @@
 // carries no samples, and while its IO proc runs, ten times a second a unit frame goes through
 // the proc's block and the tapped streams' volumes are set to what the block made of it (the
 // volume each stream had is given back when the tap ends). Listeners are called on the main
-// queue. Any thread.
+// queue. Any thread but libpulse's own (an IO proc's block runs there and must not call back).
 
 #include <atomic>
 #include <condition_variable>
@@ -47,8 +48,11 @@ public:
     // Puts it in place of the audio port; the destructor leaves none.
     void install();
 
-    // Whether a server answers now (connecting at the first call).
+    // Whether a server answers now (dialling one if there is none).
     bool available();
+    // Whether it will dial the server again without being asked: a server that answered once
+    // went away.
+    bool redialDue();
     // The default sink's volume (0…1, the server's 100 % and above read as 1) and mute, and the
     // default source's mute, from the cache; none without a server.
     std::optional<double> volume();
@@ -65,6 +69,8 @@ public:
     bool toggleSourceMute();
 
     // AudioHardware
+    // Whether a server answers now, without dialling one.
+    bool connected() override;
     AudioStatus processObjectList(std::vector<AudioObjectID>& objects) override;
     AudioStatus defaultOutputDevice(AudioObjectID& device) override;
     AudioStatus addListener(AudioSystemProperty property, std::function<void()> block) override;

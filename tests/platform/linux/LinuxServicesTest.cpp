@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <latch>
 #include <mutex>
+#include <thread>
 
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/linux/LinuxAppearance.h"
@@ -159,6 +162,48 @@ TEST_F(LinuxServicesTest, TheDefaultSinksVolumeAndMuteAreTheServersBothWays) {
     float level = 0;
     ASSERT_EQ(sound.virtualMainVolume(device, level), kAudioHardwareNoError);
     EXPECT_NEAR(level, 0.3, 0.01);
+}
+
+// Threads that first use the same sound service at once (a dial's glance, a key, an app's tap
+// ending, the per-app volume's census) share one library, one main loop and one connection.
+TEST_F(LinuxServicesTest, FirstUsesFromSeveralThreadsAtOnceMeetOneConnection) {
+    LinuxSound sound;
+    std::latch go(1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            go.wait();
+            std::vector<AudioObjectID> objects;
+            switch (i) {
+                case 0:
+                    sound.volume();
+                    break;
+                case 1:
+                    // No such proc: it says so, under the main loop's lock when there is one.
+                    EXPECT_EQ(sound.deviceStop(0, 99), kAudioHardwareBadObjectError);
+                    sound.available();
+                    break;
+                case 2:
+                    EXPECT_EQ(sound.destroyIOProcID(0, 99), kAudioHardwareBadObjectError);
+                    sound.muted();
+                    break;
+                default:
+                    sound.processObjectList(objects);
+            }
+        });
+    go.count_down();
+    for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(waitUntil([&] { return sound.volume().has_value(); }, kWait));
+    auto clients = [] {
+        const std::string said = LinuxDesk::client({"pactl", "list", "clients"});
+        int count = 0;
+        for (std::size_t at = said.find("application.name = \"Kestramond\"");
+             at != std::string::npos;
+             at = said.find("application.name = \"Kestramond\"", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return clients() == 1; }, kWait)) << clients();
 }
 
 TEST_F(LinuxServicesTest, TheMediaKeysReachTheSoundServerThePlayerAndLogind) {
@@ -482,14 +527,33 @@ TEST_F(LinuxServicesTest, ASoundServerOrPlayerThatGoesIsNoticedAndTheServerComes
     EXPECT_TRUE(waitUntil([&] { return heard.said(LinuxMedia::kNoPlayer); }, kWait));
 
     desk().stopPulse();
-    EXPECT_TRUE(waitUntil([&] { return !services.sound().volume(); }, kWait));
+    EXPECT_TRUE(waitUntil([&] { return !services.sound().connected(); }, kWait));
+    EXPECT_FALSE(services.sound().volume());
     linuxTestPress(keys, 7);
     EXPECT_TRUE(waitUntil([&] { return heard.said(LinuxKeys::kNoSound); }, kWait));
     AudioObjectID device = 1;
     EXPECT_EQ(services.sound().defaultOutputDevice(device), kAudioHardwareNotRunningError);
+    // The server that answered is dialled again unasked; one first asked now, while there is
+    // none, is dialled only when asked again (no wake-ups for a machine without sound).
+    EXPECT_TRUE(services.sound().redialDue());
+    LinuxSound never;
+    EXPECT_FALSE(never.connected());
+    EXPECT_FALSE(never.volume());
+    EXPECT_FALSE(never.redialDue());
 
     ASSERT_TRUE(desk().startPulse());
-    EXPECT_TRUE(waitUntil([&] { return services.sound().volume().has_value(); }, kWait));
+    LinuxDesk::client({"pactl", "set-sink-volume", "@DEFAULT_SINK@", "35%"});
+    // Back without being asked (`connected` does not dial)...
+    EXPECT_TRUE(waitUntil([&] { return services.sound().connected(); }, kWait));
+    EXPECT_FALSE(never.connected());
+    EXPECT_FALSE(never.redialDue());
+    // ...and the other's first reading once asked is the server's level.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::optional<double> level = never.volume();
+            return level && std::fabs(*level - 0.35) < 0.01;
+        },
+        kWait));
     ASSERT_TRUE(services.sound().setVolume(0.2));
     EXPECT_TRUE(waitUntil([] { return sinkPercent() == 20; }, kWait));
     EXPECT_TRUE(desk().startPlayer());
