@@ -7,7 +7,9 @@
 //   the sound server; play/pause, next and previous through MPRIS; the display's brightness and
 //   the keyboard light by a sixteenth through the installed light controls;
 // - Control-Command-Q, macOS's lock shortcut: logind locks the session.
-// What cannot be done is said through the notice. Any thread; nothing waits.
+// What cannot be done is said through the notice. Any thread; nothing waits on a service that
+// answers, but the first use of one may wait for it at most its deadline (the sound server's
+// first answer, the system bus for the keyboard light).
 
 #include <cstdint>
 

@@ -143,6 +143,7 @@ struct LinuxLights::Keyboard final : public KeyboardBacklight {
             std::lround(std::clamp(static_cast<double>(value), 0.0, 1.0) * max.load()));
         level.store(target);
         line.post([target](sd_bus* bus) {
+            if (!bus) return;
             sd_bus_error error = SD_BUS_ERROR_NULL;
             sd_bus_message* reply = nullptr;
             sd_bus_call_method(bus, kLightsUPower, kLightsKeyboardPath, kLightsKeyboard,
