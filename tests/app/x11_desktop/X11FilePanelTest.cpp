@@ -2,7 +2,9 @@
 // answers: a modal dialog the window manager frames, its list, its path field (typed into with
 // xdotool, Tab completing), its types filter, a double click entering a folder and choosing a
 // file, the question before a file is replaced, Escape cancelling. The save panel as the server
-// shows it is build/snapshots/x11/file-panel.png.
+// shows it is build/snapshots/x11/file-panel.png. Where the session bus has a portal (the real
+// xdg-desktop-portal with its GTK backend, on a bus of the test's own), the portal's dialog
+// answers instead, driven by xdotool.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -21,11 +23,13 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
+#include "Platform/x11/PortalFileChooser.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11FilePanel.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
+#include "tests/platform/x11/PrivateBus.h"
 
 namespace kestramond {
 namespace {
@@ -46,7 +50,7 @@ protected:
     void SetUp() override {
         X11DesktopFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // No session bus, so no portal: the program's own panel answers.
+        // No session bus, so no portal: the program's own panel answers (unless a test starts one).
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home() / "no-bus").string()).c_str(), 1);
         client_ = Client::open(display());
         ASSERT_TRUE(client_);
@@ -58,7 +62,12 @@ protected:
     }
     void TearDown() override {
         client_.reset();
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        portal_.reset();
+        portalGtk_.reset();
+        bus_.reset();
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_CURRENT_DESKTOP",
+                                 "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
+            ::unsetenv(name);
         X11DesktopFixture::TearDown();
     }
     Client& client() { return *client_; }
@@ -160,10 +169,78 @@ protected:
             platform::NotificationCenter::Delivery::mainQueue);
     }
 
+    // A session bus of the test's own with the desktop portal and its GTK backend on it, showing
+    // their dialogs on the test's server; false, with a failure saying why, where they do not run.
+    bool startPortal() {
+        const char* portal = "/usr/libexec/xdg-desktop-portal";
+        const char* gtk = "/usr/libexec/xdg-desktop-portal-gtk";
+        const auto daemon = platform::x11::privateBusDaemon();
+        if (!daemon || ::access(portal, X_OK) != 0 || ::access(gtk, X_OK) != 0) {
+            ADD_FAILURE() << "`bash scripts/setup` installs dbus-daemon, xdg-desktop-portal and "
+                             "xdg-desktop-portal-gtk";
+            return false;
+        }
+        std::string why;
+        const auto address = platform::x11::privateBusStart(*daemon, "session", bus_, why);
+        if (!address) {
+            ADD_FAILURE() << "no bus: " << why;
+            return false;
+        }
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+        ::setenv("DISPLAY", display().c_str(), 1);
+        // The GTK backend serves GNOME; it keeps its settings in memory and talks to no
+        // accessibility bus.
+        ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        portalGtk_ = std::make_unique<platform::testing::ChildProgram>(gtk, home(), "portal-gtk",
+                                                                       std::vector<std::string>{"-r"});
+        // The portal finds its backend on the bus only once the backend owns its name.
+        sd_bus* bus = platform::x11::privateBusConnect(*address);
+        if (!bus) return false;
+        const bool backend = waitUntil(
+            [&] {
+                return sd_bus_get_name_creds(bus, "org.freedesktop.impl.portal.desktop.gtk", 0,
+                                             nullptr) >= 0;
+            },
+            kDeadline);
+        portal_ = std::make_unique<platform::testing::ChildProgram>(portal, home(), "portal",
+                                                                    std::vector<std::string>{"-r"});
+        const bool chooser = backend && waitUntil(
+                                            [&] {
+                                                std::uint32_t version = 0;
+                                                sd_bus_error error = SD_BUS_ERROR_NULL;
+                                                const int r = sd_bus_get_property_trivial(
+                                                    bus, platform::x11::PortalFileChooser::kService,
+                                                    platform::x11::PortalFileChooser::kPath,
+                                                    platform::x11::PortalFileChooser::kInterface,
+                                                    "version", &error, 'u', &version);
+                                                sd_bus_error_free(&error);
+                                                return r >= 0;
+                                            },
+                                            kDeadline);
+        sd_bus_flush_close_unref(bus);
+        EXPECT_TRUE(chooser) << "the portal offers a file chooser: " << portalGtk_->err() << portal_->err();
+        return chooser;
+    }
+    // The X window named `title` once one shows.
+    std::optional<std::string> windowNamed(const std::string& title) {
+        std::optional<std::string> found;
+        waitUntil(
+            [&] {
+                auto out = runXTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display());
+                if (out && !out->empty()) found = out->substr(0, out->find('\n'));
+                return found.has_value();
+            },
+            kDeadline);
+        return found;
+    }
+
     fs::path folder_;
 
 private:
     std::unique_ptr<Client> client_;
+    std::unique_ptr<platform::testing::ChildProgram> bus_, portalGtk_, portal_;
 };
 
 TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeReplacing) {
@@ -297,6 +374,56 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
                        }),
               platform::ModalResponses::cancel);
     EXPECT_TRUE(cancelled.urls().empty());
+}
+
+TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
+    ASSERT_TRUE(startPortal());
+    platform::x11::PortalFileChooser& portal = x11().alerts().portal();
+    platform::SavePanel save;
+    save.setTitle("Export config");
+    save.allowedContentTypes = {"public.json"};
+    save.nameFieldStringValue = "from-portal.json";
+    save.directoryURL = folder_;
+    const platform::ModalResponse saved = runPanel(save, [&] {
+        const auto dialog = windowNamed("Export config");
+        ASSERT_TRUE(dialog) << "the portal's dialog shows";
+        EXPECT_TRUE(portal.choosing());
+        EXPECT_FALSE(save.isVisible()) << "the program's own panel stays hidden";
+        EXPECT_FALSE(x11().alerts().filePanel().running());
+        EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
+        EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Return"}, display()));
+    });
+    EXPECT_EQ(saved, platform::ModalResponses::ok);
+    EXPECT_EQ(save.url(), folder_ / "from-portal.json");
+    EXPECT_EQ(portal.asked(), 1);
+
+    platform::OpenPanel open;
+    open.setTitle("Import config");
+    open.allowedContentTypes = {"public.json"};
+    open.directoryURL = folder_;
+    const platform::ModalResponse opened = runPanel(open, [&] {
+        const auto dialog = windowNamed("Import config");
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
+        // A path typed into GTK's chooser opens its location field.
+        EXPECT_TRUE(runXTool({"xdotool", "type", "--delay", "40", (folder_ / "a.json").string()}, display()));
+        EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Return"}, display()));
+    });
+    EXPECT_EQ(opened, platform::ModalResponses::ok);
+    ASSERT_EQ(open.urls().size(), 1u);
+    EXPECT_EQ(open.urls().front(), folder_ / "a.json");
+
+    platform::OpenPanel cancelled;
+    cancelled.setTitle("Choose nothing");
+    EXPECT_EQ(runPanel(cancelled,
+                       [&] {
+                           const auto dialog = windowNamed("Choose nothing");
+                           ASSERT_TRUE(dialog);
+                           EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
+                           EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Escape"}, display()));
+                       }),
+              platform::ModalResponses::cancel);
+    EXPECT_FALSE(portal.choosing());
 }
 
 }  // namespace
