@@ -51,6 +51,8 @@ protected:
         X11DesktopFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // No session bus, so no portal: the program's own panel answers (unless a test starts one).
+        for (const char* name : kFilePanelTestVariables)
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home() / "no-bus").string()).c_str(), 1);
         client_ = Client::open(display());
         ASSERT_TRUE(client_);
@@ -65,9 +67,9 @@ protected:
         portal_.reset();
         portalGtk_.reset();
         bus_.reset();
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_CURRENT_DESKTOP",
-                                 "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
-            ::unsetenv(name);
+        for (const char* name : kFilePanelTestVariables) ::unsetenv(name);
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        saved_.clear();
         X11DesktopFixture::TearDown();
     }
     Client& client() { return *client_; }
@@ -241,6 +243,10 @@ protected:
 private:
     std::unique_ptr<Client> client_;
     std::unique_ptr<platform::testing::ChildProgram> bus_, portalGtk_, portal_;
+    // The variables the tests set, as they were before.
+    static constexpr const char* kFilePanelTestVariables[] = {
+        "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"};
+    std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeReplacing) {

@@ -102,9 +102,14 @@ TEST_F(X11BackupTest, ExportAndImportGoThroughTheProgramsOwnFilePanel) {
     auto manager = platform::x11::testing::startWindowManager(server().display(), why);
     ASSERT_TRUE(manager) << why;
     // No session bus: no portal, so the program's own panels answer.
+    const char* busBefore = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> bus = busBefore ? std::optional<std::string>(busBefore) : std::nullopt;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home() / "no-bus").string()).c_str(), 1);
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "backup", {"--settings", "--tab", "More"});
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus->c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(launched(program)) << program.err();
     const auto settings =
         backupWindow(client(), server().display(), SettingsWindowController::kTitle, kDeadline);
