@@ -23,6 +23,7 @@
 #include "Platform/x11/X11Ax.h"
 #include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11DragSource.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
@@ -62,6 +63,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
     made->alerts_ = std::make_unique<X11Alerts>(*made->connection_, *made->titled_);
     made->drops_ = std::make_unique<X11Drops>(*made->connection_, made->shared_, *made->titled_);
+    made->dragSource_ = std::make_unique<X11DragSource>(*made->connection_, made->shared_, *made->titled_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->primary_ = X11Pasteboard::open(made->connection_->displayName(), error, "PRIMARY");
@@ -116,6 +118,7 @@ X11Desktop::~X11Desktop() {
     pasteboard_.reset();
     primary_.reset();
     keyMapping_.reset();
+    dragSource_.reset();
     drops_.reset();
     alerts_.reset();
     statusBar_.reset();
@@ -149,6 +152,7 @@ void X11Desktop::install(SystemInfo& facts) {
     keyMapping_->install();
     statusBar_->install();
     alerts_->install();
+    dragSource_->install();
 
     xcb_connection_t* raw = connection_->raw();
     // Structure notices bring a tray's arrival (its MANAGER message); the children's notices,
@@ -212,7 +216,8 @@ void X11Desktop::pump() {
         if (windows_->stackingNotice(*event)) {
             // The root's children as they stack.
         } else if (statusBar_->handle(*event) || drops_->handle(*event) ||
-                   titled_->handle(*event) || panelInput_->handle(*event)) {
+                   dragSource_->handle(*event) || titled_->handle(*event) ||
+                   panelInput_->handle(*event)) {
             // The tray's and the program's own windows' (an open status menu takes every click
             // and key first, whichever window of the program's the server reports it to).
         } else if (type == XCB_EXPOSE) {

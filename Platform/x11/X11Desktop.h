@@ -3,8 +3,10 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`) and their input (`PanelInput`), its titled windows (`TitledWindows`), the status items (`X11StatusBar`), its
-// alerts (`X11Alerts`), files dropped on its windows (`X11Drops`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
+// (`WindowMirror`) and their input (`PanelInput`), its titled windows (`TitledWindows`), the
+// status items (`X11StatusBar`), its alerts and file panels (`X11Alerts`), files dropped on its
+// windows (`X11Drops`) and dragged out of them (`X11DragSource`), the general pasteboard (the
+// CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
 // `X11Ax`, their insides through the accessibility bus: `atspi::AtspiAx`; their pictures:
@@ -43,6 +45,7 @@ class PanelInput;
 class X11StatusBar;
 class X11Alerts;
 class X11Drops;
+class X11DragSource;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
@@ -84,6 +87,7 @@ public:
     X11StatusBar& statusBar() { return *statusBar_; }
     X11Alerts& alerts() { return *alerts_; }
     X11Drops& drops() { return *drops_; }
+    X11DragSource& dragSource() { return *dragSource_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
     // The PRIMARY selection: the text selected last.
     X11Pasteboard& primary() { return *primary_; }
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<X11StatusBar> statusBar_;
     std::unique_ptr<X11Alerts> alerts_;
     std::unique_ptr<X11Drops> drops_;
+    std::unique_ptr<X11DragSource> dragSource_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
     std::unique_ptr<X11Pasteboard> primary_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
