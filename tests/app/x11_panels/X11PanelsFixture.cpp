@@ -113,6 +113,25 @@ void X11PanelsFixture::SetUp() {
     client_->paintRoot(0x3A4A5C);
     client_->moveTo(960, 540);
     std::string why;
+    // A listener on the root, as a pager: it hears the activation messages sent there.
+    listener_ = xcb_connect(display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(listener_));
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(listener_)).data;
+        const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(listener_, screen->root, XCB_CW_EVENT_MASK, &rootEvents);
+        listenerWindow_ = xcb_generate_id(listener_);
+        const std::uint32_t ownEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(listener_, 0, listenerWindow_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &ownEvents);
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            listener_, xcb_intern_atom(listener_, 0, sizeof name - 1, name), nullptr);
+        ASSERT_TRUE(atom);
+        activeAtom_ = atom->atom;
+        std::free(atom);
+    }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
     x11_->install(appKit());
@@ -161,6 +180,9 @@ void X11PanelsFixture::TearDown() {
     x11_.reset();
     tray_.reset();
     client_.reset();
+    if (listener_) xcb_disconnect(listener_);
+    listener_ = nullptr;
+    activations_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
 }
@@ -309,6 +331,49 @@ std::vector<std::string> X11PanelsFixture::listedTitles() {
     for (const auto& window : platform::x11::testing::toolWindows(display()))
         titles.push_back(window.title);
     return titles;
+}
+
+void X11PanelsFixture::drainListener() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(listener_)) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == activeAtom_ && message->format == 32)
+                activations_.push_back({message->window, message->data.data32[0],
+                                        message->data.data32[1], message->data.data32[2]});
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notice->window == listenerWindow_) listenedTime_ = notice->time;
+        }
+        std::free(event);
+    }
+}
+
+std::vector<X11PanelsFixture::Activation> X11PanelsFixture::activations() {
+    drainListener();
+    return activations_;
+}
+
+std::uint32_t X11PanelsFixture::serverTime() {
+    drainListener();
+    listenedTime_.reset();
+    xcb_change_property(listener_, XCB_PROP_MODE_APPEND, listenerWindow_, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(listener_);
+    EXPECT_TRUE(frames([&] {
+        drainListener();
+        return listenedTime_.has_value();
+    })) << "the server never told the time";
+    return listenedTime_.value_or(0);
+}
+
+std::optional<std::uint32_t> X11PanelsFixture::userTimeOf(xcb_window_t id) {
+    const auto line = platform::x11::testing::runXTool(
+        {"xprop", "-id", panelsHex(id), "_NET_WM_USER_TIME"}, display());
+    if (!line) return std::nullopt;
+    const auto value = panelsNumberAfter(*line, "= ");
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 bool X11PanelsFixture::settled(const platform::Rect& rect) {
