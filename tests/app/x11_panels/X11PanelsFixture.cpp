@@ -1,5 +1,6 @@
 #include "tests/app/x11_panels/X11PanelsFixture.h"
 
+#include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
@@ -120,17 +121,24 @@ void X11PanelsFixture::SetUp() {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(listener_)).data;
         const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(listener_, screen->root, XCB_CW_EVENT_MASK, &rootEvents);
-        listenerWindow_ = xcb_generate_id(listener_);
-        const std::uint32_t ownEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(listener_, 0, listenerWindow_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &ownEvents);
         const char name[] = "_NET_ACTIVE_WINDOW";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             listener_, xcb_intern_atom(listener_, 0, sizeof name - 1, name), nullptr);
         ASSERT_TRUE(atom);
         activeAtom_ = atom->atom;
         std::free(atom);
+        // And every button press the server makes, as any client reading raw input hears it.
+        const xcb_query_extension_reply_t* input = xcb_get_extension_data(listener_, &xcb_input_id);
+        ASSERT_TRUE(input && input->present);
+        inputOpcode_ = input->major_opcode;
+        std::free(xcb_input_xi_query_version_reply(
+            listener_, xcb_input_xi_query_version(listener_, 2, 2), nullptr));
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        xcb_input_xi_select_events(listener_, screen->root, 1, &presses.head);
+        xcb_flush(listener_);
     }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
@@ -183,6 +191,7 @@ void X11PanelsFixture::TearDown() {
     if (listener_) xcb_disconnect(listener_);
     listener_ = nullptr;
     activations_.clear();
+    presses_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
 }
@@ -336,14 +345,16 @@ std::vector<std::string> X11PanelsFixture::listedTitles() {
 void X11PanelsFixture::drainListener() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(listener_)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (type == XCB_CLIENT_MESSAGE) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (type == XCB_GE_GENERIC && generic->extension == inputOpcode_ &&
+            generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            presses_.push_back(
+                reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->time);
+        } else if (type == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
             if (message->type == activeAtom_ && message->format == 32)
                 activations_.push_back({message->window, message->data.data32[0],
                                         message->data.data32[1], message->data.data32[2]});
-        } else if (type == XCB_PROPERTY_NOTIFY) {
-            const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (notice->window == listenerWindow_) listenedTime_ = notice->time;
         }
         std::free(event);
     }
@@ -354,17 +365,9 @@ std::vector<X11PanelsFixture::Activation> X11PanelsFixture::activations() {
     return activations_;
 }
 
-std::uint32_t X11PanelsFixture::serverTime() {
+std::vector<std::uint32_t> X11PanelsFixture::pressTimes() {
     drainListener();
-    listenedTime_.reset();
-    xcb_change_property(listener_, XCB_PROP_MODE_APPEND, listenerWindow_, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(listener_);
-    EXPECT_TRUE(frames([&] {
-        drainListener();
-        return listenedTime_.has_value();
-    })) << "the server never told the time";
-    return listenedTime_.value_or(0);
+    return presses_;
 }
 
 std::optional<std::uint32_t> X11PanelsFixture::userTimeOf(xcb_window_t id) {

@@ -108,8 +108,9 @@ protected:
         xcb_window_t current = 0;
     };
     std::vector<Activation> activations();
-    // The server's time now (the stamp of a property change on a window of the listener's).
-    std::uint32_t serverTime();
+    // The server times of the button presses since the fixture began, read as raw input (as
+    // every client that asks for it hears them).
+    std::vector<std::uint32_t> pressTimes();
     // A window's `_NET_WM_USER_TIME` (`xprop`); none without one.
     std::optional<std::uint32_t> userTimeOf(xcb_window_t id);
     // Waits until what the server shows at `rect` stood still for a few reads (an animation
@@ -126,10 +127,10 @@ private:
 
     std::unique_ptr<platform::x11::testing::Client> client_;
     xcb_connection_t* listener_ = nullptr;
-    xcb_window_t listenerWindow_ = 0;
     xcb_atom_t activeAtom_ = 0;
     std::vector<Activation> activations_;
-    std::optional<std::uint32_t> listenedTime_;
+    std::uint8_t inputOpcode_ = 0;
+    std::vector<std::uint32_t> presses_;
     std::unique_ptr<platform::x11::X11Desktop> x11_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<platform::x11::testing::XProgram> tray_;

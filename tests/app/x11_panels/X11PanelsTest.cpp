@@ -364,12 +364,12 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     EXPECT_TRUE(frames([&] { return column->isKeyWindow(); }))
         << "a click in the search field did not make the column key";
     const bool folderMode = ring().model()->arrangeFolderMode.peek();
-    type("muf");
+    // Typed by xdotool, as another program's hands.
+    ASSERT_TRUE(platform::x11::testing::runXTool({"xdotool", "type", "muf"}, display()));
     EXPECT_TRUE(frames([&] { return query() == "muf"; })) << "typed into the search: " << query();
     EXPECT_EQ(ring().model()->arrangeFolderMode.peek(), folderMode)
         << "the f went to arrange mode, not to the field with the keys";
-    client().key(XKB_KEY_BackSpace, true);
-    client().key(XKB_KEY_BackSpace, false);
+    ASSERT_TRUE(platform::x11::testing::runXTool({"xdotool", "key", "BackSpace"}, display()));
     EXPECT_TRUE(frames([&] { return query() == "mu" && find(text("Mute"), column); }))
         << "after Backspace the search reads " << query();
     EXPECT_LT(rowsIn(), rowsBefore) << "the typed search filtered no row";
@@ -445,10 +445,8 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     const auto empty = ring().arrangeMode().slotScreenPoint(7);
     ASSERT_TRUE(empty);
     ASSERT_TRUE(settled(Rect(0, 0, 1920, 1080)));
-    const std::uint32_t beforeClick = serverTime();
+    const std::size_t pressesBefore = pressTimes().size();
     click(rootOf(*empty));
-    client().sync();
-    const std::uint32_t afterClick = serverTime();
     std::optional<xcb_window_t> editorId;
     EXPECT_TRUE(frames([&] {
         editorId.reset();
@@ -466,13 +464,14 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     // window manager may then refuse a window asking with a time older than the user's last
     // doing elsewhere), and mapped with that time as its user time.
     ASSERT_TRUE(editorId);
+    const auto presses = pressTimes();
+    ASSERT_EQ(presses.size(), pressesBefore + 1) << "the server made no press, or more";
     std::optional<Activation> asked;
     for (const Activation& a : activations())
         if (a.window == *editorId && !asked) asked = a;
     ASSERT_TRUE(asked) << "the editor's window was never asked to be activated";
     EXPECT_EQ(asked->source, 1u) << "asked as an application";
-    EXPECT_GE(asked->time, beforeClick) << "asked with a time older than the click";
-    EXPECT_LE(asked->time, afterClick) << "asked with a time later than the click";
+    EXPECT_EQ(asked->time, presses.back()) << "asked at another time than the click's press";
     EXPECT_EQ(userTimeOf(*editorId), asked->time) << "mapped with another user time";
 }
 
