@@ -286,6 +286,7 @@ private:
         attached_ = nullptr;
         if (judging_) shared_->addJudge(-1);
         judging_ = false;
+        shared_->releaseHearing(this);
     }
 
     void detach() {
@@ -402,7 +403,8 @@ private:
         }
         if (left && holdsAll_)
             shared_->passOn(*left);
-        else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0)
+        else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0 &&
+                 shared_->claimsHearing(this))
             shared_->hear(*left, stamped_);
         return !left;
     }

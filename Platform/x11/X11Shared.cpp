@@ -119,6 +119,16 @@ SharedState::ClickFate SharedState::clickFate(const InputStamp& stamp, double qu
     return now - queuedAt < kVerdictWait ? ClickFate::wait : ClickFate::take;
 }
 
+bool SharedState::claimsHearing(const void* tap) {
+    const void* hearer = nullptr;
+    return hearer_.compare_exchange_strong(hearer, tap) || hearer == tap;
+}
+
+void SharedState::releaseHearing(const void* tap) {
+    const void* hearer = tap;
+    hearer_.compare_exchange_strong(hearer, nullptr);
+}
+
 void SharedState::hear(const Event& event, const InputStamp& stamp) {
     std::lock_guard lock(passedMutex_);
     // Nobody took the oldest for long: they are dropped rather than kept without end.

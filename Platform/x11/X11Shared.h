@@ -114,6 +114,10 @@ public:
     // The event types the global event monitors watch (`EventMonitor::globalMask`): only those
     // are heard. 0: none.
     std::atomic<EventMask> heardMask{0};
+    // Whether `tap` is the one tap that hears for them: the first to ask while none does (each
+    // tap reads every event: two would tell each twice). `releaseHearing` when it goes.
+    bool claimsHearing(const void* tap);
+    void releaseHearing(const void* tap);
     // A tap let `event` go while holding no grab of its: the server sent it where it goes, to
     // another program unless to one of the program's own windows (`noteOwn`). The main thread
     // takes them in order.
@@ -173,6 +177,7 @@ private:
     std::vector<std::pair<Event, InputStamp>> heard_;  // guarded by `passedMutex_`
     std::function<void()> onNotice_;      // guarded by `passedMutex_`
     std::atomic<int> judges_{0};
+    std::atomic<const void*> hearer_{nullptr};
     mutable std::mutex verdictMutex_;
     struct Judged {
         InputStamp stamp;
