@@ -3,11 +3,13 @@
 // trayer's trays (square, at least 16 pixels, drawn; its click opens the side panel and its right
 // click the menu), the side panel's tabs, its wheel and "All settings…" (the panel goes, the
 // settings window shows, framed by the window manager with its buttons and none of its own), the
-// symbol picker's search field taking the keyboard focus from the window manager's window and
-// giving it back, and arrange mode under the ring's grab: a library row dragged into an empty
-// seat, the navigator's rows switching the ring, an empty seat opening the editor in front of the
-// settings window with the focus, and the Feedback chip. Pictures:
-// build/snapshots/x11/tray-tint2.png, tray-trayer.png, side-panel-tab.png, settings-frame.png,
+// symbol picker kept from the click the event tap swallowed and its search field taking the
+// keyboard focus from the window manager's window and giving it back, and arrange mode under the
+// ring's grab: a library row dragged into an empty seat, the library's search field and the layer
+// popover's name field typed into (by xdotool), the navigator's rows switching the ring, an empty
+// seat opening the editor in front of the settings window with the focus, asked for at the time of
+// the click's press, and the Feedback chip. Pictures: build/snapshots/x11/tray-tint2.png,
+// tray-trayer.png, side-panel-tab.png, settings-frame.png, library-search.png,
 // arrange-navigator.png.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -373,6 +375,10 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     EXPECT_TRUE(frames([&] { return query() == "mu" && find(text("Mute"), column); }))
         << "after Backspace the search reads " << query();
     EXPECT_LT(rowsIn(), rowsBefore) << "the typed search filtered no row";
+    EXPECT_TRUE(settled(Rect(0, 0, 1920, 1080)));
+    const Rect columnAt = column->frame();
+    picture("library-search",
+            Rect(columnAt.minX(), 1080 - columnAt.maxY(), columnAt.width(), columnAt.height()));
     const auto cancel = waitFor(tag("libraryCancel"), column);
     ASSERT_TRUE(cancel);
     click(rootOf(*cancel));
