@@ -86,4 +86,11 @@ std::optional<Event> EventMonitor::deliverLocal(const Event& event) {
 
 std::size_t EventMonitor::count() { return registry().entries.size(); }
 
+EventMask EventMonitor::globalMask() {
+    EventMask mask = 0;
+    for (const Entry& entry : registry().entries)
+        if (entry.global) mask |= entry.mask;
+    return mask;
+}
+
 }  // namespace platform

@@ -36,6 +36,9 @@ public:
 
     // How many monitors are installed (both kinds).
     static std::size_t count();
+    // The event types the global monitors watch, together (0 without one): a backend hears
+    // other programs' input only for those.
+    static EventMask globalMask();
 };
 
 }  // namespace platform

@@ -78,6 +78,9 @@ public:
     bool isRichText = true;
     // The window's field editor: the text view its text fields are edited in.
     bool isFieldEditor = false;
+    // While a field editor is its window's first responder, the view whose text it edits (a
+    // hosting view editing one of its fields): the keys for the field editor go to it.
+    std::weak_ptr<ui::NativeView> client;
     bool mouseDownCanMoveWindow() const override { return false; }
     void drawContent(drawing::GraphicsContext& g) const override;
 

@@ -145,6 +145,15 @@ bool windowEventsPointerMoved(const Event& event) {
     return now != nullptr;
 }
 
+// A press that started editing a text in a window that is not key makes it key, where it can
+// become key: the text field needs the keys.
+void windowEventsKeyForText(int windowNumber) {
+    Window* window = windowEventsByNumber(windowNumber);
+    if (!window || !window->isVisible() || window->isKeyWindow() || !window->canBecomeKey()) return;
+    ui::NativeView* first = window->firstResponder();
+    if (first && first == &window->fieldEditor()) window->makeKeyWindow();
+}
+
 bool windowEventsMouse(const Event& event) {
     WindowEventsPress& press = windowEventsPress();
     const Point global = windowEventsGlobal(event);
@@ -155,12 +164,15 @@ bool windowEventsMouse(const Event& event) {
                 continue;
             Point inWindow;
             ui::NativeView* view = windowEventsHit(*w, global, inWindow);
-            press.windowNumber = w->windowNumber();
+            const int number = w->windowNumber();
+            press.windowNumber = number;
             press.view = windowEventsShared(view);
             press.dragsWindow =
                 w->isMovableByWindowBackground() && (!view || view->mouseDownCanMoveWindow());
             press.lastPointer = global;
             if (view) view->mouseDown(inWindow);
+            // The press may have closed the window: it is found again by its number.
+            windowEventsKeyForText(number);
             return true;
         }
         return false;
@@ -240,11 +252,20 @@ bool windowEventsKey(const Event& event) {
     const bool isReturn = event.keyCode == kWindowEventsReturn;
     const bool isEscape = event.keyCode == kWindowEventsEscape;
     if (!isReturn && !isEscape) {
-        // Other keys go to the window's views: its content view edits what has focus.
+        // Other keys go to the window's views: the one editing a text with the field editor
+        // first (it may sit deep in the content, as a column's hosting view does), then the
+        // content view, which edits what has focus.
         auto* content = window->contentView();
         if (!content) return false;
         auto keep = windowEventsShared(content);
-        return content->keyDown(windowEventsKeyPress(event));
+        const ui::KeyPress key = windowEventsKeyPress(event);
+        if (auto* editor = dynamic_cast<TextView*>(window->firstResponder());
+            editor && editor->isFieldEditor)
+            if (auto client = editor->client.lock();
+                client && client.get() != content && client->window() == window &&
+                client->keyDown(key))
+                return true;
+        return content->keyDown(key);
     }
     if (auto* content = window->contentView()) {
         // The view may close the window, and the window may release its content.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Platform/appkit/Menu.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
@@ -113,10 +114,14 @@ void interactionSetFocus(HostingView& host, HostInteraction& in, std::optional<s
     if (Window* window = host.window()) {
         const bool editsText = after && (after->kind == ControlInfo::Kind::textField ||
                                          after->kind == ControlInfo::Kind::textEditor);
-        if (editsText)
+        auto* editor = dynamic_cast<TextView*>(&window->fieldEditor());
+        if (editsText) {
             window->makeFirstResponder(&window->fieldEditor());
-        else if (window->firstResponder() == &window->fieldEditor())
+            if (editor) editor->client = host.weak_from_this();
+        } else if (window->firstResponder() == &window->fieldEditor()) {
             window->makeFirstResponder(&host);
+            if (editor) editor->client.reset();
+        }
     }
 }
 

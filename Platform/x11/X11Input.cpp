@@ -38,6 +38,12 @@ constexpr EventMask kInputMask =
     eventMaskFor(EventType::otherMouseUp) | eventMaskFor(EventType::mouseMoved) |
     eventMaskFor(EventType::leftMouseDragged) | eventMaskFor(EventType::rightMouseDragged) |
     eventMaskFor(EventType::otherMouseDragged) | eventMaskFor(EventType::scrollWheel);
+// The button events a tap may swallow.
+constexpr EventMask kInputButtons =
+    eventMaskFor(EventType::leftMouseDown) | eventMaskFor(EventType::leftMouseUp) |
+    eventMaskFor(EventType::rightMouseDown) | eventMaskFor(EventType::rightMouseUp) |
+    eventMaskFor(EventType::otherMouseDown) | eventMaskFor(EventType::otherMouseUp) |
+    eventMaskFor(EventType::scrollWheel);
 // The repeat bit of an XInput 2 key event's flags.
 constexpr std::uint32_t kInputKeyRepeat = 1u << 16;
 // The points one wheel notch scrolls.
@@ -251,6 +257,11 @@ private:
         xcb_input_xi_select_events(raw, connection_->root(), 1, &selection.head);
         findTestDevices();
         if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        // A tap that may swallow clicks judges each before the program's windows take it.
+        if (grabber_ && (mask_ & kInputButtons) != 0) {
+            judging_ = true;
+            shared_->addJudge(1);
+        }
         std::weak_ptr<X11EventTap> weak = weak_from_this();
         source_ = loop.addFdSource(connection_->fd(), [weak] {
             if (auto self = weak.lock()) self->drain();
@@ -273,6 +284,9 @@ private:
         attached_->removeFdSource(grabberSource_);
         attached_->removeObserver(observer_);
         attached_ = nullptr;
+        if (judging_) shared_->addJudge(-1);
+        judging_ = false;
+        shared_->releaseHearing(this);
     }
 
     void detach() {
@@ -362,6 +376,7 @@ private:
     void stamp(Event& event, xcb_timestamp_t time, std::uint16_t sourceId, std::uint8_t kind,
                std::uint8_t detail) {
         const double now = Clock::shared().uptime();
+        stamped_ = {kind, detail, time};
         event.timestamp = time_.toUptime(time, now);
         event.location = shared_->layout().toDisplay(lastRoot_);
         if (!shared_->postsPending()) return;
@@ -374,9 +389,11 @@ private:
         }
     }
 
-    // Hands `event` to the callback; returns whether it was swallowed. While the tap holds
-    // keyboard and pointer the server hands what it lets go to nobody: the program's own windows
-    // take it instead (`SharedState::passOn`).
+    // Hands `event` (stamped last) to the callback; returns whether it was swallowed. While the
+    // tap holds keyboard and pointer the server hands what it lets go to nobody: the program's
+    // own windows take it instead (`SharedState::passOn`). Otherwise what a tap that may swallow
+    // lets go went where the server sent it, and is heard for the global event monitors that
+    // watch its type (`SharedState::hear`).
     bool deliver(const Event& event) {
         std::optional<Event> left = event;
         if (enabled_.load() && (mask_ & eventMaskFor(event.type)) != 0) {
@@ -384,7 +401,11 @@ private:
             if (invalid_.load()) return false;
             left = callback_(this, event.type, event, userInfo_);
         }
-        if (left && holdsAll_) shared_->passOn(*left);
+        if (left && holdsAll_)
+            shared_->passOn(*left);
+        else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0 &&
+                 shared_->claimsHearing(this))
+            shared_->hear(*left, stamped_);
         return !left;
     }
 
@@ -476,7 +497,12 @@ private:
         event.flags = keyboard_->flags();
         if (button >= 4 && button <= 7) {
             // A wheel notch is a press and a release; the press scrolls (6 and 7 sideways).
-            if (!down) return;
+            if (!down) {
+                if (judging_)
+                    shared_->noteVerdict(
+                        {XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button), raw.time}, false);
+                return;
+            }
             event.type = EventType::scrollWheel;
             const std::int64_t step =
                 button == 4 || button == 6 ? kInputScrollStep : -kInputScrollStep;
@@ -496,7 +522,8 @@ private:
         }
         stamp(event, raw.time, raw.sourceid, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
               static_cast<std::uint8_t>(button));
-        deliver(event);
+        const bool swallowed = deliver(event);
+        if (judging_) shared_->noteVerdict(stamped_, swallowed);
     }
 
     void rawMotion(const xcb_input_raw_motion_event_t& raw) {
@@ -666,6 +693,10 @@ private:
     RunLoop::Id grabberSource_ = 0;
     RunLoop::Id observer_ = 0;
     ServerTime time_;
+    // The stamp of the event handed to the callback last.
+    InputStamp stamped_;
+    // Counted among the taps that judge clicks (`SharedState::addJudge`).
+    bool judging_ = false;
     Point lastRoot_;
     std::uint32_t buttons_ = 0;
     std::vector<std::uint16_t> testDevices_;

@@ -11,8 +11,12 @@
 // with the tap, a passed one is handed on to the program in focus. While exclusive (a ring is
 // open) it holds keyboard and pointer outright, and what its callback lets go goes to the
 // program's own windows (`SharedState::passOn`, `PanelInput`): the server hands it to nobody
-// else. A chord another program holds is reported once on the console and left alone. Every
-// press of a key or a button is the user's last (`SharedState::noteUserTime`).
+// else. Otherwise a tap that may swallow tells what it made of each press and release of a
+// button (`SharedState::noteVerdict`: the program's windows, which the server hands the same
+// click, take it only if it was let go), and what it lets go is heard for the global event
+// monitors watching its type (`SharedState::hear`). A chord another program holds is reported
+// once on the console and left alone. Every press of a key or a button is the user's last
+// (`SharedState::noteUserTime`).
 //
 // Posting sends XTest keys, buttons and motion from the calling thread's connection; the tap
 // recognises what this program posted and gives it back its user data and this process's id.

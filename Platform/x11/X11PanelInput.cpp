@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/ui/NativeView.h"
@@ -77,15 +79,17 @@ Window* panelInputWindowAt(Point global) {
 PanelInput::PanelInput(Connection& connection, std::shared_ptr<SharedState> shared,
                        WindowMirror& windows, TitledWindows& titled)
     : connection_(connection), shared_(std::move(shared)), windows_(windows), titled_(titled) {
-    shared_->setOnPassed([] { RunLoop::main().wakeUp(); });
+    shared_->setOnNotice([] { RunLoop::main().wakeUp(); });
 }
 
 PanelInput::~PanelInput() {
-    shared_->setOnPassed({});
+    shared_->setOnNotice({});
+    shared_->heardMask.store(0);
     if (given_ && !connection_.broken()) giveBack();
 }
 
-void PanelInput::queue(Event event, std::int16_t rootX, std::int16_t rootY) {
+void PanelInput::queue(Event event, std::int16_t rootX, std::int16_t rootY,
+                       std::optional<InputStamp> click) {
     event.location = shared_->layout().toDisplay(Point(rootX, rootY));
     if (event.timestamp == 0) event.timestamp = Clock::shared().uptime();
     // Moves in a row count as the last of them.
@@ -94,7 +98,11 @@ void PanelInput::queue(Event event, std::int16_t rootX, std::int16_t rootY) {
         pending_.back().event = event;
         return;
     }
-    pending_.push_back({event, false});
+    Pending input;
+    input.event = event;
+    input.click = click;
+    input.queuedAt = Clock::shared().uptime();
+    pending_.push_back(input);
 }
 
 bool PanelInput::handle(const xcb_generic_event_t& event) {
@@ -106,6 +114,10 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
             if (!windows_.windowNumberOf(e.event)) return false;
             const bool down = type == XCB_BUTTON_PRESS;
             if (down) shared_->noteUserTime(e.time);
+            // One another client sent has no device event behind it for a tap to judge.
+            const bool sent = (event.response_type & 0x80) != 0;
+            const InputStamp stamp{type, e.detail, e.time};
+            if (!sent) shared_->noteOwn(stamp);
             // A modal dialog up: the panels take no clicks.
             if (titled_.modalWindow()) return true;
             Event made;
@@ -125,12 +137,13 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
             } else {
                 return true;
             }
-            queue(made, e.root_x, e.root_y);
+            queue(made, e.root_x, e.root_y, sent ? std::nullopt : std::optional<InputStamp>(stamp));
             return true;
         }
         case XCB_MOTION_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
             if (!windows_.windowNumberOf(e.event)) return false;
+            shared_->noteOwn({type, 0, e.time});
             Event made;
             made.flags = Typing::flagsOf(e.state);
             made.type = (e.state & XCB_BUTTON_MASK_1)   ? EventType::leftMouseDragged
@@ -161,6 +174,7 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             if (!windows_.windowNumberOf(e.event)) return false;
             if (type == XCB_KEY_PRESS) shared_->noteUserTime(e.time);
+            shared_->noteOwn({type, e.detail, e.time});
             Typing* typing = titled_.typing();
             if (titled_.modalWindow() || !typing) return true;
             queue(typing->key(e, type == XCB_KEY_PRESS), e.root_x, e.root_y);
@@ -192,8 +206,9 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
 bool PanelInput::takesPassed(const Event& event) {
     auto& app = Application::shared();
     if (panelInputIsKey(event.type)) {
+        // As the key window's program takes its keys: its local monitors, then that window.
         Window* key = app.keyWindow();
-        return key && key->isVisible() && !titled_.modalWindow() && panelInputEditsText(*key);
+        return key && key->isVisible() && !titled_.modalWindow();
     }
     const auto screens = Screen::screens();
     const double top = screens.empty() ? 0 : screens.front().frame.maxY();
@@ -223,16 +238,65 @@ bool PanelInput::takesPassed(const Event& event) {
     return false;
 }
 
+bool PanelInput::awaitsVerdict(Pending& next) {
+    if (!next.click) return false;
+    const double now = Clock::shared().uptime();
+    switch (shared_->clickFate(*next.click, next.queuedAt, now)) {
+        case SharedState::ClickFate::take:
+            return false;
+        case SharedState::ClickFate::drop:
+            next.swallowed = true;
+            return false;
+        case SharedState::ClickFate::wait:
+            break;
+    }
+    // The verdict wakes the loop when it comes; the deadline, if it does not.
+    if (!next.wakeAsked) {
+        next.wakeAsked = true;
+        MainQueue::asyncAfter(SharedState::kVerdictWait - (now - next.queuedAt), [] {});
+    }
+    return true;
+}
+
 void PanelInput::deliverNext() {
     while (!pending_.empty()) {
+        if (awaitsVerdict(pending_.front())) return;
         Pending next = pending_.front();
         pending_.pop_front();
+        if (next.swallowed) {
+            // A tap swallowed it: none of the program's windows takes it, as none would where
+            // the taps come first.
+            ++swallowed_;
+            continue;
+        }
         if (next.passed && !takesPassed(next.event)) continue;
         if (!pending_.empty()) RunLoop::main().wakeUp();
         ++delivered_;
         sim::SimEvents::post(next.event, sim::SimEvents::Target::thisApplication);
         return;
     }
+}
+
+void PanelInput::hearOthers() {
+    shared_->heardMask.store(EventMonitor::globalMask());
+    // Taken a turn ago, before a round trip: any of them the server handed a window of the
+    // program's is in by now, and was noted as the window's own.
+    if (heardSettled_) {
+        std::vector<std::pair<Event, InputStamp>> settled = std::move(heard_);
+        heard_.clear();
+        heardSettled_ = false;
+        for (const auto& [event, stamp] : settled) {
+            if (shared_->wasOwn(stamp)) continue;
+            ++heardCount_;
+            EventMonitor::deliverGlobal(event);
+        }
+    }
+    shared_->takeHeard(heard_);
+    if (heard_.empty()) return;
+    connection_.sync();
+    heardSettled_ = true;
+    // The events the round trip read in are handled before they are told, next turn.
+    RunLoop::main().wakeUp();
 }
 
 void PanelInput::sync() {
@@ -248,9 +312,13 @@ void PanelInput::sync() {
             event.scrollPointDelta = notch(event.scrollPointDelta);
             event.scrollPointDeltaX = notch(event.scrollPointDeltaX);
         }
-        pending_.push_back({event, true});
+        Pending input;
+        input.event = event;
+        input.passed = true;
+        pending_.push_back(input);
     }
     deliverNext();
+    hearOthers();
     followFocus();
     connection_.flush();
 }

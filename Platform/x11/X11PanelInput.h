@@ -11,8 +11,17 @@
 // While a tap holds keyboard and pointer (an open ring) the server hands every event to the
 // tap: what the tap lets go (`SharedState::passOn`) goes in the same way when the pointer is
 // over one of the program's windows that takes the mouse, or a press that went in is still
-// down (a drag from a panel onto the ring ends where it ends); passed keys go to the key window
-// when it is editing a text.
+// down (a drag from a panel onto the ring ends where it ends); passed keys go to the program,
+// its local monitors and its key window, while one of its windows is key. Otherwise the server
+// hands a click to the window under the pointer whatever a tap does with it: a press or release
+// goes in only once the taps that may swallow it let it go (`SharedState::clickFate`, held for
+// them at most `SharedState::kVerdictWait` seconds), as on a desktop where the taps come before
+// the windows.
+//
+// What the taps let go while holding no grab went where the server sent it: the global event
+// monitors hear it (`EventMonitor::deliverGlobal`, at the place the tap read) unless the server
+// handed it to one of the program's own windows, borderless or titled (`SharedState::wasOwn`),
+// which a round trip to the server settles: by its answer the window's own event is in.
 //
 // The window manager gives no focus to an override-redirect window: while the key window is
 // a borderless one editing a text (its field editor is its first responder), the program gives
@@ -28,9 +37,11 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Platform/input/Event.h"
+#include "Platform/x11/X11Shared.h"
 
 namespace platform {
 class Window;
@@ -69,17 +80,29 @@ public:
 
     // The borderless window holding the focus the program gave it; none while none does.
     std::optional<xcb_window_t> focusGiven() const { return given_; }
-    // Events handed to the program so far.
+    // Events handed to the program so far; clicks a tap swallowed, which went to none of its
+    // windows; events heard for the global monitors.
     std::uint64_t delivered() const { return delivered_; }
+    std::uint64_t swallowed() const { return swallowed_; }
+    std::uint64_t heard() const { return heardCount_; }
 
 private:
     struct Pending {
         Event event;
         bool passed = false;  // let go by a tap that held everything
+        // A click the server handed a window: it waits for the taps' verdict.
+        std::optional<InputStamp> click;
+        double queuedAt = 0;
+        bool swallowed = false;  // by a tap, which judged the click
+        bool wakeAsked = false;  // for the end of the wait
     };
 
-    void queue(Event event, std::int16_t rootX, std::int16_t rootY);
+    void queue(Event event, std::int16_t rootX, std::int16_t rootY,
+               std::optional<InputStamp> click = std::nullopt);
     void deliverNext();
+    // Whether the click at the head waits for the taps' verdict still.
+    bool awaitsVerdict(Pending& next);
+    void hearOthers();
     // Whether an event a tap let go goes to the program's windows.
     bool takesPassed(const Event& event);
     void followFocus();
@@ -98,7 +121,12 @@ private:
     std::optional<xcb_window_t> given_;
     // Who had the focus before it was given (a window, or PointerRoot).
     xcb_window_t before_ = XCB_INPUT_FOCUS_POINTER_ROOT;
+    // The heard events taken, and whether the round trip after which they are told went.
+    std::vector<std::pair<Event, InputStamp>> heard_;
+    bool heardSettled_ = false;
     std::uint64_t delivered_ = 0;
+    std::uint64_t swallowed_ = 0;
+    std::uint64_t heardCount_ = 0;
 };
 
 }  // namespace platform::x11

@@ -1,5 +1,7 @@
 #include "Platform/x11/X11Shared.h"
 
+#include <algorithm>
+
 namespace platform::x11 {
 
 namespace {
@@ -71,9 +73,85 @@ void SharedState::noteUserTime(std::uint32_t serverMs) {
     }
 }
 
-void SharedState::setOnPassed(std::function<void()> onPassed) {
+void SharedState::setOnNotice(std::function<void()> onNotice) {
     std::lock_guard lock(passedMutex_);
-    onPassed_ = std::move(onPassed);
+    onNotice_ = std::move(onNotice);
+}
+
+void SharedState::noteVerdict(const InputStamp& stamp, bool swallowed) {
+    {
+        std::lock_guard lock(verdictMutex_);
+        verdicts_[nextVerdict_] = {stamp, swallowed};
+        nextVerdict_ = (nextVerdict_ + 1) % kVerdicts;
+        if (!judgedAny_ || static_cast<std::int32_t>(stamp.time - lastJudged_) > 0)
+            lastJudged_ = stamp.time;
+        judgedAny_ = true;
+    }
+    std::lock_guard lock(passedMutex_);
+    if (onNotice_) onNotice_();
+}
+
+SharedState::Verdict SharedState::verdict(const InputStamp& stamp) const {
+    std::lock_guard lock(verdictMutex_);
+    // The newest first: two clicks of one button within a millisecond carry one stamp, and the
+    // window's is the later.
+    for (std::size_t back = 1; back <= kVerdicts; ++back) {
+        const Judged& judged = verdicts_[(nextVerdict_ + kVerdicts - back) % kVerdicts];
+        if (judged.stamp == stamp) return judged.swallowed ? Verdict::swallowed : Verdict::passed;
+    }
+    // The taps judge in the server's order: one judged later went by this one, which no tap
+    // read (the server made it of no device event of theirs).
+    if (judgedAny_ && static_cast<std::int32_t>(lastJudged_ - stamp.time) > 0) return Verdict::passed;
+    return Verdict::unknown;
+}
+
+SharedState::ClickFate SharedState::clickFate(const InputStamp& stamp, double queuedAt,
+                                              double now) const {
+    if (!judging()) return ClickFate::take;
+    switch (verdict(stamp)) {
+        case Verdict::swallowed:
+            return ClickFate::drop;
+        case Verdict::passed:
+            return ClickFate::take;
+        case Verdict::unknown:
+            break;
+    }
+    return now - queuedAt < kVerdictWait ? ClickFate::wait : ClickFate::take;
+}
+
+bool SharedState::claimsHearing(const void* tap) {
+    const void* hearer = nullptr;
+    return hearer_.compare_exchange_strong(hearer, tap) || hearer == tap;
+}
+
+void SharedState::releaseHearing(const void* tap) {
+    const void* hearer = tap;
+    hearer_.compare_exchange_strong(hearer, nullptr);
+}
+
+void SharedState::hear(const Event& event, const InputStamp& stamp) {
+    std::lock_guard lock(passedMutex_);
+    // Nobody took the oldest for long: they are dropped rather than kept without end.
+    if (heard_.size() >= kHeard) heard_.erase(heard_.begin());
+    heard_.emplace_back(event, stamp);
+    if (onNotice_) onNotice_();
+}
+
+void SharedState::takeHeard(std::vector<std::pair<Event, InputStamp>>& into) {
+    std::lock_guard lock(passedMutex_);
+    into.insert(into.end(), heard_.begin(), heard_.end());
+    heard_.clear();
+}
+
+void SharedState::noteOwn(const InputStamp& stamp) {
+    std::lock_guard lock(ownMutex_);
+    own_[nextOwn_] = stamp;
+    nextOwn_ = (nextOwn_ + 1) % kOwn;
+}
+
+bool SharedState::wasOwn(const InputStamp& stamp) const {
+    std::lock_guard lock(ownMutex_);
+    return std::find(own_.begin(), own_.end(), stamp) != own_.end();
 }
 
 void SharedState::passOn(const Event& event) {
@@ -92,7 +170,7 @@ void SharedState::passOn(const Event& event) {
             passed_.push_back(event);
         }
         // Under the lock: the one told may be going away on the main thread.
-        if (onPassed_) onPassed_();
+        if (onNotice_) onNotice_();
     }
 }
 

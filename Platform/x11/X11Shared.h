@@ -3,9 +3,11 @@
 // What the X11 backend's threads share: the layout of the screens, the chords the taps hold and
 // whether a ring holds everything, the modifier flags the tap last saw, the events this program
 // posted (so the tap can tell them from the user's), the server time of the user's last press,
-// the events a tap passed while it held everything (for the program's own windows), and a spare
-// connection for threads that have none of their own. Every member is safe from any thread; no
-// lock is held for longer than a copy.
+// the events a tap passed while it held everything (for the program's own windows), what the
+// taps made of each click (for the windows the server also hands it), the input the taps let go
+// to wherever the server sends it (for the global event monitors) and what reached the program's
+// own windows, and a spare connection for threads that have none of their own. Every member is
+// safe from any thread; no lock is held for longer than a copy.
 
 #include <array>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/input/Event.h"
@@ -30,6 +33,17 @@ namespace platform::x11 {
 Connection* threadConnection();
 // Makes `connection` the calling thread's; null: none.
 void adoptConnection(Connection* connection);
+
+// An input event as the server stamps it: its core kind (`XCB_KEY_PRESS` … `XCB_MOTION_NOTIFY`),
+// its detail (the key or button; 0 for a motion) and its server time. The events the server
+// makes of one device event (the raw one a tap reads, the core one a window gets) carry the same
+// stamp.
+struct InputStamp {
+    std::uint8_t kind = 0;
+    std::uint8_t detail = 0;
+    std::uint32_t time = 0;
+    bool operator==(const InputStamp&) const = default;
+};
 
 class SharedState {
 public:
@@ -73,10 +87,46 @@ public:
 
     // A tap that held keyboard and pointer (an open ring) let `event` go: the server handed it
     // to nobody, and the program's own windows take it in its place. The main thread takes them
-    // in order; `onPassed` is told, on the tap's thread, when one waits.
+    // in order; `onNotice` is told, on the tap's thread, when one waits.
     void passOn(const Event& event);
     void takePassed(std::vector<Event>& into);
-    void setOnPassed(std::function<void()> onPassed);
+    // Told, on a tap's thread, when passed or heard events or a click's verdict wait for the
+    // main thread.
+    void setOnNotice(std::function<void()> onNotice);
+
+    // The taps that may swallow the user's clicks read every press and release of a button
+    // (`judging` while one is attached) and tell what their callback made of it: the server
+    // hands a click to the program's window under the pointer whatever a tap decides, and the
+    // window takes it only once a tap let it go, as where a tap sits before every window.
+    enum class Verdict { passed, swallowed, unknown };
+    void addJudge(int change) { judges_.fetch_add(change); }
+    bool judging() const { return judges_.load() > 0; }
+    void noteVerdict(const InputStamp& stamp, bool swallowed);
+    // Unknown while no tap judged it yet: an event older than the last one judged was passed.
+    Verdict verdict(const InputStamp& stamp) const;
+    // What a window of the program's does with a click the server handed it at `queuedAt`
+    // (uptime): takes it (no tap swallowed it), drops it, or waits for the verdict, at most
+    // `kVerdictWait` seconds.
+    static constexpr double kVerdictWait = 0.5;
+    enum class ClickFate { take, drop, wait };
+    ClickFate clickFate(const InputStamp& stamp, double queuedAt, double now) const;
+
+    // The event types the global event monitors watch (`EventMonitor::globalMask`): only those
+    // are heard. 0: none.
+    std::atomic<EventMask> heardMask{0};
+    // Whether `tap` is the one tap that hears for them: the first to ask while none does (each
+    // tap reads every event: two would tell each twice). `releaseHearing` when it goes.
+    bool claimsHearing(const void* tap);
+    void releaseHearing(const void* tap);
+    // A tap let `event` go while holding no grab of its: the server sent it where it goes, to
+    // another program unless to one of the program's own windows (`noteOwn`). The main thread
+    // takes them in order.
+    void hear(const Event& event, const InputStamp& stamp);
+    void takeHeard(std::vector<std::pair<Event, InputStamp>>& into);
+    // Input the server handed one of the program's own windows, and whether it did (of the
+    // recent ones).
+    void noteOwn(const InputStamp& stamp);
+    bool wasOwn(const InputStamp& stamp) const;
 
     // Runs `body` with the calling thread's connection, or with the spare one under its lock; not
     // at all when neither can be had.
@@ -119,9 +169,27 @@ private:
     std::size_t nextPost_ = 0;
     std::atomic<int> pendingPosts_{0};
     std::atomic<std::uint32_t> userTime_{0};
+    static constexpr std::size_t kVerdicts = 64;
+    static constexpr std::size_t kHeard = 256;
+    static constexpr std::size_t kOwn = 256;
     std::mutex passedMutex_;
     std::vector<Event> passed_;           // guarded by `passedMutex_`
-    std::function<void()> onPassed_;      // guarded by `passedMutex_`
+    std::vector<std::pair<Event, InputStamp>> heard_;  // guarded by `passedMutex_`
+    std::function<void()> onNotice_;      // guarded by `passedMutex_`
+    std::atomic<int> judges_{0};
+    std::atomic<const void*> hearer_{nullptr};
+    mutable std::mutex verdictMutex_;
+    struct Judged {
+        InputStamp stamp;
+        bool swallowed = false;
+    };
+    std::array<Judged, kVerdicts> verdicts_{};  // guarded by `verdictMutex_`
+    std::size_t nextVerdict_ = 0;               // guarded by `verdictMutex_`
+    std::uint32_t lastJudged_ = 0;              // guarded by `verdictMutex_`
+    bool judgedAny_ = false;                    // guarded by `verdictMutex_`
+    mutable std::mutex ownMutex_;
+    std::array<InputStamp, kOwn> own_{};  // guarded by `ownMutex_`
+    std::size_t nextOwn_ = 0;             // guarded by `ownMutex_`
     std::mutex spareMutex_;
     std::unique_ptr<Connection> spare_;
     std::function<void()> onGone_;

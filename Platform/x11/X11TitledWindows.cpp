@@ -14,6 +14,7 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/x11/X11Connection.h"
@@ -430,7 +431,8 @@ void TitledWindows::sync() {
     connection_.flush();
 }
 
-void TitledWindows::deliver(Event event, std::int16_t rootX, std::int16_t rootY) {
+void TitledWindows::deliver(Event event, std::int16_t rootX, std::int16_t rootY,
+                            std::optional<InputStamp> click) {
     event.location = shared_->layout().toDisplay(Point(rootX, rootY));
     if (event.timestamp == 0) event.timestamp = Clock::shared().uptime();
     // Moves in a row count as the last of them.
@@ -442,10 +444,29 @@ void TitledWindows::deliver(Event event, std::int16_t rootX, std::int16_t rootY)
     }
     Pending input;
     input.event = event;
+    input.click = click;
+    input.queuedAt = Clock::shared().uptime();
     pending_.push_back(input);
 }
 
 void TitledWindows::deliverPending() {
+    // A click a tap swallowed goes to no window, as none would where the taps come first; one
+    // not judged yet waits (the verdict wakes the loop; the deadline, if it does not come).
+    while (!pending_.empty() && pending_.front().click) {
+        Pending& head = pending_.front();
+        const double now = Clock::shared().uptime();
+        const auto fate = shared_->clickFate(*head.click, head.queuedAt, now);
+        if (fate == SharedState::ClickFate::take) break;
+        if (fate == SharedState::ClickFate::drop) {
+            pending_.pop_front();
+            continue;
+        }
+        if (!head.wakeAsked) {
+            head.wakeAsked = true;
+            MainQueue::asyncAfter(SharedState::kVerdictWait - (now - head.queuedAt), [] {});
+        }
+        return;
+    }
     if (pending_.empty()) return;
     // One a turn: what it did (a field focused by a click) is brought up to date by the view
     // kit before the next arrives.
@@ -543,6 +564,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             if (!find(e.event, &number)) return false;
             if (type == XCB_KEY_PRESS) shared_->noteUserTime(e.time);
+            shared_->noteOwn({type, e.detail, e.time});
             // A modal dialog up: the other windows take no keys.
             if (modal_ && number != modal_) return true;
             if (typing_) deliver(typing_->key(e, type == XCB_KEY_PRESS), e.root_x, e.root_y);
@@ -554,6 +576,10 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             Shown* shown = find(e.event, &number);
             if (!shown) return false;
             if (type == XCB_BUTTON_PRESS) shared_->noteUserTime(e.time);
+            // One another client sent has no device event behind it for a tap to judge.
+            const bool sent = (event.response_type & 0x80) != 0;
+            const InputStamp stamp{type, e.detail, e.time};
+            if (!sent) shared_->noteOwn(stamp);
             if (modal_ && number != modal_) return true;
             const bool down = type == XCB_BUTTON_PRESS;
             Event made;
@@ -578,13 +604,14 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             } else {
                 return true;
             }
-            deliver(made, e.root_x, e.root_y);
+            deliver(made, e.root_x, e.root_y, sent ? std::nullopt : std::optional<InputStamp>(stamp));
             return true;
         }
         case XCB_MOTION_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
             Shown* shown = find(e.event, &number);
             if (!shown) return false;
+            shared_->noteOwn({type, 0, e.time});
             if (modal_ && number != modal_) return true;
             Event made;
             made.flags = Typing::flagsOf(e.state);

@@ -1,20 +1,22 @@
 #pragma once
 
-// The program's windows with a title bar (the settings window, editors, dialogs, titled
-// panels) shown on the X server as top-level windows the window manager frames: titled in
-// UTF-8, of class "kestramond"/"Kestramond", with the program's pid and icon, a window type
-// (normal; dialog for a sheet or a child window, which is transient for its parent; utility for a
-// panel, kept above the others while it floats), all of one group (`WM_CLIENT_LEADER` and the
-// hints' window group name one leader window), and the close button asking the window as its
-// own close button would (`performClose`). A window maps stamped with the user's last press
-// (`_NET_WM_USER_TIME`), and one the program makes key asks for activation at that time. The window manager's moves and sizes become the
-// window's frame; the window's own frame changes are asked of the window manager. Focus follows
-// the window manager both ways: a window the server focuses becomes the key window, and a key
-// window made by the program asks for activation. Clicks, drags and keys in a window reach the
-// program as its own events do (its local monitors, then the window's views); keys are read
-// through the keyboard's layout with dead keys and compose sequences (`Typing`). Each window
-// draws what changed since its last frame (`WindowBacking`) and copies only that in; an exposure
-// copies the exposed part again. Main thread only.
+// The program's windows with a title bar (the settings window, editors, dialogs, titled panels)
+// shown on the X server as top-level windows the window manager frames: titled in UTF-8, of class
+// "kestramond"/"Kestramond", with the program's pid and icon, a window type (normal; dialog for a
+// sheet or a child window, which is transient for its parent; utility for a panel, kept above the
+// others while it floats), all of one group (`WM_CLIENT_LEADER` and the hints' window group name
+// one leader window), and the close button asking the window as its own close button would
+// (`performClose`). A window maps stamped with the user's last press (`_NET_WM_USER_TIME`), and one
+// the program makes key asks for activation at that time. The window manager's moves and sizes
+// become the window's frame; the window's own frame changes are asked of the window manager. Focus
+// follows the window manager both ways: a window the server focuses becomes the key window, and a
+// key window made by the program asks for activation. Clicks, drags and keys in a window reach the
+// program as its own events do (its local monitors, then the window's views), a click once the taps
+// that may swallow it let it go (`SharedState::clickFate`), each noted as the program's own
+// (`SharedState::noteOwn`: no global monitor hears it); keys are read through the keyboard's layout
+// with dead keys and compose sequences (`Typing`). Each window draws what changed since its last
+// frame (`WindowBacking`) and copies only that in; an exposure copies the exposed part again. Main
+// thread only.
 
 #include <xcb/xcb.h>
 
@@ -30,6 +32,7 @@
 #include "Platform/drawing/Damage.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/input/Event.h"
+#include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
 
 namespace platform {
@@ -95,8 +98,10 @@ private:
     void describe(Shown& shown, const Window& window);
     void destroy(Shown& shown);
     void frame(Shown& shown, Window& window);
-    // Queues an input event for the program; `deliverPending` hands in the first.
-    void deliver(Event event, std::int16_t rootX, std::int16_t rootY);
+    // Queues an input event for the program (a click with its stamp, for the taps' verdict);
+    // `deliverPending` hands in the first.
+    void deliver(Event event, std::int16_t rootX, std::int16_t rootY,
+                 std::optional<InputStamp> click = std::nullopt);
     void deliverPending();
     void configured(Shown& shown, Window& window);
     Shown* find(xcb_window_t id, int* number = nullptr);
@@ -114,6 +119,10 @@ private:
         Event event;
         int focusWindow = 0;  // a focus change of this window, not an event
         bool focusIn = false;
+        // A click the server handed the window, waiting for the taps' verdict since `queuedAt`.
+        std::optional<InputStamp> click;
+        double queuedAt = 0;
+        bool wakeAsked = false;
     };
     std::deque<Pending> pending_;
     // The window the server last said had the focus, and the key window last asked for.

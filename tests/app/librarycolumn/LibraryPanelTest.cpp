@@ -6,6 +6,8 @@
 #include "Kestramond/library/view/PullReveal.h"
 #include "Kestramond/library/view/SlotLayout.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond::testing {
 namespace {
@@ -88,6 +90,41 @@ TEST_F(LibraryPanel, ShowLogsTheFrameAndHideParks) {
     EXPECT_TRUE(column.isVisible());
     EXPECT_LT(column.alphaValue(), 0.01);
     EXPECT_TRUE(column.ignoresMouseEvents());
+}
+
+// This test verifies typing into the column's search field as the user does: a click on the
+// capsule opens the list with the field focused, a click in the field makes the column key (the
+// field needs the keys, though the column takes them only then) and the keys typed next reach the
+// query; a click elsewhere in the column leaves it as it was.
+TEST_F(LibraryPanel, AClickInTheSearchFieldTakesTheKeysTypedNext) {
+    input().setDeliverToThisApplication(true);
+    panel().show(model, std::nullopt);
+    advance(0.3);
+    ZonePanel& column = *panel().panel;
+    ASSERT_TRUE(column.contentView() && !column.contentView()->subviews().empty());
+    auto* host = dynamic_cast<platform::ui::HostingView*>(column.contentView()->subviews().back().get());
+    ASSERT_TRUE(host);
+    auto click = [&](const char* tagged) {
+        host->updateNow();
+        Probe probe(*host);
+        ASSERT_TRUE(probe.exists(platform::testing::tag(tagged))) << tagged;
+        const Rect at = host->convertToWindow(probe.find(platform::testing::tag(tagged)).frame());
+        desktop().setPointer({column.frame().minX() + at.midX(), column.frame().minY() + at.midY()});
+        input().mouseDown();
+        input().mouseUp();
+    };
+    click("librarySearchCapsule");
+    advance(0.35);
+    EXPECT_TRUE(panel().viewState->searching);
+    EXPECT_FALSE(column.isKeyWindow()) << "the capsule is no text field";
+    click("librarySearch");
+    EXPECT_TRUE(column.isKeyWindow()) << "a click in the field makes the column key";
+    input().keyDown(46, std::nullopt, false, u"m");
+    input().keyDown(32, std::nullopt, false, u"u");
+    settle();
+    EXPECT_EQ(panel().viewState->query, "mu");
+    panel().hide();
+    advance(0.3);
 }
 
 // ---- Faces ----

@@ -1,5 +1,6 @@
 #include "tests/app/x11_panels/X11PanelsFixture.h"
 
+#include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
@@ -113,6 +114,32 @@ void X11PanelsFixture::SetUp() {
     client_->paintRoot(0x3A4A5C);
     client_->moveTo(960, 540);
     std::string why;
+    // A listener on the root, as a pager: it hears the activation messages sent there.
+    listener_ = xcb_connect(display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(listener_));
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(listener_)).data;
+        const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(listener_, screen->root, XCB_CW_EVENT_MASK, &rootEvents);
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            listener_, xcb_intern_atom(listener_, 0, sizeof name - 1, name), nullptr);
+        ASSERT_TRUE(atom);
+        activeAtom_ = atom->atom;
+        std::free(atom);
+        // And every button press the server makes, as any client reading raw input hears it.
+        const xcb_query_extension_reply_t* input = xcb_get_extension_data(listener_, &xcb_input_id);
+        ASSERT_TRUE(input && input->present);
+        inputOpcode_ = input->major_opcode;
+        std::free(xcb_input_xi_query_version_reply(
+            listener_, xcb_input_xi_query_version(listener_, 2, 2), nullptr));
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        xcb_input_xi_select_events(listener_, screen->root, 1, &presses.head);
+        xcb_flush(listener_);
+    }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
     x11_->install(appKit());
@@ -161,6 +188,10 @@ void X11PanelsFixture::TearDown() {
     x11_.reset();
     tray_.reset();
     client_.reset();
+    if (listener_) xcb_disconnect(listener_);
+    listener_ = nullptr;
+    activations_.clear();
+    presses_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
 }
@@ -309,6 +340,43 @@ std::vector<std::string> X11PanelsFixture::listedTitles() {
     for (const auto& window : platform::x11::testing::toolWindows(display()))
         titles.push_back(window.title);
     return titles;
+}
+
+void X11PanelsFixture::drainListener() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(listener_)) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (type == XCB_GE_GENERIC && generic->extension == inputOpcode_ &&
+            generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            presses_.push_back(
+                reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->time);
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == activeAtom_ && message->format == 32)
+                activations_.push_back({message->window, message->data.data32[0],
+                                        message->data.data32[1], message->data.data32[2]});
+        }
+        std::free(event);
+    }
+}
+
+std::vector<X11PanelsFixture::Activation> X11PanelsFixture::activations() {
+    drainListener();
+    return activations_;
+}
+
+std::vector<std::uint32_t> X11PanelsFixture::pressTimes() {
+    drainListener();
+    return presses_;
+}
+
+std::optional<std::uint32_t> X11PanelsFixture::userTimeOf(xcb_window_t id) {
+    const auto line = platform::x11::testing::runXTool(
+        {"xprop", "-id", panelsHex(id), "_NET_WM_USER_TIME"}, display());
+    if (!line) return std::nullopt;
+    const auto value = panelsNumberAfter(*line, "= ");
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 bool X11PanelsFixture::settled(const platform::Rect& rect) {

@@ -96,6 +96,23 @@ protected:
     xcb_window_t serverFocus();
     // The titles `wmctrl -l` lists.
     std::vector<std::string> listedTitles();
+
+    // The activations asked of the window manager since the fixture began (the program's
+    // `_NET_ACTIVE_WINDOW` messages to the root, read by a client of the server that listens
+    // there as a pager does): the window, the source named (1: an application), the time and
+    // the requestor's active window.
+    struct Activation {
+        xcb_window_t window = 0;
+        std::uint32_t source = 0;
+        std::uint32_t time = 0;
+        xcb_window_t current = 0;
+    };
+    std::vector<Activation> activations();
+    // The server times of the button presses since the fixture began, read as raw input (as
+    // every client that asks for it hears them).
+    std::vector<std::uint32_t> pressTimes();
+    // A window's `_NET_WM_USER_TIME` (`xprop`); none without one.
+    std::optional<std::uint32_t> userTimeOf(xcb_window_t id);
     // Waits until what the server shows at `rect` stood still for a few reads (an animation
     // ended); false at the deadline.
     bool settled(const platform::Rect& rect);
@@ -105,7 +122,15 @@ protected:
                                       int zoom = 1);
 
 private:
+    // Reads what arrived for the listener.
+    void drainListener();
+
     std::unique_ptr<platform::x11::testing::Client> client_;
+    xcb_connection_t* listener_ = nullptr;
+    xcb_atom_t activeAtom_ = 0;
+    std::vector<Activation> activations_;
+    std::uint8_t inputOpcode_ = 0;
+    std::vector<std::uint32_t> presses_;
     std::unique_ptr<platform::x11::X11Desktop> x11_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<platform::x11::testing::XProgram> tray_;

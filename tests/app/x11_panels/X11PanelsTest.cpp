@@ -3,11 +3,13 @@
 // trayer's trays (square, at least 16 pixels, drawn; its click opens the side panel and its right
 // click the menu), the side panel's tabs, its wheel and "All settings…" (the panel goes, the
 // settings window shows, framed by the window manager with its buttons and none of its own), the
-// symbol picker's search field taking the keyboard focus from the window manager's window and
-// giving it back, and arrange mode under the ring's grab: a library row dragged into an empty
-// seat, the navigator's rows switching the ring, an empty seat opening the editor in front of the
-// settings window with the focus, and the Feedback chip. Pictures:
-// build/snapshots/x11/tray-tint2.png, tray-trayer.png, side-panel-tab.png, settings-frame.png,
+// symbol picker kept from the click the event tap swallowed and its search field taking the
+// keyboard focus from the window manager's window and giving it back, and arrange mode under the
+// ring's grab: a library row dragged into an empty seat, the library's search field and the layer
+// popover's name field typed into (by xdotool), the navigator's rows switching the ring, an empty
+// seat opening the editor in front of the settings window with the focus, asked for at the time of
+// the click's press, and the Feedback chip. Pictures: build/snapshots/x11/tray-tint2.png,
+// tray-trayer.png, side-panel-tab.png, settings-frame.png, library-search.png,
 // arrange-navigator.png.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -26,6 +28,7 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/view/LayerPopoverController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/StatusBar.h"
@@ -190,6 +193,18 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
     ASSERT_TRUE(frames([&] { return serverFocus() == other.id(); }))
         << "the window manager never focused another program's window";
     const xcb_window_t focusBefore = serverFocus();
+    // The first click, outside the unpinned side panel, closes it: the event tap swallows it, and
+    // so it lands in no window of the program's though the server handed it to the picker (the
+    // tap comes first, as on the simulated desktop).
+    const std::uint64_t swallowedBefore = x11().panelInput().swallowed();
+    click(rootOf(*search));
+    EXPECT_TRUE(frames([&] {
+        return !side.isShowing() && x11().panelInput().swallowed() >= swallowedBefore + 2;
+    })) << "the click that closed the side panel was not kept from the picker";
+    EXPECT_FALSE(x11().panelInput().focusGiven())
+        << "the click the tap swallowed started editing the picker's search";
+    ASSERT_TRUE(picker->isVisible());
+    // The next one starts editing.
     click(rootOf(*search));
     EXPECT_TRUE(frames([&] {
         return x11().panelInput().focusGiven() == pickerId && serverFocus() == *pickerId;
@@ -215,9 +230,9 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
     })) << "the keyboard focus did not go back where it was";
 
     // "All settings…", at the column's foot: the panel goes and the settings window shows,
-    // framed by the window manager, in front with the focus. (A click outside the unpinned
+    // framed by the window manager, in front with the focus. (The click outside the unpinned
     // panel closed it: the status item opens it again.)
-    if (!side.isShowing()) click(tint2Icon->center(), 1);
+    click(tint2Icon->center(), 1);
     ASSERT_TRUE(frames([&] { return side.isShowing(); }));
     ASSERT_TRUE(settled(panelRoot));
     const auto toFoot = waitFor(tag("tab open"), side.panel());
@@ -321,6 +336,81 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     EXPECT_TRUE(frames([&] { return seatLabel(6) == "Mute"; }))
         << "the dragged row is not in seat 6 of the configuration";
 
+    // The library's search field takes the keys: a click on the capsule opens the list, one in
+    // the field makes the column key (its field needs the keys), and what is typed, let go by the
+    // ring's tap, filters the rows. The arrange key "f" (folder mode) typed meanwhile is the
+    // field's, whose column has the keys, and so is Backspace.
+    platform::Window* column = capsule->window;
+    const auto rowsIn = [&] {
+        const auto shown = find(tag("librarySearchCapsule"), column);
+        return shown ? shown->probe->findAll(platform::testing::Selector{
+                                                 [](const platform::ui::RNode& n) {
+                                                     return n.kind == platform::ui::NodeKind::tag &&
+                                                            n.node->text.rfind("row ", 0) == 0;
+                                                 },
+                                                 "a library row"})
+                           .size()
+                     : 0;
+    };
+    const auto query = [&] {
+        const auto field = find(tag("librarySearch"), column);
+        return field ? field->probe->find(tag("librarySearch")).value() : std::string("-");
+    };
+    click(rootOf(*capsule));
+    ASSERT_TRUE(waitFor(tag("librarySearch"), column)) << "the capsule did not open the list";
+    ASSERT_TRUE(settled(Rect(0, 0, 1920, 1080))) << "the list never stood still";
+    const std::size_t rowsBefore = rowsIn();
+    const auto field = waitFor(tag("librarySearch"), column);
+    ASSERT_TRUE(field);
+    click(rootOf(*field));
+    EXPECT_TRUE(frames([&] { return column->isKeyWindow(); }))
+        << "a click in the search field did not make the column key";
+    const bool folderMode = ring().model()->arrangeFolderMode.peek();
+    // Typed by xdotool, as another program's hands.
+    ASSERT_TRUE(platform::x11::testing::runXTool({"xdotool", "type", "muf"}, display()));
+    EXPECT_TRUE(frames([&] { return query() == "muf"; })) << "typed into the search: " << query();
+    EXPECT_EQ(ring().model()->arrangeFolderMode.peek(), folderMode)
+        << "the f went to arrange mode, not to the field with the keys";
+    ASSERT_TRUE(platform::x11::testing::runXTool({"xdotool", "key", "BackSpace"}, display()));
+    EXPECT_TRUE(frames([&] { return query() == "mu" && find(text("Mute"), column); }))
+        << "after Backspace the search reads " << query();
+    EXPECT_LT(rowsIn(), rowsBefore) << "the typed search filtered no row";
+    EXPECT_TRUE(settled(Rect(0, 0, 1920, 1080)));
+    const Rect columnAt = column->frame();
+    picture("library-search",
+            Rect(columnAt.minX(), 1080 - columnAt.maxY(), columnAt.width(), columnAt.height()));
+    const auto cancel = waitFor(tag("libraryCancel"), column);
+    ASSERT_TRUE(cancel);
+    click(rootOf(*cancel));
+    ASSERT_TRUE(frames([&] { return !find(tag("librarySearch"), column); }));
+
+    // The layer popover's name field takes typing as well: the popover is a titled window the
+    // window manager focuses, and the keys the ring's tap lets go reach its field; Escape closes
+    // it (keeping the name typed) and gives the keys back to the ring.
+    const auto& faces = ring().model()->arrangeLayerRowStore.layerFaces();
+    ASSERT_FALSE(faces.empty());
+    ring().arrangeMode().openLayerPopover(faces.front().id);
+    auto& popover = LayerPopoverController::shared();
+    ASSERT_TRUE(frames([&] {
+        const auto id = popover.panel ? xWindowOf(*popover.panel) : std::nullopt;
+        return id && viewable(*id) && popover.panel->isKeyWindow() && activeWindow() == *id;
+    })) << "the layer popover never came up with the focus";
+    const auto nameField =
+        waitFor(platform::testing::control(platform::ui::ControlInfo::Kind::textField, "Name"),
+                popover.panel.get());
+    ASSERT_TRUE(nameField);
+    click(rootOf(*nameField));
+    const std::string nameBefore = popover.model.nameDraft.get();
+    type("q2");
+    EXPECT_TRUE(frames([&] { return popover.model.nameDraft.get() == nameBefore + "q2"; }))
+        << "the layer's name field reads " << popover.model.nameDraft.get();
+    client().key(XKB_KEY_Escape, true);
+    client().key(XKB_KEY_Escape, false);
+    EXPECT_TRUE(frames([&] {
+        return !popover.panel && ring().isVisible() && ring().model()->editArrangeMode.peek() &&
+               ring().panel()->isKeyWindow();
+    })) << "Escape did not close the layer popover back to arrange mode";
+
     // A row of the navigator switches the ring.
     const auto launcher = waitFor(tag("nav App Launcher"));
     ASSERT_TRUE(launcher);
@@ -361,6 +451,7 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     const auto empty = ring().arrangeMode().slotScreenPoint(7);
     ASSERT_TRUE(empty);
     ASSERT_TRUE(settled(Rect(0, 0, 1920, 1080)));
+    const std::size_t pressesBefore = pressTimes().size();
     click(rootOf(*empty));
     std::optional<xcb_window_t> editorId;
     EXPECT_TRUE(frames([&] {
@@ -375,6 +466,19 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
         const auto settingsAt = std::find(order.begin(), order.end(), *settingsId);
         return editorAt != order.end() && settingsAt != order.end() && editorAt > settingsAt;
     })) << "the editor opened from arrange mode is not in front of the settings window with the focus";
+    // It asked for that at the time of the click that opened it, as an application does (the
+    // window manager may then refuse a window asking with a time older than the user's last
+    // doing elsewhere), and mapped with that time as its user time.
+    ASSERT_TRUE(editorId);
+    const auto presses = pressTimes();
+    ASSERT_EQ(presses.size(), pressesBefore + 1) << "the server made no press, or more";
+    std::optional<Activation> asked;
+    for (const Activation& a : activations())
+        if (a.window == *editorId && !asked) asked = a;
+    ASSERT_TRUE(asked) << "the editor's window was never asked to be activated";
+    EXPECT_EQ(asked->source, 1u) << "asked as an application";
+    EXPECT_EQ(asked->time, presses.back()) << "asked at another time than the click's press";
+    EXPECT_EQ(userTimeOf(*editorId), asked->time) << "mapped with another user time";
 }
 
 }  // namespace

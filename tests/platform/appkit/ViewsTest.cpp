@@ -14,6 +14,9 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/Controls.h"
+#include "Platform/ui/HostingView.h"
 
 namespace platform {
 namespace {
@@ -120,6 +123,68 @@ TEST_F(ViewsTest, AClickOnTheTitleBarsCloseButtonClosesTheWindow) {
     press({300 + inWindow.midX(), 300 + inWindow.midY()});
     EXPECT_EQ(contentUps, 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A panel that can become key, only when a view in it needs the keys.
+class ViewsKeyPanel final : public Panel {
+public:
+    ViewsKeyPanel(bool canBecomeKey)
+        : Panel({100, 100, 300, 40}, StyleMask::nonactivatingPanel, BackingStore::buffered, false),
+          canBecomeKey_(canBecomeKey) {
+        setBecomesKeyOnlyIfNeeded(true);
+    }
+    bool canBecomeKey() const override { return canBecomeKey_; }
+
+private:
+    bool canBecomeKey_;
+};
+
+// This test verifies that a press starting to edit a text makes its window key where it can
+// become key (the field needs the keys), so the keys typed next reach the field, deep in the
+// window's views as it is; a press on a button does not, and a window that cannot become key
+// stays as it is.
+TEST_F(ViewsTest, APressThatStartsEditingATextMakesItsPanelKey) {
+    struct Form {
+        std::string* typed;
+        int* presses;
+        ui::View body(ui::Context& ctx) const {
+            auto value = ctx.state<std::string>("text", "");
+            *typed = value.get();
+            return ui::HStack({ui::TextField("Name", value.binding()).frame(150, 40).tag("field"),
+                               ui::Button("Go", [p = presses] { ++*p; }).frame(150, 40).tag("go")},
+                              0);
+        }
+    };
+    for (const bool canBecomeKey : {true, false}) {
+        SCOPED_TRACE(canBecomeKey ? "can become key" : "cannot become key");
+        ViewsKeyPanel panel(canBecomeKey);
+        std::string typed;
+        int presses = 0;
+        // The hosting view inside a plain content view, as a column panel holds it.
+        auto content = std::make_shared<LayerView>(Rect(0, 0, 300, 40));
+        auto host = std::make_shared<ui::HostingView>(ui::View(Form{&typed, &presses}));
+        host->setFrame({0, 0, 300, 40});
+        content->addSubview(host);
+        panel.setContentView(content);
+        panel.orderFrontRegardless();
+        host->updateNow();
+        testing::Probe probe(*host);
+        auto pressOn = [&](const char* tag) {
+            const Rect at = host->convertToWindow(probe.find(testing::tag(tag)).frame());
+            press({100 + at.midX(), 100 + at.midY()});
+            host->updateNow();
+        };
+        pressOn("go");
+        EXPECT_EQ(presses, 1);
+        EXPECT_FALSE(panel.isKeyWindow()) << "a button needs no keys";
+        pressOn("field");
+        EXPECT_EQ(panel.isKeyWindow(), canBecomeKey);
+        input().keyDown(31, std::nullopt, false, u"o");
+        input().keyDown(40, std::nullopt, false, u"k");
+        host->updateNow();
+        EXPECT_EQ(typed, canBecomeKey ? "ok" : "");
+        panel.orderOut();
+    }
 }
 
 TEST_F(ViewsTest, ReturnClicksTheKeyWindowsDefaultButtonAndCloseTellsTheDelegate) {

@@ -2,12 +2,17 @@
 // through XTest: presses, drags, releases, the wheel both ways and the pointer's coming and going
 // reach the window's views as the simulated desktop delivers them, right and middle clicks its
 // local monitors; a window that ignores the mouse gets none of it; while a tap holds keyboard and
-// pointer what it lets go over the window still goes in; and a panel editing a text takes the
-// keyboard focus from another program's window, is typed into, and gives the focus back.
+// pointer what it lets go over the window still goes in; with no grab, a click a tap swallows
+// reaches no window and other programs' input is heard by the global monitors; and a panel
+// editing a text takes the keyboard focus from another program's window, is typed into, and
+// gives the focus back.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,40 @@ public:
 
 std::optional<Event> panelInputPassAll(void*, EventType, const Event& event, void*) {
     return event;
+}
+
+// Swallows the left button's presses and releases while told to, and counts them.
+std::atomic<bool> panelInputSwallowing{false};
+std::atomic<int> panelInputSwallowedClicks{0};
+std::optional<Event> panelInputSwallowClicks(void*, EventType type, const Event& event, void*) {
+    const bool click = type == EventType::leftMouseDown || type == EventType::leftMouseUp;
+    if (!click || !panelInputSwallowing.load()) return event;
+    ++panelInputSwallowedClicks;
+    return std::nullopt;
+}
+
+// The server's time now: the stamp of a property change on a window of a connection of its own.
+std::uint32_t panelInputServerTime(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    std::uint32_t time = 0;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t id = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, id, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        // By the answer to a round trip after it, the change's notice is in.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+                time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+            std::free(event);
+        }
+    }
+    xcb_disconnect(c);
+    return time;
 }
 
 class X11PanelInputTest : public X11Fixture {
@@ -151,6 +190,75 @@ TEST_F(X11PanelInputTest, ABorderlessWindowTakesTheHandAsTheSimulatedDesktopDeli
     EXPECT_EQ(recorder->count("down"), before + 1) << "a click elsewhere reached the window";
     EventTaps::shared().setExclusive(false);
     settleTapLoop();
+    tap->invalidate();
+    EventMonitor::removeMonitor(monitor);
+    panel.orderOut();
+    runUntilIdle();
+}
+
+// This test verifies the taps coming before the windows with no grab held: a click a tap swallows
+// reaches no window of the program's although the server handed it the click, one it lets go
+// does; and what it lets go to another program's window (clicks, keys) is heard by the global
+// monitors, at the place the tap read, while what went to the program's own window or was
+// swallowed is not.
+TEST_F(X11PanelInputTest, AClickATapSwallowsReachesNoWindowAndOtherProgramsInputIsHeard) {
+    testing::PlainWindow other(display(), 1200, 100, 300, 200);
+    client().moveTo(20, 20);
+    Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
+    auto recorder = std::make_shared<PanelInputRecorder>();
+    recorder->setFrame({0, 0, 300, 150});
+    panel.setContentView(recorder);
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(mapped(panel));
+    std::vector<Event> global;
+    const auto monitor = EventMonitor::addGlobalMonitor(
+        eventMaskFor(EventType::leftMouseDown) | eventMaskFor(EventType::keyDown),
+        [&](const Event& event) { global.push_back(event); });
+    panelInputSwallowing = true;
+    panelInputSwallowedClicks = 0;
+    auto tap = EventTaps::shared().createSessionTap(EventTapPlacement::head,
+                                                    EventTapOptions::activeFilter, ~EventMask{0},
+                                                    &panelInputSwallowClicks, nullptr);
+    ASSERT_TRUE(tap);
+    tap->addTo(tapLoop());
+    tap->setEnabled(true);
+    settleTapLoop();
+    runUntilIdle();
+
+    // Swallowed: the press and the release go to no window.
+    const std::uint64_t swallowed = x11().panelInput().swallowed();
+    clickAt(250, 805);
+    EXPECT_TRUE(waitUntil([&] { return x11().panelInput().swallowed() >= swallowed + 2; }, kDeadline))
+        << "the swallowed click was not dropped";
+    EXPECT_EQ(recorder->count("down"), 0) << "a swallowed press reached the window";
+    EXPECT_EQ(recorder->count("up"), 0) << "a swallowed release reached the window";
+    clickAt(1300, 200);
+    EXPECT_TRUE(waitUntil([&] { return panelInputSwallowedClicks.load() >= 4; }, kDeadline));
+    panelInputSwallowing = false;
+    // The next click comes a millisecond later at least: one of the same button within the
+    // same millisecond would carry the same stamp as a swallowed one.
+    const std::uint32_t swallowedBy = panelInputServerTime(display());
+    ASSERT_TRUE(waitUntil([&] { return panelInputServerTime(display()) != swallowedBy; }, kDeadline));
+    // Let go: the window takes it, and no global monitor hears it.
+    clickAt(250, 805);
+    EXPECT_TRUE(waitUntil([&] { return recorder->count("up") == 1; }, kDeadline))
+        << "a click the tap let go never reached the window";
+    EXPECT_EQ(recorder->count("down"), 1);
+    // Another program's window: heard, where the pointer was.
+    clickAt(1300, 200);
+    xcb_set_input_focus(client().raw(), XCB_INPUT_FOCUS_POINTER_ROOT, other.id(), XCB_CURRENT_TIME);
+    client().sync();
+    client().key(XKB_KEY_q, true);
+    client().key(XKB_KEY_q, false);
+    EXPECT_TRUE(waitUntil([&] { return global.size() >= 2; }, kDeadline))
+        << "other programs' input never reached the global monitors";
+    runUntilIdle();
+    ASSERT_EQ(global.size(), 2u) << "the swallowed click or the window's own was heard";
+    EXPECT_EQ(global[0].type, EventType::leftMouseDown);
+    EXPECT_EQ(global[0].location, Point(1300, 200));
+    EXPECT_EQ(global[1].type, EventType::keyDown);
+    EXPECT_EQ(x11().panelInput().heard(), 2u);
+
     tap->invalidate();
     EventMonitor::removeMonitor(monitor);
     panel.orderOut();
