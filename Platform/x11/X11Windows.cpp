@@ -43,21 +43,9 @@ constexpr double kWindowsLiftWindow = 2;
 // that a person going back and forth to the ring finds it warm.
 constexpr double kWindowsIdleRelease = 30;
 
-// Whether the picture draws nothing in any of `rects` (every pixel transparent).
-bool windowsTransparent(const drawing::RenderSurface& picture, const drawing::DamageRegion& rects) {
-    const std::uint32_t* pixels = picture.pixels();
-    const int stride = picture.stride() / 4;
-    const drawing::PixelRect all{0, 0, picture.pixelWidth(), picture.pixelHeight()};
-    for (const drawing::PixelRect& each : rects.rects()) {
-        const drawing::PixelRect r = each.intersection(all);
-        for (int y = r.y0; y < r.y1; ++y) {
-            const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = r.x0; x < r.x1; ++x)
-                if (row[x] >> 24) return false;
-        }
-    }
-    return true;
-}
+// How long after the program let go of the input the windows drawn over the screen's picture
+// may go on fading or moving over it (the ring's departure), before they turn shaped anyway.
+constexpr double kWindowsPictureGrace = 0.6;
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
@@ -186,6 +174,8 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.underWhole = true;
     mirror.alpha = -1;
     mirror.blank = false;
+    mirror.overPicture = false;
+    mirror.drawnWhole = true;
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
 }
@@ -247,48 +237,36 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
     drawing::Bitmap& under = *mirror.under;
     const int left = static_cast<int>(mirror.root.minX());
     const int top = static_cast<int>(mirror.root.minY());
-    // Each pixel is the front-most of our windows below showing there, as it shows (it shows
-    // what lies under it too), else the screen's picture; black past the picture.
+    // The screen's picture (black past it), then our windows below over it, back to front, as
+    // they show: one over the picture whole, a shaped one where it draws (it shows opaque there).
     for (int y = r.y0; y < r.y1; ++y) {
         std::uint32_t* row = under.pixels.data() + static_cast<std::ptrdiff_t>(y) * under.width;
         const int rootY = y + top;
-        for (int x = r.x0; x < r.x1;) {
-            const int rootX = x + left;
-            // The run of pixels the same source covers.
-            const Mirror* from = nullptr;
-            int runEnd = r.x1;
-            for (const Showing& lower : below) {
-                const Mirror& m = *lower.mirror;
-                if (!m.shown || !m.mapped) continue;
-                const int mx0 = static_cast<int>(m.root.minX()),
-                          my0 = static_cast<int>(m.root.minY());
-                const int mx1 = mx0 + m.shown->width(), my1 = my0 + m.shown->height();
-                if (rootY < my0 || rootY >= my1) continue;
-                if (rootX >= mx0 && rootX < mx1) {
-                    from = &m;
-                    runEnd = std::min(runEnd, mx1 - left);
-                    break;
-                }
-                // A window further right starts a run of its own.
-                if (mx0 > rootX) runEnd = std::min(runEnd, mx0 - left);
+        const bool inside = rootY >= 0 && rootY < desktop_.height;
+        const std::uint32_t* desk =
+            inside ? desktop_.pixels.data() + static_cast<std::ptrdiff_t>(rootY) * desktop_.width
+                   : nullptr;
+        for (int x = r.x0; x < r.x1; ++x) {
+            const int dx = x + left;
+            row[x] = desk && dx >= 0 && dx < desktop_.width ? desk[dx] : 0xFF000000u;
+        }
+        for (auto it = below.rbegin(); it != below.rend(); ++it) {
+            const Mirror& m = *it->mirror;
+            if (!m.shown || !m.mapped) continue;
+            const int mx0 = static_cast<int>(m.root.minX()), my0 = static_cast<int>(m.root.minY());
+            if (rootY < my0 || rootY >= my0 + m.shown->height()) continue;
+            const int from = std::max(r.x0, mx0 - left);
+            const int to = std::min(r.x1, mx0 + m.shown->width() - left);
+            if (from >= to) continue;
+            const std::uint32_t* src = m.shown->pixels() +
+                                       static_cast<std::ptrdiff_t>(rootY - my0) * m.shown->width() +
+                                       (from + left - mx0);
+            if (m.overPicture || !m.shaped) {
+                std::copy(src, src + (to - from), row + from);
+                continue;
             }
-            if (from) {
-                const int mx0 = static_cast<int>(from->root.minX()),
-                          my0 = static_cast<int>(from->root.minY());
-                const std::uint32_t* src =
-                    from->shown->pixels() +
-                    static_cast<std::ptrdiff_t>(rootY - my0) * from->shown->width() + (rootX - mx0);
-                std::copy(src, src + (runEnd - x), row + x);
-            } else {
-                for (int px = x; px < runEnd; ++px) {
-                    const int dx = px + left;
-                    row[px] =
-                        dx >= 0 && dx < desktop_.width && rootY >= 0 && rootY < desktop_.height
-                            ? desktop_.pixels[static_cast<std::size_t>(rootY) * desktop_.width + dx]
-                            : 0xFF000000u;
-                }
-            }
-            x = runEnd;
+            for (int x = from; x < to; ++x, ++src)
+                if (shapeDrawn(*src)) row[x] = *src;
         }
     }
 }
@@ -297,14 +275,15 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
     SharedPicture& shown = *mirror.shown;
     const drawing::RenderSurface& picture = *mirror.backing->surface();
     const int width = shown.width(), height = shown.height();
+    std::uint32_t* pixels = shown.pixelsForWriting();
     cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(shown.pixelsForWriting()), CAIRO_FORMAT_ARGB32, width,
-        height, width * 4);
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(target);
     cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (haveDesktop_) {
+    const bool shaped = !composited_ && !mirror.overPicture;
+    if (mirror.overPicture) {
         cairo_surface_t* under = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(mirror.under->pixels.data()), CAIRO_FORMAT_ARGB32,
             mirror.under->width, mirror.under->height, mirror.under->width * 4);
@@ -320,13 +299,24 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
         CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
     cairo_set_source_surface(cr, source, 0, 0);
-    if (alpha < 1)
+    // A shaped window cannot be partly seen through: it shows what it draws whole.
+    if (alpha < 1 && !shaped)
         cairo_paint_with_alpha(cr, alpha);
     else
         cairo_paint(cr);
     cairo_surface_destroy(source);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
+    if (shaped) shapeSettle(pixels, width, r.intersection({0, 0, width, height}));
+}
+
+void WindowMirror::leavePicture(Mirror& mirror) {
+    if (!mirror.overPicture) return;
+    mirror.overPicture = false;
+    mirror.under.reset();
+    mirror.underWhole = true;
+    mirror.whole = true;
+    mirror.drawnWhole = true;
 }
 
 void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& below,
@@ -344,13 +334,16 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.shown->resize(width, height);
         mirror.whole = true;
     }
+    // Shaped over the live desktop (no compositing manager, no picture under it): it shows
+    // what it draws whole, whatever its alpha.
+    const bool shaped = !composited_ && !mirror.overPicture;
     drawing::DamageRegion present;
     const bool comingUp = !mirror.mapped && !mirror.blank;
     if (mirror.whole || comingUp) present.add(all);
     const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    if (alpha != mirror.alpha && !mirror.blank) present.add(all);
+    if (alpha != mirror.alpha && !mirror.blank && !shaped) present.add(all);
     bool redraw = showing.redraw || comingUp;
-    if (haveDesktop_) {
+    if (mirror.overPicture) {
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
             mirror.under = std::make_shared<drawing::Bitmap>(width, height);
@@ -374,42 +367,62 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
             redraw = true;  // backdrops show what lies under
         }
     }
+    const drawing::DamageRegion* drawnAgain = nullptr;
     if (redraw) {
         // The picture's top-left pixel is the window's.
         std::optional<drawing::BackdropScope> backdrop;
-        if (haveDesktop_)
+        if (mirror.overPicture)
             backdrop.emplace(drawing::BackdropSource{mirror.under, 0, 0, mirror.underVersion});
-        present.add(mirror.backing->update(window, 1));
+        drawnAgain = &mirror.backing->update(window, 1);
+        present.add(*drawnAgain);
     }
     if (present.empty()) return;
     present.clipTo(all);
     const drawing::RenderSurface& picture = *mirror.backing->surface();
-    // Over a compositing manager a window that draws nothing shows nothing: one that takes no
-    // clicks and no keys stays unmapped, and is not copied, until it draws something (then it is
-    // copied whole).
-    if (!mirror.mapped && composited_ && !haveDesktop_ && mirror.ignoresMouse &&
-        !window.isKeyWindow()) {
-        if (windowsTransparent(picture, present)) {
+    // What the picture draws is followed where it decides what shows: the bounding shape of a
+    // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
+    // and no keys draws anything at all. A window that draws nothing shows nothing: it is
+    // unmapped (and not copied) until it draws something, then copied whole.
+    const bool mayGoBlank = shaped || (mirror.ignoresMouse && !window.isKeyWindow());
+    if (mayGoBlank) {
+        const std::uint32_t least = shaped ? 0x80u : 1u;
+        const int w = std::min(width, picture.pixelWidth());
+        const int h = std::min(height, picture.pixelHeight());
+        drawing::DamageRegion scan;
+        if (mirror.drawnWhole || mirror.drawn.minAlpha() != least || mirror.drawn.width() != w ||
+            mirror.drawn.height() != h) {
+            mirror.drawn.reset(w, h, least);
+            scan.add(all);
+        } else if (drawnAgain) {
+            scan = *drawnAgain;
+        }
+        mirror.drawnWhole = false;
+        mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
+        if (mirror.drawn.empty()) {
+            if (mirror.mapped) {
+                xcb_unmap_window(connection_.raw(), mirror.id);
+                mirror.mapped = false;
+                mirror.mapSequence.reset();
+                changedRoot.push_back(drawing::PixelRect::covering(mirror.root));
+            }
             mirror.blank = true;
             mirror.alpha = alpha;
             mirror.whole = false;
             return;
         }
-        if (mirror.blank) {
-            mirror.blank = false;
-            present.add(all);
-        }
+    } else {
+        mirror.drawnWhole = true;
+    }
+    if (mirror.blank) {
+        mirror.blank = false;
+        present.add(all);
+        present.clipTo(all);
     }
     for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
-    if (!haveDesktop_ && !composited_) {
-        const bool visible = alpha > 0;
-        cutShape(mirror, visible ? picture.pixels() : nullptr, picture.stride() / 4,
-                 visible ? std::min(width, picture.pixelWidth()) : 0,
-                 visible ? std::min(height, picture.pixelHeight()) : 0);
-    } else if (haveDesktop_) {
-        // Opaque over the screen's picture: the whole window shows.
-        unshape(mirror);
-    }
+    if (shaped)
+        sendShape(mirror);
+    else
+        unshape(mirror);  // the whole window shows
     if (!mirror.mapped) {
         mirror.mapSequence =
             static_cast<std::uint16_t>(xcb_map_window(connection_.raw(), mirror.id).sequence);
@@ -426,62 +439,18 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     if (onCopy) onCopy(window.windowNumber());
 }
 
-void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width,
-                            int height) {
-    // Runs of drawn pixels row by row; rows with the same runs join into one band.
-    std::vector<xcb_rectangle_t>& rects = shapeScratch_;
-    rects.clear();
-    std::size_t bandStart = 0;
-    int bandRow = 0;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        const std::size_t rowStart = rects.size();
-        for (int x = 0; x < width;) {
-            if ((row[x] >> 24) == 0) {
-                ++x;
-                continue;
-            }
-            const int from = x;
-            while (x < width && (row[x] >> 24) != 0) ++x;
-            rects.push_back({static_cast<std::int16_t>(from), static_cast<std::int16_t>(y),
-                             static_cast<std::uint16_t>(x - from), 1});
-        }
-        const std::size_t bandCount = rowStart - bandStart;
-        const bool same = y > 0 && bandRow == y - 1 && bandCount == rects.size() - rowStart &&
-                          bandCount > 0 &&
-                          std::equal(rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                                     [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-                                         return a.x == b.x && a.width == b.width;
-                                     });
-        if (same) {
-            for (std::size_t i = bandStart; i < rowStart; ++i) ++rects[i].height;
-            rects.resize(rowStart);
-            bandRow = y;
-        } else if (rects.size() > rowStart) {
-            bandStart = rowStart;
-            bandRow = y;
-        }
-    }
+void WindowMirror::sendShape(Mirror& mirror) {
+    if (mirror.shaped && !mirror.drawn.changed()) return;
+    const std::vector<xcb_rectangle_t>& rects = mirror.drawn.take();
     // A shape too ragged for one request is left off: the window shows whole.
     constexpr std::size_t kMostRects = 32768;
-    const bool unshaped = rects.size() > kMostRects;
-    const auto equal = [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    };
-    if (unshaped ? !mirror.shaped
-                 : (mirror.shaped && std::equal(rects.begin(), rects.end(), mirror.shape.begin(),
-                                                mirror.shape.end(), equal)))
-        return;
-    xcb_connection_t* raw = connection_.raw();
-    if (unshaped) {
+    if (rects.size() > kMostRects) {
         unshape(mirror);
         return;
     }
-    xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         mirror.id, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
-    mirror.shape.assign(rects.begin(), rects.end());
+    xcb_shape_rectangles(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, mirror.id, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
     mirror.shaped = true;
 }
 
@@ -489,7 +458,6 @@ void WindowMirror::unshape(Mirror& mirror) {
     if (!mirror.shaped) return;
     xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
                    XCB_NONE);
-    mirror.shape.clear();
     mirror.shaped = false;
 }
 
@@ -562,6 +530,9 @@ void WindowMirror::sync() {
     const bool layersChanged = writes != lastWrites_;
     lastWrites_ = writes;
     const bool ticking = DisplayLink::liveCount() > 0;
+    const bool holding = shared_->exclusive();
+    if (holding) heldUntil_.reset();
+    const double now = Clock::shared().uptime();
     auto& app = Application::shared();
 
     // What changes on screen this pass, in root pixels.
@@ -625,8 +596,20 @@ void WindowMirror::sync() {
             xcb_xfixes_set_window_shape_region(raw, mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
                                                mirror.ignoresMouse ? emptyRegion_ : XCB_NONE);
         }
-        const bool redraw = comingUp || window->viewsNeedDisplay() || layersChanged || ticking ||
-                            (window->contentView() && windowsViewAnimates(*window->contentView()));
+        const bool animates = ticking || window->isAnimatingAlpha() ||
+                              (window->contentView() && windowsViewAnimates(*window->contentView()));
+        bool redraw = comingUp || window->viewsNeedDisplay() || layersChanged || animates;
+        // Once the input is let go of, a window drawn over the screen's picture turns shaped
+        // as soon as it stands still (or the grace is over): it stays up over programs the user
+        // works with again.
+        if (mirror.overPicture && !holding) {
+            if (!heldUntil_) heldUntil_ = now;
+            if (!animates || now - *heldUntil_ > kWindowsPictureGrace) {
+                leavePicture(mirror);
+                if (mirror.mapped) changed.push_back(drawing::PixelRect::covering(mirror.root));
+                redraw = true;
+            }
+        }
         mapping = mapping || comingUp;
         order.push_back(mirror.id);
         showing.push_back({window, &mirror, redraw});
@@ -640,20 +623,24 @@ void WindowMirror::sync() {
     if (liftAgain(order, mapping) || mapping) stacking_.clear();
     restack(order);
 
-    // Without a compositing manager the screen is read just before the first of ours maps.
-    if (!composited_ && mapping && !haveDesktop_ &&
-        std::none_of(showing.begin(), showing.end(),
-                     [](const Showing& shown) { return shown.mirror->mapped; })) {
+    // Without a compositing manager, while the program holds the input, the screen is read just
+    // before the first of ours comes up; the windows that come up then are drawn over it.
+    if (!composited_ && holding && mapping && !haveDesktop_) {
         xcb_screen_t* screen = connection_.screen();
         const double start = Clock::shared().uptime();
         haveDesktop_ =
             grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
         snapshotSeconds_ = Clock::shared().uptime() - start;
-        if (haveDesktop_) {
-            ++snapshots_;
-            for (Showing& shown : showing) shown.mirror->underWhole = true;
-        }
+        if (haveDesktop_) ++snapshots_;
     }
+    if (haveDesktop_ && holding)
+        for (Showing& shown : showing) {
+            Mirror& mirror = *shown.mirror;
+            if (mirror.mapped || mirror.overPicture) continue;
+            mirror.overPicture = true;
+            mirror.underWhole = true;
+            mirror.drawnWhole = true;
+        }
 
     // With nothing composed here (a compositing manager, or shapes over the screen), the key
     // window is drawn and sent first, and windows coming up behind it wait a little (their
@@ -701,8 +688,13 @@ void WindowMirror::sync() {
     }
     if (std::isfinite(waitLeft) && !RunLoop::main().hasTimer(waitTimer_))
         waitTimer_ = RunLoop::main().addTimer(Clock::shared().uptime() + waitLeft, 0, [] {});
-    // Once none of ours shows, the next one shows over the screen as it is then.
-    if (haveDesktop_ && showing.empty()) {
+    // The picture goes once nothing is drawn over it (or nothing of ours shows): the next hold
+    // reads the screen as it is then.
+    const bool overPicture = std::any_of(mirrors_.begin(), mirrors_.end(), [](const auto& each) {
+        return each.second.overPicture;
+    });
+    if (!overPicture) heldUntil_.reset();
+    if (haveDesktop_ && (showing.empty() || (!holding && !overPicture))) {
         haveDesktop_ = false;
         desktop_ = {};
     }

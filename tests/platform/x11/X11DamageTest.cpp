@@ -20,6 +20,7 @@
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/XPrograms.h"
 #include "tests/platform/x11/X11Fixture.h"
@@ -158,10 +159,12 @@ TEST_F(X11DamageTest, AWindowShownAgainSoonDrawsOnlyWhatChangedWhileHidden) {
     EXPECT_EQ(windows.pixelsDrawn() - pixels, 300u * 200u) << "drawn whole after the release";
 }
 
-// This test verifies windows stacked over the screen: a window below fading in, a box on it
-// moving every frame, and a window above blurring what lies under it show on the server, frame
-// after frame, what the renderer draws over the screen as it was (to 2/255).
+// This test verifies windows stacked over the screen while the program holds the input (as the
+// open ring does): a window below fading in, a box on it moving every frame, and a window above
+// blurring what lies under it show on the server, frame after frame, what the renderer draws
+// over the screen as it was (to 2/255).
 TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
+    x11().input().setExclusive(true);
     client().paintRoot(0x3A4A5C);
     client().showStripes(Rect(100, 100, 800, 500), 0x202020, 0xE0E0E0, 10);
     const Bitmap before = client().capture();
