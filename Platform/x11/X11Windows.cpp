@@ -97,6 +97,7 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
     // Asked now, so that showing a window waits on no reply.
     typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
     popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    opacityAtom_ = connection_.atom("_NET_WM_WINDOW_OPACITY");
     // A compositing manager owns this selection while it runs.
     const xcb_atom_t manager =
         connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
@@ -172,6 +173,7 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.under.reset();
     mirror.whole = true;
     mirror.underWhole = true;
+    mirror.underPending.clear();
     mirror.alpha = -1;
     mirror.blank = false;
     mirror.overPicture = false;
@@ -299,8 +301,9 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
         CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
     cairo_set_source_surface(cr, source, 0, 0);
-    // A shaped window cannot be partly seen through: it shows what it draws whole.
-    if (alpha < 1 && !shaped)
+    // A shaped window cannot be partly seen through: it shows what it draws whole; over a
+    // compositing manager the alpha is the window's opacity.
+    if (alpha < 1 && mirror.overPicture)
         cairo_paint_with_alpha(cr, alpha);
     else
         cairo_paint(cr);
@@ -341,7 +344,20 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     const bool comingUp = !mirror.mapped && !mirror.blank;
     if (mirror.whole || comingUp) present.add(all);
     const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    if (alpha != mirror.alpha && !mirror.blank && !shaped) present.add(all);
+    // Over a compositing manager the window's alpha is its opacity there: an alpha step sends no
+    // pixels. Over the screen's picture it is composed in.
+    if (alpha != mirror.alpha && !mirror.blank && mirror.overPicture) present.add(all);
+    if (composited_ && alpha != mirror.alpha && opacityAtom_) {
+        // The compositor's opacity: 0 transparent to 0xFFFFFFFF opaque; none is opaque.
+        if (alpha >= 1) {
+            xcb_delete_property(connection_.raw(), mirror.id, opacityAtom_);
+        } else {
+            const auto opacity = static_cast<std::uint32_t>(std::lround(alpha * 0xFFFFFFFFu));
+            xcb_change_property(connection_.raw(), XCB_PROP_MODE_REPLACE, mirror.id, opacityAtom_,
+                                XCB_ATOM_CARDINAL, 32, 1, &opacity);
+        }
+        mirror.alpha = alpha;
+    }
     bool redraw = showing.redraw || comingUp;
     if (mirror.overPicture) {
         // What lies under the window changed where the screen changed below it.
@@ -353,11 +369,13 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         if (mirror.underWhole) {
             underChanged.add(all);
         } else {
-            for (const drawing::PixelRect& r : changedRoot)
-                underChanged.add(
-                    drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
-                        .intersection(all));
+            for (const auto* rects : {&changedRoot, &mirror.underPending})
+                for (const drawing::PixelRect& r : *rects)
+                    underChanged.add(
+                        drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
+                            .intersection(all));
         }
+        mirror.underPending.clear();
         mirror.underWhole = false;
         if (!underChanged.empty()) {
             for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
@@ -642,21 +660,33 @@ void WindowMirror::sync() {
             mirror.drawnWhole = true;
         }
 
-    // With nothing composed here (a compositing manager, or shapes over the screen), the key
-    // window is drawn and sent first, and windows coming up behind it wait a little (their
-    // first frames are whole, and may be full-screen): what the user looks at first comes up
-    // without them.
+    // The key window is drawn and sent first, and windows coming up behind it wait a little
+    // (their first frames are whole, and may be full-screen): what the user looks at first comes
+    // up without them. Over the screen's picture this is so only while others come up (the
+    // ring's first frame, over the picture and what of ours showed already); what they change
+    // under it is drawn into it the next frame.
     bool keyFirst = false;
-    if (!haveDesktop_ && drawable_) {
+    std::vector<Showing>& keyBelow = keyBelowScratch_;
+    keyBelow.clear();
+    if (drawable_) {
         const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
             return shown.window->isKeyWindow();
         });
-        if (key != showing.end()) {
+        const bool othersComingUp =
+            key != showing.end() &&
+            std::any_of(showing.begin(), showing.end(), [&](const Showing& shown) {
+                return shown.window != key->window && !shown.mirror->mapped && !shown.mirror->blank;
+            });
+        if (key != showing.end() && (!haveDesktop_ || othersComingUp)) {
+            for (auto lower = key + 1; lower != showing.end(); ++lower)
+                if (lower->mirror->mapped) keyBelow.push_back(*lower);
             // The loop below goes back to front: last is first.
             std::rotate(key, key + 1, showing.end());
             keyFirst = true;
         }
     }
+    Mirror* keyMirror = nullptr;
+    std::size_t changedByKey = 0;
     double waitLeft = std::numeric_limits<double>::infinity();
 
     // Back to front: a window shows what changed under it too. Each frame is drawn and its
@@ -676,16 +706,26 @@ void WindowMirror::sync() {
         it->mirror->waitingSince.reset();
         it->window->setViewsNeedDisplay(false);
         const std::uint64_t sent = copies_;
+        const bool isKey = keyFirst && it == showing.rbegin();
         if (drawable_)
-            frame(*it, below, changed);
+            frame(*it, isKey ? keyBelow : below, changed);
         else if (!it->mirror->mapped) {
             xcb_map_window(raw, it->mirror->id);
             it->mirror->mapped = true;
         }
-        // The key window's frame on its way before the others are drawn.
-        if (keyFirst && it == showing.rbegin() && copies_ != sent) connection_.flush();
+        if (isKey) {
+            // Its frame on its way before the others are drawn; they are all below it.
+            if (copies_ != sent) connection_.flush();
+            keyMirror = it->mirror;
+            changedByKey = changed.size();
+            continue;
+        }
         below.insert(below.begin(), *it);
     }
+    if (keyMirror && keyMirror->overPicture)
+        keyMirror->underPending.insert(keyMirror->underPending.end(),
+                                       changed.begin() + static_cast<std::ptrdiff_t>(changedByKey),
+                                       changed.end());
     if (std::isfinite(waitLeft) && !RunLoop::main().hasTimer(waitTimer_))
         waitTimer_ = RunLoop::main().addTimer(Clock::shared().uptime() + waitLeft, 0, [] {});
     // The picture goes once nothing is drawn over it (or nothing of ours shows): the next hold

@@ -11,8 +11,10 @@
 // (`WindowBacking`): whenever a frame may have changed something (a layer commit, an animation
 // running, a frame clock ticking) it draws again only what changed, and only those rectangles are
 // copied to the server, through shared memory where the server offers it; a frame that changed
-// nothing sends nothing, and a window not changed is not touched. The server asking to redraw, a
-// move of size or an alpha change copy the window whole. A hidden window keeps its picture and
+// nothing sends nothing, and a window not changed is not touched. The server asking to redraw or
+// a change of size copy the window whole; over a compositing manager the window's alpha is its
+// opacity there (`_NET_WM_WINDOW_OPACITY`), so a fade sends no pixels, and over the screen's
+// picture an alpha step copies it whole. A hidden window keeps its picture and
 // its shared segment until none of ours showed for half a minute: shown again sooner, it draws
 // only what changed meanwhile.
 // Without a compositing manager the server shows a transparent pixel as black, and nothing of
@@ -141,6 +143,8 @@ private:
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // What windows below changed on screen after it was drawn first (root pixels).
+        std::vector<drawing::PixelRect> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
     };
@@ -200,10 +204,12 @@ private:
     std::uint64_t snapshots_ = 0;
     double snapshotSeconds_ = 0;
     std::vector<Showing> belowScratch_;
+    std::vector<Showing> keyBelowScratch_;
     std::vector<Showing> showingScratch_;
     std::vector<drawing::PixelRect> changedScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
+    xcb_atom_t opacityAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
     RootStacking rootStacking_;
