@@ -189,10 +189,13 @@ struct LayerFilteredBackdrop {
     int x0 = 0, y0 = 0, w = 0, h = 0, k = 0;
     double sigma = 0, amount = 1;
     std::uint64_t mask = 0;
+    double frost = 0;
+    std::uint32_t frostColor = 0;
     Bitmap small;
     bool operator==(const LayerFilteredBackdrop& o) const {
         return stillAs == o.stillAs && x0 == o.x0 && y0 == o.y0 && w == o.w && h == o.h &&
-               k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask;
+               k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask &&
+               frost == o.frost && frostColor == o.frostColor;
     }
 };
 
@@ -855,7 +858,18 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     LayerFilteredBackdrop* lastFiltered = &layerLastFiltered();
     const std::uint64_t maskIdentity =
         variable && maskImage && maskImage->bitmap ? maskImage->identity.value : 0;
-    LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity, {}};
+    // Frosted toward the background colour (opaque, premultiplied) where the material asks.
+    const double frost = l.backgroundColor() ? std::clamp(l.frost(), 0.0, 1.0) : 0.0;
+    std::uint32_t frostColor = 0;
+    if (frost > 0) {
+        const Rgba c = l.backgroundColor()->resolved(scheme);
+        const auto channel = [](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
+        frostColor = 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    }
+    LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity,
+                              frost, frostColor, {}};
     const bool reuse = source->stillAs != 0 && key == *lastFiltered;
     Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
     if (!reuse) {
@@ -942,6 +956,17 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
                 };
                 p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
             }
+        if (frost > 0) {
+            const std::uint32_t keep = static_cast<std::uint32_t>(std::lround((1 - frost) * 256));
+            const std::uint32_t toward = 256 - keep;
+            const std::uint32_t evenTo = (frostColor & 0x00FF00FFu) * toward;
+            const std::uint32_t oddTo = ((frostColor >> 8) & 0x00FF00FFu) * toward;
+            for (std::uint32_t& p : small.pixels) {
+                const std::uint32_t even = ((p & 0x00FF00FFu) * keep + evenTo) >> 8 & 0x00FF00FFu;
+                const std::uint32_t odd = (((p >> 8) & 0x00FF00FFu) * keep + oddTo) & 0xFF00FF00u;
+                p = even | odd;
+            }
+        }
         if (source->stillAs != 0) {
             key.small = small;
             *lastFiltered = std::move(key);
@@ -1307,11 +1332,17 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
         LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
         cairo_pattern_t* alphaOf = cairo_pop_group(cr);
-        cairo_push_group(cr);
         cairo_set_source(cr, drawn);
-        cairo_mask(cr, alphaOf);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
+        if (opacity >= 1) {
+            // Masked straight onto the picture: a full-screen veil is two passes fewer.
+            cairo_mask(cr, alphaOf);
+        } else {
+            cairo_push_group(cr);
+            cairo_set_source(cr, drawn);
+            cairo_mask(cr, alphaOf);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        }
         cairo_pattern_destroy(alphaOf);
     } else {
         cairo_set_source(cr, drawn);
