@@ -1,5 +1,5 @@
 // The ring's frames on a real X server, the whole application on the X11 desktop of an Xvfb of its
-// own with a compositing manager (one for all of them, `bench::x11Session`): each from its tick
+// own with a compositing manager and without one (`bench::x11Session`): each from its tick
 // (the frame clock's display link firing) to the server having its pixels (a round trip after the
 // copy), while the ring emerges after the chord, while the pointer hovers from pill to pill, and
 // while the open ring sits still. Prints the median and 95th percentile in ms with their share of
@@ -69,7 +69,8 @@ double x11Percentile(std::vector<double> values, double p) {
 
 void BM_X11RingFrame(benchmark::State& state) {
     const auto kind = static_cast<X11FrameCase>(state.range(0));
-    bench::X11RingSession& session = bench::x11Session(true);
+    const bool composited = state.range(1) != 0;
+    bench::X11RingSession& session = bench::x11Session(composited);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
         return;
@@ -131,12 +132,12 @@ void BM_X11RingFrame(benchmark::State& state) {
     state.counters["pixels_per_frame"] = static_cast<double>(all.pixels) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(all.bytes) / frames;
     std::printf(
-        "X11 ring frame (%s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
+        "X11 ring frame (%s, %s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
         "%llu pixels drawn, %llu bytes sent\n",
         kind == X11FrameCase::emerging   ? "emerging"
         : kind == X11FrameCase::hovering ? "hovering"
                                          : "settled",
-        median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
+        composited ? "compositor" : "screen snapshot", median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
         static_cast<unsigned long long>(all.pixels), static_cast<unsigned long long>(all.bytes));
 }
 
@@ -207,11 +208,15 @@ BENCHMARK(BM_X11RingCpu)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// With a compositing manager first, then without one (each a launch of its own).
 BENCHMARK(BM_X11RingFrame)
-    ->ArgName("case")
-    ->Arg(static_cast<int>(X11FrameCase::emerging))
-    ->Arg(static_cast<int>(X11FrameCase::hovering))
-    ->Arg(static_cast<int>(X11FrameCase::settled))
+    ->ArgNames({"case", "composited"})
+    ->Args({static_cast<int>(X11FrameCase::emerging), 1})
+    ->Args({static_cast<int>(X11FrameCase::hovering), 1})
+    ->Args({static_cast<int>(X11FrameCase::settled), 1})
+    ->Args({static_cast<int>(X11FrameCase::emerging), 0})
+    ->Args({static_cast<int>(X11FrameCase::hovering), 0})
+    ->Args({static_cast<int>(X11FrameCase::settled), 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
