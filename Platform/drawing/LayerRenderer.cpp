@@ -207,9 +207,12 @@ std::vector<std::uint32_t>& layerSampleSums(int which, std::size_t n) {
     return sums;
 }
 
-LayerFilteredBackdrop& layerLastFiltered() {
-    static auto* last = new LayerFilteredBackdrop;  // kept for the process's life (main thread)
-    return *last;
+// The backdrops filtered last, most recent first: each window's glass over a picture that stays
+// the same is filtered once, whatever the other windows' backdrops drew between.
+constexpr std::size_t kLayerFilteredKept = 6;
+std::vector<LayerFilteredBackdrop>& layerFilteredKept() {
+    static auto* kept = new std::vector<LayerFilteredBackdrop>;  // kept for the process's life
+    return *kept;
 }
 
 // A clear bitmap of w × h for drawing that is not kept, from buffers nobody holds any more
@@ -855,7 +858,6 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
     const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
     if (static_cast<long>(w) * h > 64L * 1024 * 1024) return;
-    LayerFilteredBackdrop* lastFiltered = &layerLastFiltered();
     const std::uint64_t maskIdentity =
         variable && maskImage && maskImage->bitmap ? maskImage->identity.value : 0;
     // Frosted toward the background colour (opaque, premultiplied) where the material asks.
@@ -870,8 +872,11 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     }
     LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity,
                               frost, frostColor, {}};
-    const bool reuse = source->stillAs != 0 && key == *lastFiltered;
-    Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
+    std::vector<LayerFilteredBackdrop>& kept = layerFilteredKept();
+    const auto found = source->stillAs == 0 ? kept.end() : std::find(kept.begin(), kept.end(), key);
+    const bool reuse = found != kept.end();
+    if (reuse) std::rotate(kept.begin(), found, found + 1);
+    Bitmap small = reuse ? kept.front().small : Bitmap(w, h);
     if (!reuse) {
         // The picture under the bounds at the render scale; edges continue outwards. The
         // picture columns the samples read are the same on every row: worked out once.
@@ -969,7 +974,8 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
         }
         if (source->stillAs != 0) {
             key.small = small;
-            *lastFiltered = std::move(key);
+            if (kept.size() >= kLayerFilteredKept) kept.pop_back();
+            kept.insert(kept.begin(), std::move(key));
         }
     }
     const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
@@ -1491,7 +1497,8 @@ std::uint64_t layerRasterizations() {
 }
 
 std::size_t layerScratchBytes() {
-    std::size_t bytes = layerLastFiltered().small.pixels.capacity() * sizeof(std::uint32_t);
+    std::size_t bytes = 0;
+    for (const auto& f : layerFilteredKept()) bytes += f.small.pixels.capacity() * sizeof(std::uint32_t);
     for (const auto& b : layerScratchPool()) bytes += b->pixels.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
@@ -1501,7 +1508,7 @@ void releaseLayerScratch() {
     pool.erase(std::remove_if(pool.begin(), pool.end(),
                               [](const std::shared_ptr<Bitmap>& b) { return b.use_count() == 1; }),
                pool.end());
-    layerLastFiltered() = {};
+    std::vector<LayerFilteredBackdrop>().swap(layerFilteredKept());
     for (int which : {0, 1}) std::vector<std::uint32_t>().swap(layerSampleSums(which, 0));
 }
 

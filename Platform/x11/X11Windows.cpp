@@ -47,6 +47,22 @@ constexpr double kWindowsIdleRelease = 30;
 // may go on fading or moving over it (the ring's departure), before they turn shaped anyway.
 constexpr double kWindowsPictureGrace = 0.6;
 
+// A fingerprint of a picture's pixels (never 0).
+std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(picture.width) << 32 ^
+                      static_cast<std::uint64_t>(picture.height);
+    const std::uint32_t* p = picture.pixels.data();
+    const std::size_t n = picture.pixels.size();
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        std::uint64_t v = static_cast<std::uint64_t>(p[i]) << 32 | p[i + 1];
+        v *= 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (v ^ v >> 31)) * 0x94D049BB133111EBull;
+    }
+    if (i < n) h = (h ^ p[i]) * 0x94D049BB133111EBull;
+    return h ? h : 1;
+}
+
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
         if (d.data->depth != depth) continue;
@@ -168,9 +184,8 @@ void WindowMirror::destroy(Mirror& mirror) {
 
 void WindowMirror::hide(Mirror& mirror) {
     // Its picture and its attached segment stay for a window shown again soon: the next show
-    // draws only what changed since and sends without a new segment's round trips. They go at
-    // the idle release.
-    mirror.under.reset();
+    // draws only what changed since and sends without a new segment's round trips; so does what
+    // lay under it, made whole again at the next show. They go at the idle release.
     mirror.whole = true;
     mirror.underWhole = true;
     mirror.underPending.clear();
@@ -190,6 +205,8 @@ void WindowMirror::forget(Mirror& mirror) {
     if (mirror.backing) pixelsBefore_ += mirror.backing->pixelsDrawn();
     mirror.backing.reset();
     mirror.shown.reset();
+    mirror.under.reset();
+    mirror.underPrint = 0;
     hide(mirror);
 }
 
@@ -239,6 +256,12 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
     drawing::Bitmap& under = *mirror.under;
     const int left = static_cast<int>(mirror.root.minX());
     const int top = static_cast<int>(mirror.root.minY());
+    const drawing::PixelRect onScreen =
+        drawing::PixelRect{r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top}.intersection(
+            {0, 0, desktop_.width, desktop_.height});
+    // Beyond the part of the screen read so far, the rest is read first.
+    if (desktopPart_ && !onScreen.empty() && onScreen.intersection(*desktopPart_) != onScreen)
+        completeDesktop();
     // The screen's picture (black past it), then our windows below over it, back to front, as
     // they show: one over the picture whole, a shaped one where it draws (it shows opaque there).
     for (int y = r.y0; y < r.y1; ++y) {
@@ -271,6 +294,44 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
                 if (shapeDrawn(*src)) row[x] = *src;
         }
     }
+}
+
+bool WindowMirror::readDesktop(const std::optional<Rect>& part) {
+    xcb_screen_t* screen = connection_.screen();
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    desktopPart_.reset();
+    if (!part) return grab_.grab(Rect(0, 0, width, height), desktop_);
+    const drawing::PixelRect r =
+        drawing::PixelRect::covering(*part).intersection({0, 0, width, height});
+    if (r.empty() || !grab_.grab(Rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0), desktopScratch_))
+        return grab_.grab(Rect(0, 0, width, height), desktop_);
+    if (desktop_.width != width || desktop_.height != height) {
+        desktop_.width = width;
+        desktop_.height = height;
+        desktop_.pixels.resize(static_cast<std::size_t>(width) * height);
+    }
+    for (int y = r.y0; y < r.y1; ++y)
+        std::copy_n(desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y - r.y0) * (r.x1 - r.x0),
+                    r.x1 - r.x0,
+                    desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+    desktopPart_ = r;
+    return true;
+}
+
+void WindowMirror::completeDesktop() {
+    if (!desktopPart_) return;
+    const drawing::PixelRect r = *desktopPart_;
+    desktopPart_.reset();
+    // The rest of the screen as it shows now: the window drawn first stands on its part, which
+    // keeps what was read before it came up.
+    xcb_screen_t* screen = connection_.screen();
+    const int width = screen->width_in_pixels;
+    if (!grab_.grab(Rect(0, 0, width, screen->height_in_pixels), desktopScratch_)) return;
+    for (int y = r.y0; y < r.y1; ++y)
+        std::copy_n(desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0, r.x1 - r.x0,
+                    desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+    std::swap(desktop_, desktopScratch_);
+    desktopScratch_ = {};
 }
 
 void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRect& r) {
@@ -317,6 +378,7 @@ void WindowMirror::leavePicture(Mirror& mirror) {
     if (!mirror.overPicture) return;
     mirror.overPicture = false;
     mirror.under.reset();
+    mirror.underPrint = 0;
     mirror.underWhole = true;
     mirror.whole = true;
     mirror.drawnWhole = true;
@@ -376,11 +438,18 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
                             .intersection(all));
         }
         mirror.underPending.clear();
+        const bool underWhole = mirror.underWhole;
         mirror.underWhole = false;
         if (!underChanged.empty()) {
             for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
-            static std::uint64_t named = 0;  // across connections: the renderer keeps one
-            mirror.underVersion = ++named;
+            // Made whole the same as when it was last made whole (a ring opened again over the
+            // same desktop), it keeps its name: its backdrops draw nothing again.
+            const std::uint64_t print = underWhole ? windowsPrint(*mirror.under) : 0;
+            if (print == 0 || print != mirror.underPrint || mirror.underVersion == 0) {
+                static std::uint64_t named = 0;  // across connections: the renderer keeps one
+                mirror.underVersion = ++named;
+            }
+            mirror.underPrint = print;
             present.add(underChanged);
             redraw = true;  // backdrops show what lies under
         }
@@ -641,13 +710,24 @@ void WindowMirror::sync() {
     if (liftAgain(order, mapping) || mapping) stacking_.clear();
     restack(order);
 
+    // The key window, and whether others come up with it.
+    const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
+        return shown.window->isKeyWindow();
+    });
+    const bool othersComingUp =
+        key != showing.end() &&
+        std::any_of(showing.begin(), showing.end(), [&](const Showing& shown) {
+            return shown.window != key->window && !shown.mirror->mapped && !shown.mirror->blank;
+        });
+
     // Without a compositing manager, while the program holds the input, the screen is read just
-    // before the first of ours comes up; the windows that come up then are drawn over it.
+    // before the first of ours comes up; the windows that come up then are drawn over it. A key
+    // window that comes up first has only its part read now: the rest is read as the others
+    // come up behind it.
     if (!composited_ && holding && mapping && !haveDesktop_) {
-        xcb_screen_t* screen = connection_.screen();
         const double start = Clock::shared().uptime();
-        haveDesktop_ =
-            grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
+        const bool keyUp = key != showing.end() && !key->mirror->mapped && othersComingUp;
+        haveDesktop_ = readDesktop(keyUp ? std::optional<Rect>(key->mirror->root) : std::nullopt);
         snapshotSeconds_ = Clock::shared().uptime() - start;
         if (haveDesktop_) ++snapshots_;
     }
@@ -669,14 +749,6 @@ void WindowMirror::sync() {
     std::vector<Showing>& keyBelow = keyBelowScratch_;
     keyBelow.clear();
     if (drawable_) {
-        const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
-            return shown.window->isKeyWindow();
-        });
-        const bool othersComingUp =
-            key != showing.end() &&
-            std::any_of(showing.begin(), showing.end(), [&](const Showing& shown) {
-                return shown.window != key->window && !shown.mirror->mapped && !shown.mirror->blank;
-            });
         if (key != showing.end() && (!haveDesktop_ || othersComingUp)) {
             for (auto lower = key + 1; lower != showing.end(); ++lower)
                 if (lower->mirror->mapped) keyBelow.push_back(*lower);
@@ -735,8 +807,9 @@ void WindowMirror::sync() {
     });
     if (!overPicture) heldUntil_.reset();
     if (haveDesktop_ && (showing.empty() || (!holding && !overPicture))) {
+        // Its memory stays for the next hold, until the idle release.
         haveDesktop_ = false;
-        desktop_ = {};
+        desktopPart_.reset();
     }
     scheduleIdleRelease(!showing.empty());
     connection_.flush();
@@ -759,6 +832,7 @@ void WindowMirror::releaseIdle() {
     idleTimer_ = 0;
     idleDue_ = false;
     grab_.release();
+    if (!haveDesktop_) desktop_ = {};
     for (auto& [number, mirror] : mirrors_)
         if (!mirror.mapped) forget(mirror);
     drawing::releaseLayerScratch();

@@ -143,6 +143,8 @@ private:
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // Its fingerprint when it was last made whole (0: changed in part since).
+        std::uint64_t underPrint = 0;
         // What windows below changed on screen after it was drawn first (root pixels).
         std::vector<drawing::PixelRect> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
@@ -172,6 +174,10 @@ private:
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
     // A window drawn over the screen's picture turns shaped over the live desktop.
     void leavePicture(Mirror& mirror);
+    // Reads the screen, or only `part` of it (root coordinates) for now; whether it could.
+    bool readDesktop(const std::optional<Rect>& part);
+    // Reads the rest of a screen read in part.
+    void completeDesktop();
     // A window no longer shown: what it showed is to be copied whole when it shows again.
     void hide(Mirror& mirror);
     // Lets go of what a window kept while it showed.
@@ -196,9 +202,12 @@ private:
     std::uint32_t emptyRegion_ = 0;
     bool composited_ = true;
     ScreenGrab grab_;
-    // The screen as it was before our windows showed (root coordinates), while one is shown.
+    // The screen as it was before our windows showed (root coordinates), while one is shown;
+    // the part of it read so far (none: all of it).
     drawing::Bitmap desktop_;
     bool haveDesktop_ = false;
+    std::optional<drawing::PixelRect> desktopPart_;
+    drawing::Bitmap desktopScratch_;
     // When the program last let go of the input while windows were drawn over the picture.
     std::optional<double> heldUntil_;
     std::uint64_t snapshots_ = 0;
