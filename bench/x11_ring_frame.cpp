@@ -23,6 +23,8 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/x11/X11Desktop.h"
 #include "bench/X11RingSession.h"
 
 namespace {
@@ -40,7 +42,9 @@ struct X11Frames {
     double seconds = 0;
 };
 
-// Turns the main loop for `seconds`, timing every frame ticked meanwhile.
+// Turns the main loop for `seconds`, timing every frame ticked meanwhile: from its tick to the
+// server having what the loop's turn drew and copied for it (a round trip after the copies, the
+// X11 desktop's copy observer having run). The turn's wait for the next tick is not counted.
 void x11MeasureFrames(bench::X11RingSession& session, double seconds, X11Frames& out) {
     auto& windows = session.x11().windows();
     auto& clock = platform::Clock::shared();
@@ -48,14 +52,16 @@ void x11MeasureFrames(bench::X11RingSession& session, double seconds, X11Frames&
     const std::uint64_t pixels = windows.pixelsDrawn(), bytes = windows.imageBytes();
     double lastTick = -1;
     if (const auto& link = session.ring().ringClock().frameLink()) lastTick = link->timestamp();
-    while (clock.uptime() < end) {
-        platform::RunLoop::main().runOnce(0.02);
-        const auto& link = session.ring().ringClock().frameLink();
-        if (!link || link->timestamp() == lastTick) continue;
-        lastTick = link->timestamp();
-        windows.waitForServer();
-        out.ms.push_back((clock.uptime() - lastTick) * 1000);
-    }
+    const auto timed = platform::RunLoop::main().addBeforeWaitingObserver(
+        platform::x11::X11Desktop::kCopyOrder + 1, [&] {
+            const auto& link = session.ring().ringClock().frameLink();
+            if (!link || link->timestamp() == lastTick) return;
+            lastTick = link->timestamp();
+            windows.waitForServer();
+            out.ms.push_back((clock.uptime() - lastTick) * 1000);
+        });
+    while (clock.uptime() < end) platform::RunLoop::main().runOnce(0.02);
+    platform::RunLoop::main().removeObserver(timed);
     out.pixels += windows.pixelsDrawn() - pixels;
     out.bytes += windows.imageBytes() - bytes;
     out.seconds += seconds;
