@@ -29,8 +29,8 @@
 // so they look as they would over a compositor. When the hold ends, those still fading or moving
 // stay so for a moment, the others turn shaped at once, and the picture goes with the last of
 // them. Over a compositing manager the windows are translucent on the server, and one that takes
-// no clicks and draws nothing is unmapped too. Windows with a title bar are not shown here. Main
-// thread only.
+// no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads.
+// Windows with a title bar are `TitledWindows`'. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -82,6 +82,8 @@ public:
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
+    // The program's window shown in X window `id`; none for another.
+    std::optional<int> windowNumberOf(xcb_window_t id) const;
     // Whether that X window is mapped (a window hidden stays mapped until the next sync).
     bool mapped(int windowNumber) const;
     // Frames copied into X windows so far (a frame that changed nothing counts none).
