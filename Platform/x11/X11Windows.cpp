@@ -47,6 +47,8 @@ constexpr double kWindowsIdleRelease = 30;
 // How long after the program let go of the input the windows drawn over the screen's picture
 // may go on fading or moving over it (the ring's departure), before they turn shaped anyway.
 constexpr double kWindowsPictureGrace = 0.6;
+// A shape too ragged for one request is left off (the window shows, or takes the hand, whole).
+constexpr std::size_t kWindowsMostShapeRects = 32768;
 
 // A fingerprint of a picture's pixels (never 0).
 std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
@@ -145,7 +147,7 @@ std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
 
 std::optional<int> WindowMirror::windowNumberOf(xcb_window_t id) const {
     for (const auto& [number, mirror] : mirrors_)
-        if (mirror.id == id) return number;
+        if (mirror.id == id || (mirror.hand && mirror.hand == id)) return number;
     return std::nullopt;
 }
 
@@ -178,6 +180,12 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     if (typeAtom_ && popupAtom_)
         xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32, 1,
                             &popupAtom_);
+    // Value order follows the mask's bits.
+    mirror.hand = xcb_generate_id(raw);
+    const std::uint32_t handValues[] = {1, PanelInput::kEvents};
+    xcb_create_window(raw, XCB_COPY_FROM_PARENT, mirror.hand, connection_.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, handValues);
     mirror.gc = xcb_generate_id(raw);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, mirror.gc, mirror.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -189,6 +197,7 @@ void WindowMirror::destroy(Mirror& mirror) {
     if (connection_.broken()) return;
     xcb_free_gc(connection_.raw(), mirror.gc);
     xcb_destroy_window(connection_.raw(), mirror.id);
+    xcb_destroy_window(connection_.raw(), mirror.hand);
 }
 
 void WindowMirror::hide(Mirror& mirror) {
@@ -204,6 +213,7 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.drawnWhole = true;
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
+    unmapHand(mirror);
 }
 
 void WindowMirror::forget(Mirror& mirror) {
@@ -250,10 +260,11 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
         static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minX())),
         static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minY())),
         static_cast<std::uint32_t>(root.width()), static_cast<std::uint32_t>(root.height())};
-    xcb_configure_window(connection_.raw(), mirror.id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    for (const xcb_window_t id : {mirror.id, mirror.hand})
+        xcb_configure_window(connection_.raw(), id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
     // Moved, it stands over another part of the screen; resized, it is copied whole.
     mirror.underWhole = true;
     if (mirror.root.size != root.size) mirror.whole = true;
@@ -472,7 +483,10 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         drawnAgain = &mirror.backing->update(window, 1);
         present.add(*drawnAgain);
     }
-    if (present.empty()) return;
+    if (present.empty()) {
+        followHand(mirror, shaped, drawnAgain);
+        return;
+    }
     present.clipTo(all);
     const drawing::RenderSurface& picture = *mirror.backing->surface();
     // What the picture draws is followed where it decides what shows: the bounding shape of a
@@ -501,6 +515,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
                 mirror.mapSequence.reset();
                 changedRoot.push_back(drawing::PixelRect::covering(mirror.root));
             }
+            unmapHand(mirror);
             mirror.blank = true;
             mirror.alpha = alpha;
             mirror.whole = false;
@@ -526,6 +541,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     for (const drawing::PixelRect& r : present.rects())
         mirror.shown->put(mirror.id, mirror.gc, depth_, r);
+    followHand(mirror, shaped, drawnAgain);
     if (haveDesktop_)
         for (const drawing::PixelRect& r : present.rects())
             changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});
@@ -538,9 +554,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
 void WindowMirror::sendShape(Mirror& mirror) {
     if (mirror.shaped && !mirror.drawn.changed()) return;
     const std::vector<xcb_rectangle_t>& rects = mirror.drawn.take();
-    // A shape too ragged for one request is left off: the window shows whole.
-    constexpr std::size_t kMostRects = 32768;
-    if (rects.size() > kMostRects) {
+    if (rects.size() > kWindowsMostShapeRects) {
         unshape(mirror);
         return;
     }
@@ -555,6 +569,46 @@ void WindowMirror::unshape(Mirror& mirror) {
     xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
                    XCB_NONE);
     mirror.shaped = false;
+}
+
+void WindowMirror::followHand(Mirror& mirror, bool shaped, const drawing::DamageRegion* changed) {
+    const drawing::RenderSurface* picture = mirror.backing ? mirror.backing->surface() : nullptr;
+    if (!shaped || !mirror.mapped || mirror.ignoresMouse || !picture) {
+        unmapHand(mirror);
+        mirror.touchedFresh = false;
+        return;
+    }
+    const int w = std::min(static_cast<int>(mirror.root.width()), picture->pixelWidth());
+    const int h = std::min(static_cast<int>(mirror.root.height()), picture->pixelHeight());
+    if (!mirror.touchedFresh || mirror.touched.width() != w || mirror.touched.height() != h) {
+        mirror.touched.reset(w, h, 1u);
+        drawing::DamageRegion all;
+        all.add({0, 0, w, h});
+        mirror.touched.update(picture->pixels(), picture->stride() / 4, all);
+        mirror.touchedFresh = true;
+    } else if (changed) {
+        mirror.touched.update(picture->pixels(), picture->stride() / 4, *changed);
+    }
+    xcb_connection_t* raw = connection_.raw();
+    if (mirror.touched.changed()) {
+        const std::vector<xcb_rectangle_t>& rects = mirror.touched.take();
+        if (rects.size() > kWindowsMostShapeRects)
+            xcb_shape_mask(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, mirror.hand, 0, 0, XCB_NONE);
+        else
+            xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                 XCB_CLIP_ORDERING_YX_BANDED, mirror.hand, 0, 0,
+                                 static_cast<std::uint32_t>(rects.size()), rects.data());
+    }
+    if (!mirror.handMapped) {
+        xcb_map_window(raw, mirror.hand);
+        mirror.handMapped = true;
+    }
+}
+
+void WindowMirror::unmapHand(Mirror& mirror) {
+    if (!mirror.handMapped) return;
+    if (!connection_.broken()) xcb_unmap_window(connection_.raw(), mirror.hand);
+    mirror.handMapped = false;
 }
 
 void WindowMirror::expose(xcb_window_t window, std::uint16_t sequence, int count) {
@@ -707,6 +761,7 @@ void WindowMirror::sync() {
             }
         }
         mapping = mapping || comingUp;
+        order.push_back(mirror.hand);
         order.push_back(mirror.id);
         showing.push_back({window, &mirror, redraw});
     }

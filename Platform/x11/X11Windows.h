@@ -29,7 +29,8 @@
 // so they look as they would over a compositor. When the hold ends, those still fading or moving
 // stay so for a moment, the others turn shaped at once, and the picture goes with the last of
 // them. Over a compositing manager the windows are translucent on the server, and one that takes
-// no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads.
+// no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads (a
+// shaped one through an input-only window over it that takes the hand wherever it draws at all).
 // Windows with a title bar are `TitledWindows`'. Main thread only.
 
 #include <xcb/xcb.h>
@@ -123,6 +124,15 @@ private:
         // exposure of that map asks for what is already on its way.
         std::optional<std::uint16_t> mapSequence;
         bool ignoresMouse = false;
+        // Shaped and taking the mouse, an input-only window of its own directly above it takes
+        // the hand wherever the window draws anything at all (the faint fill of a button the
+        // shape leaves out too, as over a compositing manager), the window itself covered;
+        // what it takes (the pixels drawn at any opacity), whether that is up to date, and
+        // whether it is mapped.
+        xcb_window_t hand = 0;
+        DrawnShape touched;
+        bool touchedFresh = false;
+        bool handMapped = false;
         // What the window draws, and what the X window shows (its pixels composited), kept
         // while it is mapped.
         std::unique_ptr<WindowBacking> backing;
@@ -194,6 +204,11 @@ private:
     // Sends the drawn region as the bounding shape where it changed.
     void sendShape(Mirror& mirror);
     void unshape(Mirror& mirror);
+    // Brings the window's input-only window in line: mapped, taking what the picture draws
+    // (`changed`: what it drew again, none when nothing), while the window is mapped, shaped
+    // (`shaped`) and takes the mouse; unmapped otherwise.
+    void followHand(Mirror& mirror, bool shaped, const drawing::DamageRegion* changed);
+    void unmapHand(Mirror& mirror);
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;

@@ -14,6 +14,11 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/ui/NativeView.h"
+#include "Platform/x11/X11Desktop.h"
+#include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Shape.h"
 #include "Platform/x11/X11Windows.h"
@@ -154,6 +159,59 @@ TEST_F(X11ShapeTest, AWindowIsCutToWhatItDrawsAndTheDesktopShowsLiveBeneathTheRe
     EXPECT_TRUE(shows(500, 450, 0x336699));
     EXPECT_EQ(x11().windows().snapshots(), 0u);
     EXPECT_FALSE(x11().windows().holdsSnapshot());
+}
+
+// A view of a shaped window that counts the presses it hears.
+class ShapePressCounter final : public ui::NativeView {
+public:
+    int presses = 0;
+    void mouseDown(Point) override { ++presses; }
+};
+
+// A shaped window takes the hand wherever it draws at all: a press on its faint fill (left out
+// of the shape: the wallpaper shows there) goes in, as over a compositing manager; one where it
+// draws nothing goes to what lies beneath, and so does every press once it ignores the mouse.
+TEST_F(X11ShapeTest, AShapedWindowTakesTheHandWhereverItDrawsAtAll) {
+    client().paintRoot(0x3A4A5C);
+    client().moveTo(20, 20);
+    auto panel = clearPanel(Rect(300, 300, 400, 300));
+    patch(*panel, Rect(250, 150, 100, 100), drawing::Color::rgb(0.2, 0.4, 0.6));
+    // A faint button: on the root from (320, 480) to (480, 580).
+    auto faint = std::make_shared<ShapePressCounter>();
+    faint->setFrame({20, 20, 160, 100});
+    faint->setWantsLayer(true);
+    faint->layer()->backgroundColor = drawing::Color::white(1, 0.1);
+    panel->contentView()->addSubview(faint);
+    panel->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*panel));
+    EXPECT_TRUE(shows(600, 400, 0x336699)) << "the card";
+    EXPECT_TRUE(shows(400, 530, 0x3A4A5C)) << "the wallpaper through the faint button";
+    const auto click = [&](int x, int y) {
+        client().moveTo(x, y);
+        client().button(1, true);
+        client().button(1, false);
+        client().moveTo(20, 20);
+        client().sync();
+    };
+
+    // Where nothing is drawn: nothing reaches the program.
+    const std::uint64_t delivered = x11().panelInput().delivered();
+    click(320, 320);
+    runUntilIdle();
+    EXPECT_EQ(x11().panelInput().delivered(), delivered) << "a press where nothing is drawn went in";
+    click(400, 530);
+    EXPECT_TRUE(waitUntil([&] { return faint->presses == 1; }, kDeadline))
+        << "a press on the faint button never reached it";
+
+    panel->setIgnoresMouseEvents(true);
+    runUntilIdle();
+    const std::uint64_t ignoring = x11().panelInput().delivered();
+    click(400, 530);
+    click(600, 400);
+    runUntilIdle();
+    EXPECT_EQ(x11().panelInput().delivered(), ignoring) << "a window that ignores the mouse took it";
+    EXPECT_EQ(faint->presses, 1);
 }
 
 // A window that draws nothing is not mapped, whether or not it takes clicks; it maps once it
