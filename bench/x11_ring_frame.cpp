@@ -1,5 +1,5 @@
 // The ring's frames on a real X server, the whole application on the X11 desktop of an Xvfb of its
-// own with a compositing manager (one for all of them, `bench::x11Session`): each from its tick
+// own with a compositing manager and without one (`bench::x11Session`): each from its tick
 // (the frame clock's display link firing) to the server having its pixels (a round trip after the
 // copy), while the ring emerges after the chord, while the pointer hovers from pill to pill, and
 // while the open ring sits still. Prints the median and 95th percentile in ms with their share of
@@ -23,6 +23,8 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/x11/X11Desktop.h"
 #include "bench/X11RingSession.h"
 
 namespace {
@@ -40,7 +42,9 @@ struct X11Frames {
     double seconds = 0;
 };
 
-// Turns the main loop for `seconds`, timing every frame ticked meanwhile.
+// Turns the main loop for `seconds`, timing every frame ticked meanwhile: from its tick to the
+// server having what the loop's turn drew and copied for it (a round trip after the copies, the
+// X11 desktop's copy observer having run). The turn's wait for the next tick is not counted.
 void x11MeasureFrames(bench::X11RingSession& session, double seconds, X11Frames& out) {
     auto& windows = session.x11().windows();
     auto& clock = platform::Clock::shared();
@@ -48,14 +52,16 @@ void x11MeasureFrames(bench::X11RingSession& session, double seconds, X11Frames&
     const std::uint64_t pixels = windows.pixelsDrawn(), bytes = windows.imageBytes();
     double lastTick = -1;
     if (const auto& link = session.ring().ringClock().frameLink()) lastTick = link->timestamp();
-    while (clock.uptime() < end) {
-        platform::RunLoop::main().runOnce(0.02);
-        const auto& link = session.ring().ringClock().frameLink();
-        if (!link || link->timestamp() == lastTick) continue;
-        lastTick = link->timestamp();
-        windows.waitForServer();
-        out.ms.push_back((clock.uptime() - lastTick) * 1000);
-    }
+    const auto timed = platform::RunLoop::main().addBeforeWaitingObserver(
+        platform::x11::X11Desktop::kCopyOrder + 1, [&] {
+            const auto& link = session.ring().ringClock().frameLink();
+            if (!link || link->timestamp() == lastTick) return;
+            lastTick = link->timestamp();
+            windows.waitForServer();
+            out.ms.push_back((clock.uptime() - lastTick) * 1000);
+        });
+    while (clock.uptime() < end) platform::RunLoop::main().runOnce(0.02);
+    platform::RunLoop::main().removeObserver(timed);
     out.pixels += windows.pixelsDrawn() - pixels;
     out.bytes += windows.imageBytes() - bytes;
     out.seconds += seconds;
@@ -69,7 +75,8 @@ double x11Percentile(std::vector<double> values, double p) {
 
 void BM_X11RingFrame(benchmark::State& state) {
     const auto kind = static_cast<X11FrameCase>(state.range(0));
-    bench::X11RingSession& session = bench::x11Session(true);
+    const bool composited = state.range(1) != 0;
+    bench::X11RingSession& session = bench::x11Session(composited);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
         return;
@@ -131,12 +138,12 @@ void BM_X11RingFrame(benchmark::State& state) {
     state.counters["pixels_per_frame"] = static_cast<double>(all.pixels) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(all.bytes) / frames;
     std::printf(
-        "X11 ring frame (%s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
+        "X11 ring frame (%s, %s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
         "%llu pixels drawn, %llu bytes sent\n",
         kind == X11FrameCase::emerging   ? "emerging"
         : kind == X11FrameCase::hovering ? "hovering"
                                          : "settled",
-        median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
+        composited ? "compositor" : "screen snapshot", median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
         static_cast<unsigned long long>(all.pixels), static_cast<unsigned long long>(all.bytes));
 }
 
@@ -207,11 +214,15 @@ BENCHMARK(BM_X11RingCpu)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// With a compositing manager first, then without one (each a launch of its own).
 BENCHMARK(BM_X11RingFrame)
-    ->ArgName("case")
-    ->Arg(static_cast<int>(X11FrameCase::emerging))
-    ->Arg(static_cast<int>(X11FrameCase::hovering))
-    ->Arg(static_cast<int>(X11FrameCase::settled))
+    ->ArgNames({"case", "composited"})
+    ->Args({static_cast<int>(X11FrameCase::emerging), 1})
+    ->Args({static_cast<int>(X11FrameCase::hovering), 1})
+    ->Args({static_cast<int>(X11FrameCase::settled), 1})
+    ->Args({static_cast<int>(X11FrameCase::emerging), 0})
+    ->Args({static_cast<int>(X11FrameCase::hovering), 0})
+    ->Args({static_cast<int>(X11FrameCase::settled), 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);

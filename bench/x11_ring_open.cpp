@@ -6,7 +6,8 @@
 // ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median times until the chord's
 // ten XTest events were typed ("typed_ms", each a round trip), until the ring's controller
 // showed it ("shown_ms") and until its first frame was drawn and its copy sent ("sent_ms": the
-// rest is the server taking the copy in); skips, saying why, where Xvfb cannot start.
+// rest is the server taking the copy in), and the bytes of pixels sent until then ("bytes_to_first");
+// skips, saying why, where Xvfb cannot start.
 // BM_X11ChordToFirstFrame runs with a compositing manager (xcompmgr), the windows translucent on
 // the server; BM_X11OpenWithSnapshot without one, where each open reads the screen to draw over
 // ("snapshot_ms": the median read); BM_X11ChordAfterIdle and BM_X11OpenAfterIdle are those two
@@ -44,18 +45,12 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
     // loop's turn may go on drawing other windows).
     bool copied = false;
     BenchClock::time_point sentAt, copiedAt;
-    x11.windows().onCopy = [&](int number) {
-        if (copied || !ring.panel() || number != ring.panel()->windowNumber()) return;
-        sentAt = BenchClock::now();
-        x11.windows().waitForServer();
-        copiedAt = BenchClock::now();
-        copied = true;
-    };
     std::vector<double> samples;
     std::vector<double> shown;
     std::vector<double> typed;
     std::vector<double> sent;
     std::vector<double> snapshots;
+    std::vector<double> bytes;
     for (auto _ : state) {
         if (afterIdle) {
             state.PauseTiming();
@@ -71,6 +66,16 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         }
         copied = false;
         std::optional<double> shownAt;
+        const std::uint64_t bytesBefore = x11.windows().imageBytes();
+        std::uint64_t bytesAtCopy = bytesBefore;
+        x11.windows().onCopy = [&](int number) {
+            if (copied || !ring.panel() || number != ring.panel()->windowNumber()) return;
+            sentAt = BenchClock::now();
+            bytesAtCopy = x11.windows().imageBytes();
+            x11.windows().waitForServer();
+            copiedAt = BenchClock::now();
+            copied = true;
+        };
         const auto start = BenchClock::now();
         session.typeChord();
         typed.push_back(std::chrono::duration<double>(BenchClock::now() - start).count() * 1000);
@@ -89,6 +94,7 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         shown.push_back(shownAt.value_or(seconds) * 1000);
         sent.push_back(std::chrono::duration<double>(sentAt - start).count() * 1000);
         snapshots.push_back(x11.windows().snapshotSeconds() * 1000);
+        bytes.push_back(static_cast<double>(bytesAtCopy - bytesBefore));
         if (!session.close()) {
             state.SkipWithError("Escape left the ring open");
             break;
@@ -108,6 +114,9 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         state.counters["x_8.33ms"] = median / kX11FrameMs;
         std::sort(snapshots.begin(), snapshots.end());
         if (!composited) state.counters["snapshot_ms"] = snapshots[snapshots.size() / 2];
+        // What was sent from the chord to the ring's first frame (every window's).
+        std::sort(bytes.begin(), bytes.end());
+        state.counters["bytes_to_first"] = bytes[bytes.size() / 2];
         std::printf("X11 chord to the ring's first frame (%s%s): median %.2f ms, %.2f x 8.33 ms\n",
                     composited ? "compositor" : "screen snapshot",
                     afterIdle ? ", after the idle release" : "", median, median / kX11FrameMs);

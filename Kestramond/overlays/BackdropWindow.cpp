@@ -72,6 +72,8 @@ void BackdropWindow::buildPanelIfNeeded() {
     content->setWantsLayer(true);
     blurView = std::make_shared<TunedBackdropView>();
     blurView->setMaterial(platform::VisualEffectMaterial::toolTip);
+    // The veil only softens what lies behind: no text is read on it, and it never hides it.
+    blurView->setKeepsContentReadable(false);
     blurView->setBlendingMode(platform::VisualEffectBlendingMode::behindWindow);
     blurView->setState(platform::VisualEffectState::active);
     tintView = std::make_shared<platform::ui::NativeView>();

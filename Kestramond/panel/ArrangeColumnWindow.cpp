@@ -54,7 +54,10 @@ std::shared_ptr<ZonePanel> ArrangeColumnWindow::make(double width, platform::ui:
     panel->setHidesOnDeactivate(false);
     auto content = std::make_shared<FillingView>();
     panel->setContentView(content);
-    content->fill(std::make_shared<FirstMouseHostingView>(std::move(root)));
+    auto hosting = std::make_shared<FirstMouseHostingView>(std::move(root));
+    // The column's dark appearance reaches its views: light text on its dark glass.
+    hosting->environment().colorScheme = platform::ui::ColorScheme::dark;
+    content->fill(std::move(hosting));
     return panel;
 }
 

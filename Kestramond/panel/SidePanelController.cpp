@@ -117,6 +117,8 @@ void SidePanelController::ensurePanel() {
     p.setContentView(content);
     auto hosting =
         std::make_shared<FirstMouseHostingView>(platform::ui::View(SidePanelView(openCount_)));
+    // The panel's dark appearance reaches its views: light text on its dark glass.
+    hosting->environment().colorScheme = platform::ui::ColorScheme::dark;
     content->fill(std::move(hosting));
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/appkit/VisualEffectView.h"
 
+#include <optional>
+
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/MainQueue.h"
@@ -43,6 +45,11 @@ drawing::Color visualEffectTint(VisualEffectMaterial material, bool dark) {
     }
 }
 
+// Dark materials frost what lies behind less than light ones: light text stays readable over a
+// brighter backdrop than dark text does over a darker one.
+constexpr double kVisualEffectFrostDark = 0.75;
+constexpr double kVisualEffectFrostLight = 0.95;
+
 constexpr const char* kVisualEffectTintName = "tint";
 constexpr const char* kVisualEffectFillName = "fill";
 
@@ -51,6 +58,26 @@ constexpr const char* kVisualEffectFillName = "fill";
 VisualEffectView::VisualEffectView(Rect frame) {
     setFrame(frame);
     setWantsLayer(true);
+}
+
+drawing::Color VisualEffectView::opaqueFill(VisualEffectMaterial material, bool dark) {
+    switch (material) {
+        case VisualEffectMaterial::hudWindow:
+        case VisualEffectMaterial::fullScreenUI:
+            return dark ? drawing::Color::rgb(0.09, 0.09, 0.1) : drawing::Color::rgb(0.93, 0.93, 0.94);
+        default:
+            return dark ? drawing::Color::rgb(0.12, 0.12, 0.13) : drawing::Color::rgb(0.96, 0.96, 0.97);
+    }
+}
+
+double VisualEffectView::frostAmount(VisualEffectMaterial, bool dark) {
+    return dark ? kVisualEffectFrostDark : kVisualEffectFrostLight;
+}
+
+void VisualEffectView::setKeepsContentReadable(bool on) {
+    if (readable_ == on) return;
+    readable_ = on;
+    recolorTints();
 }
 
 void VisualEffectView::setBuildsLate(bool late) {
@@ -147,13 +174,31 @@ void VisualEffectView::updateLayer() {
 void VisualEffectView::recolorTints() {
     drawing::Layer* root = layer();
     if (!root || !built_) return;
-    const drawing::Color tint = visualEffectTint(material_, effectiveAppearance().isDark());
-    for (const auto& sub : root->sublayers())
+    const bool dark = effectiveAppearance().isDark();
+    const drawing::Color tint = visualEffectTint(material_, dark);
+    const std::optional<drawing::Color> fill =
+        readable_ ? std::optional<drawing::Color>(opaqueFill(material_, dark)) : std::nullopt;
+    const double frost = readable_ ? frostAmount(material_, dark) : 0;
+    std::optional<drawing::Transaction> t;
+    const auto quietly = [&t] {
+        if (t) return;
+        t.emplace();
+        drawing::Transaction::setDisableActions(true);
+    };
+    for (const auto& sub : root->sublayers()) {
         if (sub->name == kVisualEffectTintName && sub->backgroundColor() != tint) {
-            drawing::Transaction t;
-            drawing::Transaction::setDisableActions(true);
+            quietly();
             sub->backgroundColor = tint;
         }
+        for (const auto& inner : sub->sublayers()) {
+            auto* backdrop = dynamic_cast<drawing::BackdropLayer*>(inner.get());
+            if (!backdrop || (backdrop->backgroundColor() == fill && backdrop->frost() == frost))
+                continue;
+            quietly();
+            backdrop->backgroundColor = fill;
+            backdrop->frost = frost;
+        }
+    }
 }
 
 void VisualEffectView::viewDidChangeEffectiveAppearance() {

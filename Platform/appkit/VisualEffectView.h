@@ -2,8 +2,12 @@
 
 // A view that blurs what lies behind its window: on entering a window the system builds, inside
 // the view's layer, a backdrop layer whose filter chain the material sets (a gaussian blur and a
-// saturation) and the material's tint layers over it. The simulated desktop can have the system
-// build them a turn late (`setBuildsLate`), as a real system sometimes does. Main thread only.
+// saturation) and the material's tint layers over it. The material keeps what is drawn over it
+// readable over any desktop: its backdrop frosts what lies behind toward the material's opaque
+// fill for the appearance, and shows that fill where nothing is known of what lies behind (see
+// `BackdropLayer`); a view that only softens what lies behind turns this off
+// (`setKeepsContentReadable`). The simulated desktop can have the system build them a turn late
+// (`setBuildsLate`), as a real system sometimes does. Main thread only.
 
 #include <memory>
 
@@ -44,6 +48,13 @@ public:
     void setBlendingMode(VisualEffectBlendingMode mode) { blending_ = mode; }
     VisualEffectState state() const { return state_; }
     void setState(VisualEffectState state) { state_ = state; }
+    // Whether the backdrop frosts toward the material's fill and shows it where what lies behind
+    // is not known; on by default.
+    bool keepsContentReadable() const { return readable_; }
+    void setKeepsContentReadable(bool on);
+    // The material's opaque fill for the appearance, and how far its backdrop frosts toward it.
+    static drawing::Color opaqueFill(VisualEffectMaterial material, bool dark);
+    static double frostAmount(VisualEffectMaterial material, bool dark);
 
     // Entering a window builds the layers: now, and displays them (`updateLayer`), or on the
     // next turn of the main queue, out of any display.
@@ -72,6 +83,7 @@ private:
     VisualEffectState state_ = VisualEffectState::followsWindowActiveState;
     bool built_ = false;
     bool buildPending_ = false;
+    bool readable_ = true;
 };
 
 }  // namespace platform

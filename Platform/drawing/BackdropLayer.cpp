@@ -8,18 +8,26 @@ thread_local const BackdropSource* gBackdropSource = nullptr;
 
 LayerValue BackdropLayer::subclassValue(std::string_view keyPath) const {
     if (keyPath == "scale") return scale();
+    if (keyPath == "frost") return frost();
     return std::monostate{};
 }
 
 bool BackdropLayer::setSubclassValue(double value, std::string_view keyPath) {
-    if (keyPath != "scale") return false;
-    scale = value;
-    return true;
+    if (keyPath == "scale") {
+        scale = value;
+        return true;
+    }
+    if (keyPath == "frost") {
+        frost = value;
+        return true;
+    }
+    return false;
 }
 
 void BackdropLayer::copyValuesInto(Layer& copy) const {
     Layer::copyValuesInto(copy);
     raw(static_cast<BackdropLayer&>(copy).scale) = scale();
+    raw(static_cast<BackdropLayer&>(copy).frost) = frost();
 }
 
 BackdropScope::BackdropScope(BackdropSource source)

@@ -7,7 +7,11 @@
 //
 // What lies behind is whatever picture the one drawing the screen gives it (`BackdropScope`):
 // the simulated desktop composites its wallpaper, the other programs' windows and this
-// program's windows below. Without a picture a backdrop layer draws nothing.
+// program's windows below. Without a picture a backdrop layer draws nothing but its background
+// colour. A material that keeps what is drawn over it readable gives its backdrop an opaque
+// background colour: shown where nothing is known of what lies behind (no picture: over a
+// compositing manager that does not blur, or over the live desktop), and the colour what lies
+// behind is frosted toward, by `frost` (0: not at all, 1: the colour alone), where it is known.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +27,8 @@ public:
 
     // Render scale, 0...1 of the display's pixels (the key path "scale").
     LayerProperty<double> scale{*this, LayerKey::scale, 1.0};
+    // How far what lies behind is pulled toward the background colour, 0...1.
+    LayerProperty<double> frost{*this, LayerKey::frost, 0.0};
 
     std::string className() const override { return "CABackdropLayer"; }
     LayerValue subclassValue(std::string_view keyPath) const override;

@@ -56,11 +56,13 @@ const Color Color::quaternary = Color::dynamic(Color::rgb(0, 0, 0, 0.05),
 const Color Color::selectedContentBackground =
     Color::dynamic(Color::rgb(0, 0.388, 0.882), Color::rgb(0, 0.345, 0.816),
                    "selectedContentBackground");
+// Nothing behind them is frosted, so they are dense enough that text on them stays readable
+// over any desktop (secondary text over black or white at least 3:1).
 const Color Material::regular = Color::dynamic(
-    Color::rgb(0.965, 0.965, 0.965, 0.8), Color::rgb(0.157, 0.157, 0.165, 0.8), "material.regular");
+    Color::rgb(0.965, 0.965, 0.965, 0.96), Color::rgb(0.157, 0.157, 0.165, 0.96), "material.regular");
 // Thinner than the regular material: more of what is behind shows through.
 const Color Material::ultraThin =
-    Color::dynamic(Color::rgb(0.965, 0.965, 0.965, 0.45), Color::rgb(0.157, 0.157, 0.165, 0.45),
+    Color::dynamic(Color::rgb(0.965, 0.965, 0.965, 0.93), Color::rgb(0.157, 0.157, 0.165, 0.93),
                    "material.ultraThin");
 
 Color Color::hsb(double hue, double saturation, double brightness, double a) {

@@ -78,7 +78,8 @@ private:
     double opacity_ = 1;
 };
 
-// The materials are flat translucent colours here: no blur behind them.
+// The materials are flat translucent colours here: no blur behind them, and dense enough that
+// text on them stays readable over any desktop.
 struct Material {
     static const Color regular;
     static const Color ultraThin;

@@ -64,6 +64,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(LayerKey::count)
     "truncationMode",
     "strokeEnd",
     "lineCap",
+    "frost",
 };
 
 // "filters.<name>.<input>" split; false when the path has another form.

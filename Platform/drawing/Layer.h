@@ -85,6 +85,7 @@ enum class LayerKey : std::uint8_t {
     truncationMode,
     strokeEnd,
     lineCap,
+    frost,
     count
 };
 std::string_view layerKeyName(LayerKey key);

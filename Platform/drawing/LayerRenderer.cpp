@@ -189,16 +189,30 @@ struct LayerFilteredBackdrop {
     int x0 = 0, y0 = 0, w = 0, h = 0, k = 0;
     double sigma = 0, amount = 1;
     std::uint64_t mask = 0;
+    double frost = 0;
+    std::uint32_t frostColor = 0;
     Bitmap small;
     bool operator==(const LayerFilteredBackdrop& o) const {
         return stillAs == o.stillAs && x0 == o.x0 && y0 == o.y0 && w == o.w && h == o.h &&
-               k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask;
+               k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask &&
+               frost == o.frost && frostColor == o.frostColor;
     }
 };
 
-LayerFilteredBackdrop& layerLastFiltered() {
-    static auto* last = new LayerFilteredBackdrop;  // kept for the process's life (main thread)
-    return *last;
+// The column sums a backdrop's reduced copy is made with (two kept buffers), `n` long.
+std::vector<std::uint32_t>& layerSampleSums(int which, std::size_t n) {
+    static auto* kept = new std::vector<std::uint32_t>[2];  // kept for the process's life (main thread)
+    std::vector<std::uint32_t>& sums = kept[which];
+    sums.resize(n);
+    return sums;
+}
+
+// The backdrops filtered last, most recent first: each window's glass over a picture that stays
+// the same is filtered once, whatever the other windows' backdrops drew between.
+constexpr std::size_t kLayerFilteredKept = 6;
+std::vector<LayerFilteredBackdrop>& layerFilteredKept() {
+    static auto* kept = new std::vector<LayerFilteredBackdrop>;  // kept for the process's life
+    return *kept;
 }
 
 // A clear bitmap of w × h for drawing that is not kept, from buffers nobody holds any more
@@ -461,6 +475,7 @@ struct LayerPainter {
             // A unit circle stretched to the ellipse that reaches the end point on each axis.
             const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
             if (rx < 1e-9 || ry < 1e-9) return;
+            if (radialQuickly(g, b, start, rx, ry, locations)) return;
             pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
             cairo_matrix_t m;
             cairo_matrix_init_scale(&m, 1 / rx, 1 / ry);
@@ -476,6 +491,110 @@ struct LayerPainter {
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_pattern_destroy(pattern);
+    }
+
+    // A radial gradient in a plain rectangle under a transform that only moves and scales,
+    // worked out pixel by pixel from its colours at 4096 steps of the radius, runs of one colour
+    // filled whole: pixman's general radial gradient costs many times as much over a full
+    // screen (the veil's reveal disc, a frame at a time). False where it does not apply.
+    bool radialQuickly(const GradientLayer& g, const Rect& b, Point centre, double rx, double ry,
+                       const std::vector<double>& locations) {
+        if (g.cornerRadius() > 0) return false;
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+        double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        const double ux0 = std::max(b.minX(), cx0), uy0 = std::max(b.minY(), cy0);
+        const double ux1 = std::min(b.maxX(), cx1), uy1 = std::min(b.maxY(), cy1);
+        if (ux1 <= ux0 || uy1 <= uy0) return true;
+        const int x0 = static_cast<int>(std::floor(m.x0 + m.xx * ux0));
+        const int y0 = static_cast<int>(std::floor(m.y0 + m.yy * uy0));
+        const int x1 = static_cast<int>(std::ceil(m.x0 + m.xx * ux1));
+        const int y1 = static_cast<int>(std::ceil(m.y0 + m.yy * uy1));
+        const int w = x1 - x0, h = y1 - y0;
+        if (w <= 0 || h <= 0 || static_cast<long>(w) * h > 64L * 1024 * 1024) return false;
+        // The colours at 4096 steps, as cairo interpolates the stops.
+        constexpr int kSteps = 4096;
+        static auto* keptLut = new std::vector<std::uint32_t>(kSteps);  // kept (main thread)
+        std::vector<std::uint32_t>& lut = *keptLut;
+        std::fill(lut.begin(), lut.end(), 0u);
+        {
+            cairo_surface_t* row = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(lut.data()), CAIRO_FORMAT_ARGB32, kSteps, 1,
+                kSteps * 4);
+            cairo_t* rc = cairo_create(row);
+            cairo_pattern_t* steps = cairo_pattern_create_linear(0.5, 0, kSteps - 0.5, 0);
+            detail::addGradientStops(steps, g.colors(), locations, scheme);
+            cairo_pattern_set_extend(steps, CAIRO_EXTEND_PAD);
+            cairo_set_source(rc, steps);
+            cairo_paint(rc);
+            cairo_pattern_destroy(steps);
+            cairo_destroy(rc);
+            cairo_surface_flush(row);
+            cairo_surface_destroy(row);
+        }
+        // The first and last colours hold over runs of steps: the radius within which every
+        // pixel takes the first, and beyond which every pixel takes the last.
+        int head = 0, tail = kSteps - 1;
+        while (head + 1 < kSteps && lut[static_cast<std::size_t>(head + 1)] == lut[0]) ++head;
+        while (tail > 0 && lut[static_cast<std::size_t>(tail - 1)] == lut[kSteps - 1]) --tail;
+        const double headT = (head + 0.5) / (kSteps - 1), tailT = (tail - 0.5) / (kSteps - 1);
+        std::shared_ptr<Bitmap> patch = layerScratch(w, h);
+        // Device pixel centres to the unit circle's coordinates.
+        const double sx = 1 / (m.xx * rx);
+        const double ox = (x0 + 0.5 - m.x0) / m.xx - centre.x, oy = (y0 + 0.5 - m.y0) / m.yy - centre.y;
+        const auto stepAt = [&](double d2) {
+            const double t = std::sqrt(d2);
+            return lut[static_cast<std::size_t>(std::min(kSteps - 1.0, t * (kSteps - 1) + 0.5))];
+        };
+        // The pixels of the row whose distance squared from the centre's column is below
+        // `reach²` lie within a span around it; a pixel more each way is worked out exactly.
+        const auto span = [&](double dy2, double reach, int& from, int& to) {
+            const double left = reach * reach - dy2;
+            if (left <= 0) {
+                from = to = 0;
+                return;
+            }
+            const double half = std::sqrt(left) / sx;  // in pixels
+            const double mid = -ox * m.xx;             // the centre's column from x0
+            from = std::clamp(static_cast<int>(std::floor(mid - half)) - 1, 0, w);
+            to = std::clamp(static_cast<int>(std::ceil(mid + half)) + 1, 0, w);
+        };
+        const std::uint32_t first = lut[0], last = lut[kSteps - 1];
+        for (int j = 0; j < h; ++j) {
+            std::uint32_t* out = patch->pixels.data() + static_cast<std::size_t>(j) * w;
+            const double dy = (oy + j / m.yy) * (1 / ry);
+            const double dy2 = dy * dy;
+            int outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
+            span(dy2, tailT, outerFrom, outerTo);
+            if (last) {
+                std::fill(out, out + outerFrom, last);
+                std::fill(out + outerTo, out + w, last);
+            }
+            span(dy2, headT, innerFrom, innerTo);
+            innerFrom = std::clamp(innerFrom + 2, outerFrom, outerTo);
+            innerTo = std::clamp(innerTo - 2, innerFrom, outerTo);
+            for (int i = outerFrom; i < outerTo; ++i) {
+                if (i == innerFrom && innerTo > innerFrom) {
+                    std::fill(out + innerFrom, out + innerTo, first);
+                    i = innerTo - 1;
+                    continue;
+                }
+                const double dx = (ox + i / m.xx) * (1 / rx);
+                out[i] = stepAt(dx * dx + dy2);
+            }
+        }
+        cairo_save(cr);
+        setCairoPath(cr, Path::rect(b));
+        cairo_clip(cr);
+        cairo_identity_matrix(cr);
+        cairo_surface_t* surface = detail::bitmapSurface(*patch);
+        cairo_set_source_surface(cr, surface, x0, y0);
+        cairo_paint(cr);
+        cairo_surface_destroy(surface);
+        cairo_restore(cr);
+        return true;
     }
 
     void backdropContent(const BackdropLayer& l);
@@ -695,6 +814,9 @@ struct LayerPainter {
     }
 };
 
+// How many pixels of blur a backdrop's reduced copy is filtered by at most.
+constexpr double kBackdropSigmaReduced = 3;
+
 // What lies behind the window, through the backdrop's filters, in its bounds.
 void LayerPainter::backdropContent(const BackdropLayer& l) {
     const BackdropSource* source = BackdropScope::current();
@@ -723,8 +845,12 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     }
     const double perPoint = std::sqrt(std::abs(toPicture[0] * toPicture[4] - toPicture[1] * toPicture[3]));
     const double renderScale = l.scale() > 0 ? std::clamp(l.scale(), 0.01, 1.0) : 1.0;
-    const int k = std::max(1, static_cast<int>(std::lround(1 / renderScale)));
     const double sigma = radius * perPoint;
+    // A wide blur comes out as smooth made on a much smaller copy, filtered there by a few
+    // pixels and drawn back scaled up: a full-screen veil costs a fraction of a frame. A variable
+    // blur keeps its sharp part at the render scale.
+    int k = std::max(1, static_cast<int>(std::lround(1 / renderScale)));
+    if (!variable) k = std::max(k, static_cast<int>(sigma / kBackdropSigmaReduced));
     const int margin = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) + k : 0;
     const int x0 = static_cast<int>(std::floor(box.minX())) - margin;
     const int y0 = static_cast<int>(std::floor(box.minY())) - margin;
@@ -732,12 +858,25 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
     const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
     if (static_cast<long>(w) * h > 64L * 1024 * 1024) return;
-    LayerFilteredBackdrop* lastFiltered = &layerLastFiltered();
     const std::uint64_t maskIdentity =
         variable && maskImage && maskImage->bitmap ? maskImage->identity.value : 0;
-    LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity, {}};
-    const bool reuse = source->stillAs != 0 && key == *lastFiltered;
-    Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
+    // Frosted toward the background colour (opaque, premultiplied) where the material asks.
+    const double frost = l.backgroundColor() ? std::clamp(l.frost(), 0.0, 1.0) : 0.0;
+    std::uint32_t frostColor = 0;
+    if (frost > 0) {
+        const Rgba c = l.backgroundColor()->resolved(scheme);
+        const auto channel = [](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
+        frostColor = 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    }
+    LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity,
+                              frost, frostColor, {}};
+    std::vector<LayerFilteredBackdrop>& kept = layerFilteredKept();
+    const auto found = source->stillAs == 0 ? kept.end() : std::find(kept.begin(), kept.end(), key);
+    const bool reuse = found != kept.end();
+    if (reuse) std::rotate(kept.begin(), found, found + 1);
+    Bitmap small = reuse ? kept.front().small : Bitmap(w, h);
     if (!reuse) {
         // The picture under the bounds at the render scale; edges continue outwards. The
         // picture columns the samples read are the same on every row: worked out once.
@@ -745,28 +884,39 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
         for (std::size_t s = 0; s < sampleColumns.size(); ++s)
             sampleColumns[s] = std::clamp(x0 + static_cast<int>(s), 0, picture.width - 1);
         std::vector<const std::uint32_t*> sampleRows(static_cast<std::size_t>(k));
-        const std::uint32_t half = static_cast<std::uint32_t>(k * k / 2);
-        const std::uint32_t area = static_cast<std::uint32_t>(k * k);
+        const std::uint64_t half = static_cast<std::uint64_t>(k * k / 2);
+        const std::uint64_t area = static_cast<std::uint64_t>(k * k);
+        // Each box's k rows are summed column by column first, two channels to a word (each
+        // half holds up to k × 255), then its k columns, the halves apart in 64 bits.
+        std::vector<std::uint32_t>& evens = layerSampleSums(0, sampleColumns.size());
+        std::vector<std::uint32_t>& odds = layerSampleSums(1, sampleColumns.size());
         for (int j = 0; j < h; ++j) {
             for (int dy = 0; dy < k; ++dy)
                 sampleRows[static_cast<std::size_t>(dy)] =
                     picture.pixels.data() +
                     static_cast<std::size_t>(std::clamp(y0 + j * k + dy, 0, picture.height - 1)) *
                         picture.width;
+            std::fill(evens.begin(), evens.end(), 0u);
+            std::fill(odds.begin(), odds.end(), 0u);
+            for (const std::uint32_t* row : sampleRows)
+                for (std::size_t c = 0; c < sampleColumns.size(); ++c) {
+                    const std::uint32_t p = row[sampleColumns[c]];
+                    evens[c] += p & 0x00FF00FFu;
+                    odds[c] += (p >> 8) & 0x00FF00FFu;
+                }
             std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(j) * w;
             for (int i = 0; i < w; ++i) {
-                const int* columns = sampleColumns.data() + static_cast<std::size_t>(i) * k;
-                std::uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-                for (const std::uint32_t* row : sampleRows)
-                    for (int dx = 0; dx < k; ++dx) {
-                        const std::uint32_t p = row[columns[dx]];
-                        c0 += p & 0xFF;
-                        c1 += (p >> 8) & 0xFF;
-                        c2 += (p >> 16) & 0xFF;
-                        c3 += p >> 24;
-                    }
-                out[i] = (c0 + half) / area | ((c1 + half) / area) << 8 |
-                         ((c2 + half) / area) << 16 | ((c3 + half) / area) << 24;
+                std::uint64_t even = 0, odd = 0;
+                for (int dx = 0; dx < k; ++dx) {
+                    const std::size_t c = static_cast<std::size_t>(i) * k + dx;
+                    even += (evens[c] & 0xFFFFu) | static_cast<std::uint64_t>(evens[c] >> 16) << 32;
+                    odd += (odds[c] & 0xFFFFu) | static_cast<std::uint64_t>(odds[c] >> 16) << 32;
+                }
+                const auto mean = [half, area](std::uint64_t sum) {
+                    return static_cast<std::uint32_t>((sum + half) / area);
+                };
+                out[i] = mean(even & 0xFFFFFFFFu) | mean(odd & 0xFFFFFFFFu) << 8 |
+                         mean(even >> 32) << 16 | mean(odd >> 32) << 24;
             }
         }
         std::optional<Bitmap> sharp;
@@ -811,9 +961,21 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
                 };
                 p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
             }
+        if (frost > 0) {
+            const std::uint32_t keep = static_cast<std::uint32_t>(std::lround((1 - frost) * 256));
+            const std::uint32_t toward = 256 - keep;
+            const std::uint32_t evenTo = (frostColor & 0x00FF00FFu) * toward;
+            const std::uint32_t oddTo = ((frostColor >> 8) & 0x00FF00FFu) * toward;
+            for (std::uint32_t& p : small.pixels) {
+                const std::uint32_t even = ((p & 0x00FF00FFu) * keep + evenTo) >> 8 & 0x00FF00FFu;
+                const std::uint32_t odd = (((p >> 8) & 0x00FF00FFu) * keep + oddTo) & 0xFF00FF00u;
+                p = even | odd;
+            }
+        }
         if (source->stillAs != 0) {
             key.small = small;
-            *lastFiltered = std::move(key);
+            if (kept.size() >= kLayerFilteredKept) kept.pop_back();
+            kept.insert(kept.begin(), std::move(key));
         }
     }
     const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
@@ -1176,11 +1338,17 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
         LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
         cairo_pattern_t* alphaOf = cairo_pop_group(cr);
-        cairo_push_group(cr);
         cairo_set_source(cr, drawn);
-        cairo_mask(cr, alphaOf);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
+        if (opacity >= 1) {
+            // Masked straight onto the picture: a full-screen veil is two passes fewer.
+            cairo_mask(cr, alphaOf);
+        } else {
+            cairo_push_group(cr);
+            cairo_set_source(cr, drawn);
+            cairo_mask(cr, alphaOf);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        }
         cairo_pattern_destroy(alphaOf);
     } else {
         cairo_set_source(cr, drawn);
@@ -1329,7 +1497,8 @@ std::uint64_t layerRasterizations() {
 }
 
 std::size_t layerScratchBytes() {
-    std::size_t bytes = layerLastFiltered().small.pixels.capacity() * sizeof(std::uint32_t);
+    std::size_t bytes = 0;
+    for (const auto& f : layerFilteredKept()) bytes += f.small.pixels.capacity() * sizeof(std::uint32_t);
     for (const auto& b : layerScratchPool()) bytes += b->pixels.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
@@ -1339,7 +1508,8 @@ void releaseLayerScratch() {
     pool.erase(std::remove_if(pool.begin(), pool.end(),
                               [](const std::shared_ptr<Bitmap>& b) { return b.use_count() == 1; }),
                pool.end());
-    layerLastFiltered() = {};
+    std::vector<LayerFilteredBackdrop>().swap(layerFilteredKept());
+    for (int which : {0, 1}) std::vector<std::uint32_t>().swap(layerSampleSums(which, 0));
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// The glass material: there is no system glass here, so it is a translucent sheen in the shape,
-// lighter at the top, with a bright rim, under the glass's tint.
+// The glass material: there is no system glass here, and what lies behind is not known where it
+// is drawn, so it is the material's opaque fill for the appearance (text on it stays readable over
+// any desktop) under a sheen in the shape, lighter at the top, the glass's tint and a bright rim.
 
 #include "Platform/ui/View.h"
 
@@ -20,6 +21,7 @@ struct GlassSheen {
         const double bottom = regular ? (dark ? 0.08 : 0.18) : (dark ? 0.03 : 0.05);
         g.save();
         g.clip(shape.path(r));
+        g.fill(drawing::Path::rect(r), dark ? Color::rgb(0.12, 0.12, 0.13) : Color::rgb(0.95, 0.95, 0.96));
         drawing::Gradient sheen{{Color::white(1, top), Color::white(1, bottom)}, {0, 1}};
         g.drawLinearGradient(sheen, {0, 0}, {0, size.height});
         if (glass.tintColor) g.fill(drawing::Path::rect(r), *glass.tintColor);

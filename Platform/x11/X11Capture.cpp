@@ -76,9 +76,21 @@ void ScreenGrab::copyRows(const std::uint8_t* data, int width, int height,
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * height);
     const std::size_t count = out.pixels.size();
-    std::memcpy(out.pixels.data(), data, count * 4);
-    // The root has no alpha: what shows is opaque.
-    for (std::uint32_t& p : out.pixels) p = (swap_ ? __builtin_bswap32(p) : p) | 0xFF000000u;
+    // The root has no alpha: what shows is opaque. One pass over the rows read.
+    std::uint32_t* to = out.pixels.data();
+    if (swap_) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, data + i * 4, 4);
+            to[i] = __builtin_bswap32(p) | 0xFF000000u;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, data + i * 4, 4);
+            to[i] = p | 0xFF000000u;
+        }
+    }
 }
 
 bool ScreenGrab::grabShared(xcb_drawable_t drawable, int x, int y, int width, int height,

@@ -44,20 +44,26 @@ constexpr double kWindowsLiftWindow = 2;
 // that a person going back and forth to the ring finds it warm.
 constexpr double kWindowsIdleRelease = 30;
 
-// Whether the picture draws nothing in any of `rects` (every pixel transparent).
-bool windowsTransparent(const drawing::RenderSurface& picture, const drawing::DamageRegion& rects) {
-    const std::uint32_t* pixels = picture.pixels();
-    const int stride = picture.stride() / 4;
-    const drawing::PixelRect all{0, 0, picture.pixelWidth(), picture.pixelHeight()};
-    for (const drawing::PixelRect& each : rects.rects()) {
-        const drawing::PixelRect r = each.intersection(all);
-        for (int y = r.y0; y < r.y1; ++y) {
-            const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = r.x0; x < r.x1; ++x)
-                if (row[x] >> 24) return false;
-        }
+// How long after the program let go of the input the windows drawn over the screen's picture
+// may go on fading or moving over it (the ring's departure), before they turn shaped anyway.
+constexpr double kWindowsPictureGrace = 0.6;
+// A shape too ragged for one request is left off (the window shows, or takes the hand, whole).
+constexpr std::size_t kWindowsMostShapeRects = 32768;
+
+// A fingerprint of a picture's pixels (never 0).
+std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(picture.width) << 32 ^
+                      static_cast<std::uint64_t>(picture.height);
+    const std::uint32_t* p = picture.pixels.data();
+    const std::size_t n = picture.pixels.size();
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        std::uint64_t v = static_cast<std::uint64_t>(p[i]) << 32 | p[i + 1];
+        v *= 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (v ^ v >> 31)) * 0x94D049BB133111EBull;
     }
-    return true;
+    if (i < n) h = (h ^ p[i]) * 0x94D049BB133111EBull;
+    return h ? h : 1;
 }
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
@@ -110,6 +116,7 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
     // Asked now, so that showing a window waits on no reply.
     typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
     popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    opacityAtom_ = connection_.atom("_NET_WM_WINDOW_OPACITY");
     // A compositing manager owns this selection while it runs.
     const xcb_atom_t manager =
         connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
@@ -140,7 +147,7 @@ std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
 
 std::optional<int> WindowMirror::windowNumberOf(xcb_window_t id) const {
     for (const auto& [number, mirror] : mirrors_)
-        if (mirror.id == id) return number;
+        if (mirror.id == id || (mirror.hand && mirror.hand == id)) return number;
     return std::nullopt;
 }
 
@@ -173,6 +180,12 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     if (typeAtom_ && popupAtom_)
         xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32, 1,
                             &popupAtom_);
+    // Value order follows the mask's bits.
+    mirror.hand = xcb_generate_id(raw);
+    const std::uint32_t handValues[] = {1, PanelInput::kEvents};
+    xcb_create_window(raw, XCB_COPY_FROM_PARENT, mirror.hand, connection_.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, handValues);
     mirror.gc = xcb_generate_id(raw);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, mirror.gc, mirror.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -184,19 +197,23 @@ void WindowMirror::destroy(Mirror& mirror) {
     if (connection_.broken()) return;
     xcb_free_gc(connection_.raw(), mirror.gc);
     xcb_destroy_window(connection_.raw(), mirror.id);
+    xcb_destroy_window(connection_.raw(), mirror.hand);
 }
 
 void WindowMirror::hide(Mirror& mirror) {
     // Its picture and its attached segment stay for a window shown again soon: the next show
-    // draws only what changed since and sends without a new segment's round trips. They go at
-    // the idle release.
-    mirror.under.reset();
+    // draws only what changed since and sends without a new segment's round trips; so does what
+    // lay under it, made whole again at the next show. They go at the idle release.
     mirror.whole = true;
     mirror.underWhole = true;
+    mirror.underPending.clear();
     mirror.alpha = -1;
     mirror.blank = false;
+    mirror.overPicture = false;
+    mirror.drawnWhole = true;
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
+    unmapHand(mirror);
 }
 
 void WindowMirror::forget(Mirror& mirror) {
@@ -207,6 +224,8 @@ void WindowMirror::forget(Mirror& mirror) {
     if (mirror.backing) pixelsBefore_ += mirror.backing->pixelsDrawn();
     mirror.backing.reset();
     mirror.shown.reset();
+    mirror.under.reset();
+    mirror.underPrint = 0;
     hide(mirror);
 }
 
@@ -241,10 +260,11 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
         static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minX())),
         static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minY())),
         static_cast<std::uint32_t>(root.width()), static_cast<std::uint32_t>(root.height())};
-    xcb_configure_window(connection_.raw(), mirror.id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    for (const xcb_window_t id : {mirror.id, mirror.hand})
+        xcb_configure_window(connection_.raw(), id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
     // Moved, it stands over another part of the screen; resized, it is copied whole.
     mirror.underWhole = true;
     if (mirror.root.size != root.size) mirror.whole = true;
@@ -256,64 +276,97 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
     drawing::Bitmap& under = *mirror.under;
     const int left = static_cast<int>(mirror.root.minX());
     const int top = static_cast<int>(mirror.root.minY());
-    // Each pixel is the front-most of our windows below showing there, as it shows (it shows
-    // what lies under it too), else the screen's picture; black past the picture.
+    const drawing::PixelRect onScreen =
+        drawing::PixelRect{r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top}.intersection(
+            {0, 0, desktop_.width, desktop_.height});
+    // Beyond the part of the screen read so far, the rest is read first.
+    if (desktopPart_ && !onScreen.empty() && onScreen.intersection(*desktopPart_) != onScreen)
+        completeDesktop();
+    // The screen's picture (black past it), then our windows below over it, back to front, as
+    // they show: one over the picture whole, a shaped one where it draws (it shows opaque there).
     for (int y = r.y0; y < r.y1; ++y) {
         std::uint32_t* row = under.pixels.data() + static_cast<std::ptrdiff_t>(y) * under.width;
         const int rootY = y + top;
-        for (int x = r.x0; x < r.x1;) {
-            const int rootX = x + left;
-            // The run of pixels the same source covers.
-            const Mirror* from = nullptr;
-            int runEnd = r.x1;
-            for (const Showing& lower : below) {
-                const Mirror& m = *lower.mirror;
-                if (!m.shown || !m.mapped) continue;
-                const int mx0 = static_cast<int>(m.root.minX()),
-                          my0 = static_cast<int>(m.root.minY());
-                const int mx1 = mx0 + m.shown->width(), my1 = my0 + m.shown->height();
-                if (rootY < my0 || rootY >= my1) continue;
-                if (rootX >= mx0 && rootX < mx1) {
-                    from = &m;
-                    runEnd = std::min(runEnd, mx1 - left);
-                    break;
-                }
-                // A window further right starts a run of its own.
-                if (mx0 > rootX) runEnd = std::min(runEnd, mx0 - left);
+        const bool inside = rootY >= 0 && rootY < desktop_.height;
+        const std::uint32_t* desk =
+            inside ? desktop_.pixels.data() + static_cast<std::ptrdiff_t>(rootY) * desktop_.width
+                   : nullptr;
+        for (int x = r.x0; x < r.x1; ++x) {
+            const int dx = x + left;
+            row[x] = desk && dx >= 0 && dx < desktop_.width ? desk[dx] : 0xFF000000u;
+        }
+        for (auto it = below.rbegin(); it != below.rend(); ++it) {
+            const Mirror& m = *it->mirror;
+            if (!m.shown || !m.mapped) continue;
+            const int mx0 = static_cast<int>(m.root.minX()), my0 = static_cast<int>(m.root.minY());
+            if (rootY < my0 || rootY >= my0 + m.shown->height()) continue;
+            const int from = std::max(r.x0, mx0 - left);
+            const int to = std::min(r.x1, mx0 + m.shown->width() - left);
+            if (from >= to) continue;
+            const std::uint32_t* src = m.shown->pixels() +
+                                       static_cast<std::ptrdiff_t>(rootY - my0) * m.shown->width() +
+                                       (from + left - mx0);
+            if (m.overPicture || !m.shaped) {
+                std::copy(src, src + (to - from), row + from);
+                continue;
             }
-            if (from) {
-                const int mx0 = static_cast<int>(from->root.minX()),
-                          my0 = static_cast<int>(from->root.minY());
-                const std::uint32_t* src =
-                    from->shown->pixels() +
-                    static_cast<std::ptrdiff_t>(rootY - my0) * from->shown->width() + (rootX - mx0);
-                std::copy(src, src + (runEnd - x), row + x);
-            } else {
-                for (int px = x; px < runEnd; ++px) {
-                    const int dx = px + left;
-                    row[px] =
-                        dx >= 0 && dx < desktop_.width && rootY >= 0 && rootY < desktop_.height
-                            ? desktop_.pixels[static_cast<std::size_t>(rootY) * desktop_.width + dx]
-                            : 0xFF000000u;
-                }
-            }
-            x = runEnd;
+            for (int x = from; x < to; ++x, ++src)
+                if (shapeDrawn(*src)) row[x] = *src;
         }
     }
+}
+
+bool WindowMirror::readDesktop(const std::optional<Rect>& part) {
+    xcb_screen_t* screen = connection_.screen();
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    desktopPart_.reset();
+    if (!part) return grab_.grab(Rect(0, 0, width, height), desktop_);
+    const drawing::PixelRect r =
+        drawing::PixelRect::covering(*part).intersection({0, 0, width, height});
+    if (r.empty() || !grab_.grab(Rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0), desktopScratch_))
+        return grab_.grab(Rect(0, 0, width, height), desktop_);
+    if (desktop_.width != width || desktop_.height != height) {
+        desktop_.width = width;
+        desktop_.height = height;
+        desktop_.pixels.resize(static_cast<std::size_t>(width) * height);
+    }
+    for (int y = r.y0; y < r.y1; ++y)
+        std::copy_n(desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y - r.y0) * (r.x1 - r.x0),
+                    r.x1 - r.x0,
+                    desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+    desktopPart_ = r;
+    return true;
+}
+
+void WindowMirror::completeDesktop() {
+    if (!desktopPart_) return;
+    const drawing::PixelRect r = *desktopPart_;
+    desktopPart_.reset();
+    // The rest of the screen as it shows now: the window drawn first stands on its part, which
+    // keeps what was read before it came up.
+    xcb_screen_t* screen = connection_.screen();
+    const int width = screen->width_in_pixels;
+    if (!grab_.grab(Rect(0, 0, width, screen->height_in_pixels), desktopScratch_)) return;
+    for (int y = r.y0; y < r.y1; ++y)
+        std::copy_n(desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0, r.x1 - r.x0,
+                    desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+    std::swap(desktop_, desktopScratch_);
+    desktopScratch_ = {};
 }
 
 void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRect& r) {
     SharedPicture& shown = *mirror.shown;
     const drawing::RenderSurface& picture = *mirror.backing->surface();
     const int width = shown.width(), height = shown.height();
+    std::uint32_t* pixels = shown.pixelsForWriting();
     cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(shown.pixelsForWriting()), CAIRO_FORMAT_ARGB32, width,
-        height, width * 4);
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(target);
     cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (haveDesktop_) {
+    const bool shaped = !composited_ && !mirror.overPicture;
+    if (mirror.overPicture) {
         cairo_surface_t* under = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(mirror.under->pixels.data()), CAIRO_FORMAT_ARGB32,
             mirror.under->width, mirror.under->height, mirror.under->width * 4);
@@ -329,13 +382,26 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
         CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
     cairo_set_source_surface(cr, source, 0, 0);
-    if (alpha < 1)
+    // A shaped window cannot be partly seen through: it shows what it draws whole; over a
+    // compositing manager the alpha is the window's opacity.
+    if (alpha < 1 && mirror.overPicture)
         cairo_paint_with_alpha(cr, alpha);
     else
         cairo_paint(cr);
     cairo_surface_destroy(source);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
+    if (shaped) shapeSettle(pixels, width, r.intersection({0, 0, width, height}));
+}
+
+void WindowMirror::leavePicture(Mirror& mirror) {
+    if (!mirror.overPicture) return;
+    mirror.overPicture = false;
+    mirror.under.reset();
+    mirror.underPrint = 0;
+    mirror.underWhole = true;
+    mirror.whole = true;
+    mirror.drawnWhole = true;
 }
 
 void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& below,
@@ -353,13 +419,29 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.shown->resize(width, height);
         mirror.whole = true;
     }
+    // Shaped over the live desktop (no compositing manager, no picture under it): it shows
+    // what it draws whole, whatever its alpha.
+    const bool shaped = !composited_ && !mirror.overPicture;
     drawing::DamageRegion present;
     const bool comingUp = !mirror.mapped && !mirror.blank;
     if (mirror.whole || comingUp) present.add(all);
     const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    if (alpha != mirror.alpha && !mirror.blank) present.add(all);
+    // Over a compositing manager the window's alpha is its opacity there: an alpha step sends no
+    // pixels. Over the screen's picture it is composed in.
+    if (alpha != mirror.alpha && !mirror.blank && mirror.overPicture) present.add(all);
+    if (composited_ && alpha != mirror.alpha && opacityAtom_) {
+        // The compositor's opacity: 0 transparent to 0xFFFFFFFF opaque; none is opaque.
+        if (alpha >= 1) {
+            xcb_delete_property(connection_.raw(), mirror.id, opacityAtom_);
+        } else {
+            const auto opacity = static_cast<std::uint32_t>(std::lround(alpha * 0xFFFFFFFFu));
+            xcb_change_property(connection_.raw(), XCB_PROP_MODE_REPLACE, mirror.id, opacityAtom_,
+                                XCB_ATOM_CARDINAL, 32, 1, &opacity);
+        }
+        mirror.alpha = alpha;
+    }
     bool redraw = showing.redraw || comingUp;
-    if (haveDesktop_) {
+    if (mirror.overPicture) {
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
             mirror.under = std::make_shared<drawing::Bitmap>(width, height);
@@ -369,56 +451,89 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         if (mirror.underWhole) {
             underChanged.add(all);
         } else {
-            for (const drawing::PixelRect& r : changedRoot)
-                underChanged.add(
-                    drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
-                        .intersection(all));
+            for (const auto* rects : {&changedRoot, &mirror.underPending})
+                for (const drawing::PixelRect& r : *rects)
+                    underChanged.add(
+                        drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
+                            .intersection(all));
         }
+        mirror.underPending.clear();
+        const bool underWhole = mirror.underWhole;
         mirror.underWhole = false;
         if (!underChanged.empty()) {
             for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
-            static std::uint64_t named = 0;  // across connections: the renderer keeps one
-            mirror.underVersion = ++named;
+            // Made whole the same as when it was last made whole (a ring opened again over the
+            // same desktop), it keeps its name: its backdrops draw nothing again.
+            const std::uint64_t print = underWhole ? windowsPrint(*mirror.under) : 0;
+            if (print == 0 || print != mirror.underPrint || mirror.underVersion == 0) {
+                static std::uint64_t named = 0;  // across connections: the renderer keeps one
+                mirror.underVersion = ++named;
+            }
+            mirror.underPrint = print;
             present.add(underChanged);
             redraw = true;  // backdrops show what lies under
         }
     }
+    const drawing::DamageRegion* drawnAgain = nullptr;
     if (redraw) {
         // The picture's top-left pixel is the window's.
         std::optional<drawing::BackdropScope> backdrop;
-        if (haveDesktop_)
+        if (mirror.overPicture)
             backdrop.emplace(drawing::BackdropSource{mirror.under, 0, 0, mirror.underVersion});
-        present.add(mirror.backing->update(window, 1));
+        drawnAgain = &mirror.backing->update(window, 1);
+        present.add(*drawnAgain);
     }
-    if (present.empty()) return;
+    if (present.empty()) {
+        followHand(mirror, shaped, drawnAgain);
+        return;
+    }
     present.clipTo(all);
     const drawing::RenderSurface& picture = *mirror.backing->surface();
-    // Over a compositing manager a window that draws nothing shows nothing: one that takes no
-    // clicks and no keys stays unmapped, and is not copied, until it draws something (then it is
-    // copied whole).
-    if (!mirror.mapped && composited_ && !haveDesktop_ && mirror.ignoresMouse &&
-        !window.isKeyWindow()) {
-        if (windowsTransparent(picture, present)) {
+    // What the picture draws is followed where it decides what shows: the bounding shape of a
+    // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
+    // and no keys draws anything at all. A window that draws nothing shows nothing: it is
+    // unmapped (and not copied) until it draws something, then copied whole.
+    const bool mayGoBlank = shaped || (mirror.ignoresMouse && !window.isKeyWindow());
+    if (mayGoBlank) {
+        const std::uint32_t least = shaped ? 0x80u : 1u;
+        const int w = std::min(width, picture.pixelWidth());
+        const int h = std::min(height, picture.pixelHeight());
+        drawing::DamageRegion scan;
+        if (mirror.drawnWhole || mirror.drawn.minAlpha() != least || mirror.drawn.width() != w ||
+            mirror.drawn.height() != h) {
+            mirror.drawn.reset(w, h, least);
+            scan.add(all);
+        } else if (drawnAgain) {
+            scan = *drawnAgain;
+        }
+        mirror.drawnWhole = false;
+        mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
+        if (mirror.drawn.empty()) {
+            if (mirror.mapped) {
+                xcb_unmap_window(connection_.raw(), mirror.id);
+                mirror.mapped = false;
+                mirror.mapSequence.reset();
+                changedRoot.push_back(drawing::PixelRect::covering(mirror.root));
+            }
+            unmapHand(mirror);
             mirror.blank = true;
             mirror.alpha = alpha;
             mirror.whole = false;
             return;
         }
-        if (mirror.blank) {
-            mirror.blank = false;
-            present.add(all);
-        }
+    } else {
+        mirror.drawnWhole = true;
+    }
+    if (mirror.blank) {
+        mirror.blank = false;
+        present.add(all);
+        present.clipTo(all);
     }
     for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
-    if (!haveDesktop_ && !composited_) {
-        const bool visible = alpha > 0;
-        cutShape(mirror, visible ? picture.pixels() : nullptr, picture.stride() / 4,
-                 visible ? std::min(width, picture.pixelWidth()) : 0,
-                 visible ? std::min(height, picture.pixelHeight()) : 0);
-    } else if (haveDesktop_) {
-        // Opaque over the screen's picture: the whole window shows.
-        unshape(mirror);
-    }
+    if (shaped)
+        sendShape(mirror);
+    else
+        unshape(mirror);  // the whole window shows
     if (!mirror.mapped) {
         mirror.mapSequence =
             static_cast<std::uint16_t>(xcb_map_window(connection_.raw(), mirror.id).sequence);
@@ -426,6 +541,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     for (const drawing::PixelRect& r : present.rects())
         mirror.shown->put(mirror.id, mirror.gc, depth_, r);
+    followHand(mirror, shaped, drawnAgain);
     if (haveDesktop_)
         for (const drawing::PixelRect& r : present.rects())
             changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});
@@ -435,62 +551,16 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     if (onCopy) onCopy(window.windowNumber());
 }
 
-void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width,
-                            int height) {
-    // Runs of drawn pixels row by row; rows with the same runs join into one band.
-    std::vector<xcb_rectangle_t>& rects = shapeScratch_;
-    rects.clear();
-    std::size_t bandStart = 0;
-    int bandRow = 0;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        const std::size_t rowStart = rects.size();
-        for (int x = 0; x < width;) {
-            if ((row[x] >> 24) == 0) {
-                ++x;
-                continue;
-            }
-            const int from = x;
-            while (x < width && (row[x] >> 24) != 0) ++x;
-            rects.push_back({static_cast<std::int16_t>(from), static_cast<std::int16_t>(y),
-                             static_cast<std::uint16_t>(x - from), 1});
-        }
-        const std::size_t bandCount = rowStart - bandStart;
-        const bool same = y > 0 && bandRow == y - 1 && bandCount == rects.size() - rowStart &&
-                          bandCount > 0 &&
-                          std::equal(rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                                     [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-                                         return a.x == b.x && a.width == b.width;
-                                     });
-        if (same) {
-            for (std::size_t i = bandStart; i < rowStart; ++i) ++rects[i].height;
-            rects.resize(rowStart);
-            bandRow = y;
-        } else if (rects.size() > rowStart) {
-            bandStart = rowStart;
-            bandRow = y;
-        }
-    }
-    // A shape too ragged for one request is left off: the window shows whole.
-    constexpr std::size_t kMostRects = 32768;
-    const bool unshaped = rects.size() > kMostRects;
-    const auto equal = [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    };
-    if (unshaped ? !mirror.shaped
-                 : (mirror.shaped && std::equal(rects.begin(), rects.end(), mirror.shape.begin(),
-                                                mirror.shape.end(), equal)))
-        return;
-    xcb_connection_t* raw = connection_.raw();
-    if (unshaped) {
+void WindowMirror::sendShape(Mirror& mirror) {
+    if (mirror.shaped && !mirror.drawn.changed()) return;
+    const std::vector<xcb_rectangle_t>& rects = mirror.drawn.take();
+    if (rects.size() > kWindowsMostShapeRects) {
         unshape(mirror);
         return;
     }
-    xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         mirror.id, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
-    mirror.shape.assign(rects.begin(), rects.end());
+    xcb_shape_rectangles(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, mirror.id, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
     mirror.shaped = true;
 }
 
@@ -498,8 +568,47 @@ void WindowMirror::unshape(Mirror& mirror) {
     if (!mirror.shaped) return;
     xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
                    XCB_NONE);
-    mirror.shape.clear();
     mirror.shaped = false;
+}
+
+void WindowMirror::followHand(Mirror& mirror, bool shaped, const drawing::DamageRegion* changed) {
+    const drawing::RenderSurface* picture = mirror.backing ? mirror.backing->surface() : nullptr;
+    if (!shaped || !mirror.mapped || mirror.ignoresMouse || !picture) {
+        unmapHand(mirror);
+        mirror.touchedFresh = false;
+        return;
+    }
+    const int w = std::min(static_cast<int>(mirror.root.width()), picture->pixelWidth());
+    const int h = std::min(static_cast<int>(mirror.root.height()), picture->pixelHeight());
+    if (!mirror.touchedFresh || mirror.touched.width() != w || mirror.touched.height() != h) {
+        mirror.touched.reset(w, h, 1u);
+        drawing::DamageRegion all;
+        all.add({0, 0, w, h});
+        mirror.touched.update(picture->pixels(), picture->stride() / 4, all);
+        mirror.touchedFresh = true;
+    } else if (changed) {
+        mirror.touched.update(picture->pixels(), picture->stride() / 4, *changed);
+    }
+    xcb_connection_t* raw = connection_.raw();
+    if (mirror.touched.changed()) {
+        const std::vector<xcb_rectangle_t>& rects = mirror.touched.take();
+        if (rects.size() > kWindowsMostShapeRects)
+            xcb_shape_mask(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, mirror.hand, 0, 0, XCB_NONE);
+        else
+            xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                 XCB_CLIP_ORDERING_YX_BANDED, mirror.hand, 0, 0,
+                                 static_cast<std::uint32_t>(rects.size()), rects.data());
+    }
+    if (!mirror.handMapped) {
+        xcb_map_window(raw, mirror.hand);
+        mirror.handMapped = true;
+    }
+}
+
+void WindowMirror::unmapHand(Mirror& mirror) {
+    if (!mirror.handMapped) return;
+    if (!connection_.broken()) xcb_unmap_window(connection_.raw(), mirror.hand);
+    mirror.handMapped = false;
 }
 
 void WindowMirror::expose(xcb_window_t window, std::uint16_t sequence, int count) {
@@ -571,6 +680,9 @@ void WindowMirror::sync() {
     const bool layersChanged = writes != lastWrites_;
     lastWrites_ = writes;
     const bool ticking = DisplayLink::liveCount() > 0;
+    const bool holding = shared_->exclusive();
+    if (holding) heldUntil_.reset();
+    const double now = Clock::shared().uptime();
     auto& app = Application::shared();
 
     // What changes on screen this pass, in root pixels.
@@ -634,9 +746,22 @@ void WindowMirror::sync() {
             xcb_xfixes_set_window_shape_region(raw, mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
                                                mirror.ignoresMouse ? emptyRegion_ : XCB_NONE);
         }
-        const bool redraw = comingUp || window->viewsNeedDisplay() || layersChanged || ticking ||
-                            (window->contentView() && windowsViewAnimates(*window->contentView()));
+        const bool animates = ticking || window->isAnimatingAlpha() ||
+                              (window->contentView() && windowsViewAnimates(*window->contentView()));
+        bool redraw = comingUp || window->viewsNeedDisplay() || layersChanged || animates;
+        // Once the input is let go of, a window drawn over the screen's picture turns shaped
+        // as soon as it stands still (or the grace is over): it stays up over programs the user
+        // works with again.
+        if (mirror.overPicture && !holding) {
+            if (!heldUntil_) heldUntil_ = now;
+            if (!animates || now - *heldUntil_ > kWindowsPictureGrace) {
+                leavePicture(mirror);
+                if (mirror.mapped) changed.push_back(drawing::PixelRect::covering(mirror.root));
+                redraw = true;
+            }
+        }
         mapping = mapping || comingUp;
+        order.push_back(mirror.hand);
         order.push_back(mirror.id);
         showing.push_back({window, &mirror, redraw});
     }
@@ -649,36 +774,55 @@ void WindowMirror::sync() {
     if (liftAgain(order, mapping) || mapping) stacking_.clear();
     restack(order);
 
-    // Without a compositing manager the screen is read just before the first of ours maps.
-    if (!composited_ && mapping && !haveDesktop_ &&
-        std::none_of(showing.begin(), showing.end(),
-                     [](const Showing& shown) { return shown.mirror->mapped; })) {
-        xcb_screen_t* screen = connection_.screen();
-        const double start = Clock::shared().uptime();
-        haveDesktop_ =
-            grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
-        snapshotSeconds_ = Clock::shared().uptime() - start;
-        if (haveDesktop_) {
-            ++snapshots_;
-            for (Showing& shown : showing) shown.mirror->underWhole = true;
-        }
-    }
-
-    // With nothing composed here (a compositing manager, or shapes over the screen), the key
-    // window is drawn and sent first, and windows coming up behind it wait a little (their
-    // first frames are whole, and may be full-screen): what the user looks at first comes up
-    // without them.
-    bool keyFirst = false;
-    if (!haveDesktop_ && drawable_) {
-        const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
-            return shown.window->isKeyWindow();
+    // The key window, and whether others come up with it.
+    const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
+        return shown.window->isKeyWindow();
+    });
+    const bool othersComingUp =
+        key != showing.end() &&
+        std::any_of(showing.begin(), showing.end(), [&](const Showing& shown) {
+            return shown.window != key->window && !shown.mirror->mapped && !shown.mirror->blank;
         });
-        if (key != showing.end()) {
+
+    // Without a compositing manager, while the program holds the input, the screen is read just
+    // before the first of ours comes up; the windows that come up then are drawn over it. A key
+    // window that comes up first has only its part read now: the rest is read as the others
+    // come up behind it.
+    if (!composited_ && holding && mapping && !haveDesktop_) {
+        const double start = Clock::shared().uptime();
+        const bool keyUp = key != showing.end() && !key->mirror->mapped && othersComingUp;
+        haveDesktop_ = readDesktop(keyUp ? std::optional<Rect>(key->mirror->root) : std::nullopt);
+        snapshotSeconds_ = Clock::shared().uptime() - start;
+        if (haveDesktop_) ++snapshots_;
+    }
+    if (haveDesktop_ && holding)
+        for (Showing& shown : showing) {
+            Mirror& mirror = *shown.mirror;
+            if (mirror.mapped || mirror.overPicture) continue;
+            mirror.overPicture = true;
+            mirror.underWhole = true;
+            mirror.drawnWhole = true;
+        }
+
+    // The key window is drawn and sent first, and windows coming up behind it wait a little
+    // (their first frames are whole, and may be full-screen): what the user looks at first comes
+    // up without them. Over the screen's picture this is so only while others come up (the
+    // ring's first frame, over the picture and what of ours showed already); what they change
+    // under it is drawn into it the next frame.
+    bool keyFirst = false;
+    std::vector<Showing>& keyBelow = keyBelowScratch_;
+    keyBelow.clear();
+    if (drawable_) {
+        if (key != showing.end() && (!haveDesktop_ || othersComingUp)) {
+            for (auto lower = key + 1; lower != showing.end(); ++lower)
+                if (lower->mirror->mapped) keyBelow.push_back(*lower);
             // The loop below goes back to front: last is first.
             std::rotate(key, key + 1, showing.end());
             keyFirst = true;
         }
     }
+    Mirror* keyMirror = nullptr;
+    std::size_t changedByKey = 0;
     double waitLeft = std::numeric_limits<double>::infinity();
 
     // Back to front: a window shows what changed under it too. Each frame is drawn and its
@@ -698,22 +842,38 @@ void WindowMirror::sync() {
         it->mirror->waitingSince.reset();
         it->window->setViewsNeedDisplay(false);
         const std::uint64_t sent = copies_;
+        const bool isKey = keyFirst && it == showing.rbegin();
         if (drawable_)
-            frame(*it, below, changed);
+            frame(*it, isKey ? keyBelow : below, changed);
         else if (!it->mirror->mapped) {
             xcb_map_window(raw, it->mirror->id);
             it->mirror->mapped = true;
         }
-        // The key window's frame on its way before the others are drawn.
-        if (keyFirst && it == showing.rbegin() && copies_ != sent) connection_.flush();
+        if (isKey) {
+            // Its frame on its way before the others are drawn; they are all below it.
+            if (copies_ != sent) connection_.flush();
+            keyMirror = it->mirror;
+            changedByKey = changed.size();
+            continue;
+        }
         below.insert(below.begin(), *it);
     }
+    if (keyMirror && keyMirror->overPicture)
+        keyMirror->underPending.insert(keyMirror->underPending.end(),
+                                       changed.begin() + static_cast<std::ptrdiff_t>(changedByKey),
+                                       changed.end());
     if (std::isfinite(waitLeft) && !RunLoop::main().hasTimer(waitTimer_))
         waitTimer_ = RunLoop::main().addTimer(Clock::shared().uptime() + waitLeft, 0, [] {});
-    // Once none of ours shows, the next one shows over the screen as it is then.
-    if (haveDesktop_ && showing.empty()) {
+    // The picture goes once nothing is drawn over it (or nothing of ours shows): the next hold
+    // reads the screen as it is then.
+    const bool overPicture = std::any_of(mirrors_.begin(), mirrors_.end(), [](const auto& each) {
+        return each.second.overPicture;
+    });
+    if (!overPicture) heldUntil_.reset();
+    if (haveDesktop_ && (showing.empty() || (!holding && !overPicture))) {
+        // Its memory stays for the next hold, until the idle release.
         haveDesktop_ = false;
-        desktop_ = {};
+        desktopPart_.reset();
     }
     scheduleIdleRelease(!showing.empty());
     connection_.flush();
@@ -736,6 +896,7 @@ void WindowMirror::releaseIdle() {
     idleTimer_ = 0;
     idleDue_ = false;
     grab_.release();
+    if (!haveDesktop_) desktop_ = {};
     for (auto& [number, mirror] : mirrors_)
         if (!mirror.mapped) forget(mirror);
     drawing::releaseLayerScratch();

@@ -11,16 +11,26 @@
 // (`WindowBacking`): whenever a frame may have changed something (a layer commit, an animation
 // running, a frame clock ticking) it draws again only what changed, and only those rectangles are
 // copied to the server, through shared memory where the server offers it; a frame that changed
-// nothing sends nothing, and a window not changed is not touched. The server asking to redraw, a
-// move of size or an alpha change copy the window whole. A hidden window keeps its picture and
+// nothing sends nothing, and a window not changed is not touched. The server asking to redraw or
+// a change of size copy the window whole; over a compositing manager the window's alpha is its
+// opacity there (`_NET_WM_WINDOW_OPACITY`), so a fade sends no pixels, and over the screen's
+// picture an alpha step copies it whole. A hidden window keeps its picture and
 // its shared segment until none of ours showed for half a minute: shown again sooner, it draws
 // only what changed meanwhile.
-// Without a compositing manager the server shows a transparent pixel as black. There the screen
-// is read once, just before the first of these windows maps, and kept while any is shown: each
-// window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
-// the same picture, and copied in opaque, so it looks as it would over a compositor (what other
-// programs draw meanwhile is not seen through it). Where the screen cannot be read, each window's
-// bounding shape is cut to the pixels it draws. Each window takes the input `PanelInput` reads.
+// Without a compositing manager the server shows a transparent pixel as black, and nothing of
+// ours may show a picture of the past over programs the user works with. So each window is shaped
+// to what it draws (the X Shape extension's bounding region: its pixels at half opacity or more,
+// shown opaque in the colour drawn), the desktop live beneath the rest, and its backdrop layers,
+// with no picture of what lies behind, draw their material's own fill; a window that draws
+// nothing is unmapped. Only while the program holds keyboard and pointer for itself (the open
+// ring: nobody works with another program meanwhile) is the screen read, once, just before the
+// first of ours comes up then, and the windows that come up then are drawn over that picture and
+// the windows of ours below them, their backdrops blurring the same picture, and copied in opaque,
+// so they look as they would over a compositor. When the hold ends, those still fading or moving
+// stay so for a moment, the others turn shaped at once, and the picture goes with the last of
+// them. Over a compositing manager the windows are translucent on the server, and one that takes
+// no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads (a
+// shaped one through an input-only window over it that takes the hand wherever it draws at all).
 // Windows with a title bar are `TitledWindows`'. Main thread only.
 
 #include <xcb/xcb.h>
@@ -37,6 +47,7 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/x11/X11Capture.h"
+#include "Platform/x11/X11Shape.h"
 #include "Platform/x11/X11SharedPicture.h"
 #include "Platform/x11/X11Stacking.h"
 
@@ -85,8 +96,10 @@ public:
     std::uint64_t pixelsDrawn() const;
     // Whether a compositing manager ran when this started.
     bool composited() const { return composited_; }
-    // Pictures of the screen read to draw over so far (none with a compositing manager).
+    // Pictures of the screen read to draw over so far (none with a compositing manager), and
+    // whether one is held now.
     std::uint64_t snapshots() const { return snapshots_; }
+    bool holdsSnapshot() const { return haveDesktop_; }
     // How long the last of them took to read, in seconds of the clock.
     double snapshotSeconds() const { return snapshotSeconds_; }
     // Reads the screen; the screen capture port shares it.
@@ -111,6 +124,15 @@ private:
         // exposure of that map asks for what is already on its way.
         std::optional<std::uint16_t> mapSequence;
         bool ignoresMouse = false;
+        // Shaped and taking the mouse, an input-only window of its own directly above it takes
+        // the hand wherever the window draws anything at all (the faint fill of a button the
+        // shape leaves out too, as over a compositing manager), the window itself covered;
+        // what it takes (the pixels drawn at any opacity), whether that is up to date, and
+        // whether it is mapped.
+        xcb_window_t hand = 0;
+        DrawnShape touched;
+        bool touchedFresh = false;
+        bool handMapped = false;
         // What the window draws, and what the X window shows (its pixels composited), kept
         // while it is mapped.
         std::unique_ptr<WindowBacking> backing;
@@ -120,15 +142,23 @@ private:
         double alpha = -1;  // as shown
         // Shown by the program but drawing nothing, and left unmapped (see `frame`).
         bool blank = false;
-        // The bounding shape last sent, as bands of rectangles (none: unshaped).
-        std::vector<xcb_rectangle_t> shape;
+        // What the picture draws (the bounding shape of a shaped window), kept while that is
+        // needed, and whether it is to be scanned whole; whether a bounding shape was sent.
+        DrawnShape drawn;
+        bool drawnWhole = true;
         bool shaped = false;
+        // Drawn over the screen's picture (it came up while the program held the input).
+        bool overPicture = false;
         // Over the screen's picture: what lies under the window (the picture, and the windows
         // of ours below as they show), what it is called while it stays the same (see
         // `BackdropSource`), and whether all of it is to be made again.
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // Its fingerprint when it was last made whole (0: changed in part since).
+        std::uint64_t underPrint = 0;
+        // What windows below changed on screen after it was drawn first (root pixels).
+        std::vector<drawing::PixelRect> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
     };
@@ -151,8 +181,15 @@ private:
                std::vector<drawing::PixelRect>& changedRoot);
     // Makes again the part `r` (window pixels) of what lies under the window.
     void makeUnder(Mirror& mirror, const std::vector<Showing>& below, const drawing::PixelRect& r);
-    // What the window shows in `r`: its picture at its alpha, over what lies under it.
+    // What the window shows in `r`: its picture at its alpha, over what lies under it (shaped:
+    // opaque where drawn, at full alpha).
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
+    // A window drawn over the screen's picture turns shaped over the live desktop.
+    void leavePicture(Mirror& mirror);
+    // Reads the screen, or only `part` of it (root coordinates) for now; whether it could.
+    bool readDesktop(const std::optional<Rect>& part);
+    // Reads the rest of a screen read in part.
+    void completeDesktop();
     // A window no longer shown: what it showed is to be copied whole when it shows again.
     void hide(Mirror& mirror);
     // Lets go of what a window kept while it showed.
@@ -164,8 +201,14 @@ private:
     // After a pass: the release counted down while none of ours shows, called off when one does.
     void scheduleIdleRelease(bool anyShown);
     void releaseIdle();
-    void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
+    // Sends the drawn region as the bounding shape where it changed.
+    void sendShape(Mirror& mirror);
     void unshape(Mirror& mirror);
+    // Brings the window's input-only window in line: mapped, taking what the picture draws
+    // (`changed`: what it drew again, none when nothing), while the window is mapped, shaped
+    // (`shaped`) and takes the mouse; unmapped otherwise.
+    void followHand(Mirror& mirror, bool shaped, const drawing::DamageRegion* changed);
+    void unmapHand(Mirror& mirror);
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;
@@ -176,17 +219,23 @@ private:
     std::uint32_t emptyRegion_ = 0;
     bool composited_ = true;
     ScreenGrab grab_;
-    // The screen as it was before our windows showed (root coordinates), while one is shown.
+    // The screen as it was before our windows showed (root coordinates), while one is shown;
+    // the part of it read so far (none: all of it).
     drawing::Bitmap desktop_;
     bool haveDesktop_ = false;
+    std::optional<drawing::PixelRect> desktopPart_;
+    drawing::Bitmap desktopScratch_;
+    // When the program last let go of the input while windows were drawn over the picture.
+    std::optional<double> heldUntil_;
     std::uint64_t snapshots_ = 0;
     double snapshotSeconds_ = 0;
     std::vector<Showing> belowScratch_;
-    std::vector<xcb_rectangle_t> shapeScratch_;
+    std::vector<Showing> keyBelowScratch_;
     std::vector<Showing> showingScratch_;
     std::vector<drawing::PixelRect> changedScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
+    xcb_atom_t opacityAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
     RootStacking rootStacking_;

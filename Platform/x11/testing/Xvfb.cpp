@@ -450,6 +450,42 @@ void Client::showStripes(const Rect& root, std::uint32_t ink, std::uint32_t pape
     sync();
 }
 
+xcb_window_t Client::showPicture(const Rect& root, const drawing::Bitmap& picture) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const auto width = static_cast<std::uint16_t>(picture.width);
+    const auto height = static_cast<std::uint16_t>(picture.height);
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, screen->root_depth, pixmap, root_, width, height);
+    const xcb_gcontext_t gc = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc, pixmap, 0, nullptr);
+    // In bands that each fit in one request.
+    const std::uint32_t limit = xcb_get_maximum_request_length(connection_) * 4;
+    const int rows = std::max(1, static_cast<int>(limit / (4u * width)) - 1);
+    for (int top = 0; top < picture.height; top += rows) {
+        const int h = std::min(rows, picture.height - top);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width,
+                      static_cast<std::uint16_t>(h), 0, static_cast<std::int16_t>(top), 0,
+                      screen->root_depth, static_cast<std::uint32_t>(width) * h * 4,
+                      reinterpret_cast<const std::uint8_t*>(picture.pixels.data() +
+                                                            static_cast<std::size_t>(top) * width));
+    }
+    xcb_free_gc(connection_, gc);
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_,
+                      static_cast<std::int16_t>(root.minX()), static_cast<std::int16_t>(root.minY()),
+                      width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_pixmap(connection_, pixmap);
+    xcb_map_window(connection_, window);
+    sync();
+    return window;
+}
+
+void Client::destroyWindow(xcb_window_t window) {
+    xcb_destroy_window(connection_, window);
+    sync();
+}
+
 bool Client::composited() {
     const std::string name = "_NET_WM_CM_S0";
     Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(

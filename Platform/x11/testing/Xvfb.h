@@ -105,6 +105,10 @@ public:
     // Shows a plain window at `root` striped with vertical bars of `ink` and `paper` (0xRRGGBB),
     // `period` pixels for the pair: fine detail that a blur smooths. The server keeps it drawn.
     void showStripes(const Rect& root, std::uint32_t ink, std::uint32_t paper, int period);
+    // Shows a plain window at `root` holding `picture` (its size, opaque), kept drawn by the
+    // server, above the plain windows shown before; its window, for `destroyWindow`.
+    xcb_window_t showPicture(const Rect& root, const drawing::Bitmap& picture);
+    void destroyWindow(xcb_window_t window);
     // The first symbol the server's keymap gives the key at `xKeyCode`, and the modifier mask of
     // the rows of the modifier mapping it stands in.
     std::uint32_t symbolAt(std::uint8_t xKeyCode);

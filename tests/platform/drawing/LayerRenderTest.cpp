@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 
+#include "Platform/drawing/BackdropLayer.h"
+#include "Platform/drawing/GradientLayer.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
@@ -298,6 +302,93 @@ TEST_F(LayerRenderTest, Snapshot) {
     const auto path =
         testing::snapshotPath("layers").parent_path().parent_path() / "layers" / "layers.png";
     EXPECT_TRUE(image.writePng(path)) << path;
+}
+
+// The largest difference of a channel between two pictures of one size.
+int renderLargestGap(const Bitmap& a, const Bitmap& b) {
+    int gap = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
+                                         static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
+    return gap;
+}
+
+// This test verifies a radial gradient layer (an ellipse stretched to its end point, colours and
+// a clear rim at set locations, as the veil's reveal disc) draws as Cairo's own radial gradient
+// of the same stops does, to 2/255, whole, off centre, cut by its bounds and at scale 2.
+TEST_F(LayerRenderTest, ARadialGradientLayerDrawsAsCairosRadialGradient) {
+    struct Case {
+        Point centre;  // unit coordinates of the bounds
+        Point end;
+        double scale;
+    };
+    for (const Case& c : {Case{{0.5, 0.5}, {0.9, 0.7}, 1}, Case{{0.2, 0.8}, {0.6, 1.1}, 1},
+                          Case{{1.2, -0.1}, {1.9, 0.5}, 2}}) {
+        auto root = square({0, 0, 160, 90}, Color::white(1, 0));
+        auto disc = GradientLayer::make();
+        disc->setFrame({0, 0, 160, 90});
+        disc->type = GradientType::radial;
+        disc->colors = std::vector<Color>{Color::rgb(1, 0.5, 0.2), Color::rgb(1, 0.5, 0.2),
+                                          Color::rgb(0.1, 0.3, 0.9, 0.6), Color::clear};
+        disc->locations = std::vector<double>{0, 0.3, 0.88, 1};
+        disc->startPoint = c.centre;
+        disc->endPoint = c.end;
+        root->addSublayer(disc);
+        const Image drawn = renderLayer(*root, {160, 90}, c.scale);
+
+        RenderSurface expected({160, 90}, c.scale);
+        GraphicsContext& g = expected.context();
+        const double rx = std::abs(c.end.x - c.centre.x) * 160, ry = std::abs(c.end.y - c.centre.y) * 90;
+        g.save();
+        g.translate(c.centre.x * 160, (1 - c.centre.y) * 90);  // unit points are y up
+        g.scaleBy(rx, ry);
+        Gradient gradient{{Color::rgb(1, 0.5, 0.2), Color::rgb(1, 0.5, 0.2),
+                           Color::rgb(0.1, 0.3, 0.9, 0.6), Color::clear},
+                          {0, 0.3, 0.88, 1}};
+        g.drawRadialGradient(gradient, {0, 0}, 0, {0, 0}, 1, GradientExtent::extendBoth);
+        g.restore();
+        EXPECT_LE(renderLargestGap(*drawn.bitmap, expected.bitmap()), 2)
+            << "centre " << c.centre.x << "," << c.centre.y << " scale " << c.scale;
+    }
+}
+
+// This test verifies a wide backdrop blur, made on a reduced copy of what lies behind, comes out
+// as the blur made at the render scale does: within a few 255ths over fine stripes and a hard
+// edge, and the stripes smoothed away.
+TEST_F(LayerRenderTest, AWideBackdropBlurMadeSmallMatchesTheFullBlur) {
+    auto behind = std::make_shared<Bitmap>(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            behind->pixels[static_cast<std::size_t>(y) * 300 + x] =
+                x < 150 ? ((x / 4) % 2 ? 0xFFF0F0F0u : 0xFF101010u) : 0xFF2050A0u;
+    const auto blurred = [&](bool variable) {
+        auto root = square({0, 0, 300, 200}, Color::white(1, 0));
+        auto backdrop = BackdropLayer::make();
+        backdrop->setFrame({0, 0, 300, 200});
+        auto blur = makeFilter(variable ? "variableBlur" : "gaussianBlur");
+        blur->setInput("inputRadius", 24);
+        if (variable) {
+            Bitmap all(4, 4);
+            std::fill(all.pixels.begin(), all.pixels.end(), 0xFF000000u);
+            blur->setValue("inputMaskImage", Image::fromBitmap(all, 1));
+        }
+        backdrop->filters = std::vector<Filter>{*blur};
+        backdrop->scale = 0.5;
+        root->addSublayer(backdrop);
+        BackdropScope scope({behind, 0, 0});
+        return renderLayer(*root, {300, 200}, 1);
+    };
+    // A variable blur masked whole is the plain blur made at the render scale.
+    const Image small = blurred(false), full = blurred(true);
+    EXPECT_LE(renderLargestGap(*small.bitmap, *full.bitmap), 6);
+    int low = 255, high = 0;
+    for (int x = 40; x < 100; ++x) {
+        const int g = static_cast<int>((small.bitmap->pixels[100 * 300 + x] >> 8) & 0xFFu);
+        low = std::min(low, g);
+        high = std::max(high, g);
+    }
+    EXPECT_LT(high - low, 8) << "the stripes are smoothed away";
 }
 
 }  // namespace

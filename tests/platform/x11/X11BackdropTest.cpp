@@ -1,7 +1,8 @@
 // What shows through the program's translucent windows on an X server without a compositing
-// manager (the fixture's Xvfb runs none): the screen as it was just before the first of them
-// mapped, read once per showing, blurred where a window asks, exactly as the renderer draws the
-// window over that picture; and the screen capture port reading the screen.
+// manager (the fixture's Xvfb runs none) while the program holds keyboard and pointer, as the
+// open ring does: the screen as it was just before the first of them mapped, read once per
+// showing, blurred where a window asks, exactly as the renderer draws the window over that
+// picture; and the screen capture port reading the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
+#include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Windows.h"
 #include "tests/platform/x11/X11Fixture.h"
 
@@ -66,6 +68,8 @@ protected:
         X11Fixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(x11().windows().composited()) << "the fixture's server runs no compositor";
+        // Every key and click is the program's, as while the ring is open.
+        x11().input().setExclusive(true);
     }
 
     // A panel at `root` (root coordinates) filled with `fill`, at the pop-up menu level.

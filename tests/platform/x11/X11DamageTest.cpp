@@ -2,12 +2,15 @@
 // a still window nothing, even while a frame clock ticks; a change only the rectangle it touched,
 // in one shared-memory request; windows stacked over the screen, frame after frame of a window
 // below fading in and moving, show what the renderer draws; and, with a compositing manager
-// started, a click-through window that draws nothing is neither mapped nor copied until it draws.
+// started, a click-through window that draws nothing is neither mapped nor copied until it draws,
+// and a fade is the window's opacity there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/XPrograms.h"
 #include "tests/platform/x11/X11Fixture.h"
@@ -158,10 +162,12 @@ TEST_F(X11DamageTest, AWindowShownAgainSoonDrawsOnlyWhatChangedWhileHidden) {
     EXPECT_EQ(windows.pixelsDrawn() - pixels, 300u * 200u) << "drawn whole after the release";
 }
 
-// This test verifies windows stacked over the screen: a window below fading in, a box on it
-// moving every frame, and a window above blurring what lies under it show on the server, frame
-// after frame, what the renderer draws over the screen as it was (to 2/255).
+// This test verifies windows stacked over the screen while the program holds the input (as the
+// open ring does): a window below fading in, a box on it moving every frame, and a window above
+// blurring what lies under it show on the server, frame after frame, what the renderer draws
+// over the screen as it was (to 2/255).
 TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
+    x11().input().setExclusive(true);
     client().paintRoot(0x3A4A5C);
     client().showStripes(Rect(100, 100, 800, 500), 0x202020, 0xE0E0E0, 10);
     const Bitmap before = client().capture();
@@ -268,6 +274,77 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     EXPECT_EQ(windows.copies(), copies + 1);
     EXPECT_EQ(windows.imageBytes(), bytes + 300u * 200u * 4u)
         << "whole, once: the server's exposure of the map asks for what was already sent";
+
+    panel.reset();
+    runUntilIdle();
+    compositor.reset();
+    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+}
+
+// This test verifies that, over a compositing manager, a window's alpha is its opacity there: a
+// fade sets the window's `_NET_WM_WINDOW_OPACITY` and sends no pixels, and the screen shows the
+// window's picture at that alpha over the desktop (to 3/255), as a picture composed here would.
+TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
+    std::string why;
+    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
+    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
+    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
+    reopenDesktop();
+    ASSERT_TRUE(x11().windows().composited());
+    const WindowMirror& windows = x11().windows();
+    auto panel = panelAt(Rect(200, 200, 300, 200));
+    box(*panel, {0, 0, 300, 200}, Color::rgb(0.8, 0.2, 0));
+    panel->orderFrontRegardless();
+    frames(2);
+    ASSERT_TRUE(mapped(*panel));
+    EXPECT_TRUE(shows(350, 300, 0xCC3300));
+    const auto id = windows.xWindow(panel->windowNumber());
+    ASSERT_TRUE(id);
+    xcb_connection_t* raw = client().raw();
+    const auto atom = [&] {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            raw, xcb_intern_atom(raw, 0, 22, "_NET_WM_WINDOW_OPACITY"), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    }();
+    // The opacity the window carries; none while it has none.
+    const auto opacity = [&]() -> std::optional<std::uint32_t> {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            raw, xcb_get_property(raw, 0, *id, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::optional<std::uint32_t> value;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
+    };
+    EXPECT_FALSE(opacity()) << "opaque";
+
+    // The desktop as the compositor paints it beside the window (its own root tile).
+    const std::uint32_t desk = client().capture().at(150, 150);
+    const std::uint64_t bytes = windows.imageBytes();
+    for (double alpha : {0.75, 0.5, 0.25}) {
+        panel->setAlphaValue(alpha);
+        frames(1);
+        ASSERT_TRUE(opacity()) << alpha;
+        EXPECT_NEAR(*opacity() / 4294967295.0, alpha, 1e-6);
+        const auto mix = [alpha, desk](std::uint32_t window, int shift) {
+            const double under = (desk >> shift) & 0xFFu;
+            return static_cast<std::uint32_t>(std::lround(window * alpha + under * (1 - alpha)))
+                   << shift;
+        };
+        const std::uint32_t expected = mix(0xCC, 16) | mix(0x33, 8) | mix(0, 0);
+        EXPECT_TRUE(waitUntil(
+            [&] { return damageChannelGap(client().capture().at(350, 300), expected) <= 3; },
+            kDeadline))
+            << "alpha " << alpha << ": " << std::hex << (client().capture().at(350, 300) & 0xFFFFFFu)
+            << " for " << expected << std::dec;
+    }
+    EXPECT_EQ(windows.imageBytes(), bytes) << "a fade sends no pixels";
+    panel->setAlphaValue(1);
+    frames(1);
+    EXPECT_FALSE(opacity());
+    EXPECT_TRUE(shows(350, 300, 0xCC3300));
 
     panel.reset();
     runUntilIdle();

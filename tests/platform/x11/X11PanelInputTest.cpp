@@ -19,6 +19,8 @@
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/input/EventTaps.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
@@ -116,6 +118,9 @@ TEST_F(X11PanelInputTest, ABorderlessWindowTakesTheHandAsTheSimulatedDesktopDeli
     Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
     auto recorder = std::make_shared<PanelInputRecorder>();
     recorder->setFrame({0, 0, 300, 150});
+    // It draws: without a compositing manager a window that draws nothing is not shown.
+    recorder->setWantsLayer(true);
+    recorder->layer()->backgroundColor = drawing::Color::rgb(0.2, 0.4, 0.6);
     panel.setContentView(recorder);
     std::vector<EventType> monitored;
     const auto monitor = EventMonitor::addLocalMonitor(

@@ -99,6 +99,9 @@ TEST_F(X11WindowsTest, WindowsWithATitleAreNotShownAndAClosedOneGoesAway) {
     titled.makeKeyAndOrderFront();
     auto panel = std::make_unique<Panel>(Rect(10, 10, 50, 50), StyleMask::borderless,
                                          BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 50, 50));
+    content->layer().backgroundColor = drawing::Color::rgb(0, 0, 1);
+    panel->setContentView(content);
     panel->orderFrontRegardless();
     runUntilIdle();
     ASSERT_TRUE(shown(*panel));

@@ -1,0 +1,301 @@
+// No sequence of the program's own windows leaves a window of ours covering the whole screen
+// mapped once the ring is closed, on an X server without a compositing manager: the whole
+// application on the X11 desktop of an Xvfb of the test's own, on the system clock, walked through
+// the ring, arrange mode and the pill editor opened from an empty seat, the side panel, the pill
+// library, a folder strip, the onboarding window and the settings window; the same of the ring
+// over picom. The side panel is pictured over a dark and a light desktop with and without picom.
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Kestramond/AppDelegate.h"
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/editor/EditorShellWindowController.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/sim/SimAppKit.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/x11/X11Desktop.h"
+#include "Platform/x11/X11TitledWindows.h"
+#include "Platform/x11/X11Windows.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/x11/testing/XPrograms.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace kestramond {
+namespace {
+
+using platform::x11::testing::Client;
+using platform::x11::testing::Xvfb;
+
+class X11NothingLeftOverTest : public platform::testing::PlatformFixture {
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+        // The windows draw as the frames of the system clock come.
+        platform::Clock::install(nullptr);
+        client_ = Client::open(server_->display());
+        ASSERT_TRUE(client_);
+        client_->paintRoot(0x3A4A5C);
+        client_->moveTo(960, 540);
+        std::string why;
+        if (compositor()) {
+            manager_ = platform::x11::testing::XProgram::start(
+                {"picom", "--backend", "xrender", "--no-fading-openclose"}, server_->display(), why);
+            ASSERT_TRUE(manager_) << "no picom (" << why << "): bash scripts/setup installs it";
+            ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
+                << "picom did not take the screen";
+        }
+        x11_ = platform::x11::X11Desktop::open(server_->display(), why);
+        ASSERT_TRUE(x11_) << why;
+        x11_->install(appKit());
+        ASSERT_EQ(x11_->windows().composited(), compositor());
+        platform::Application::setExitHandler([](int) {});
+        ConfigManager::shared().load();
+        RadialConfig config = ConfigManager::shared().config();
+        config.onboardingDone = true;
+        config.onboardingVersion = 1;
+        ConfigManager::shared().save(std::move(config));
+        delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
+        platform::Application::shared().setDelegate(delegate_.get());
+        platform::Application::shared().finishLaunching();
+        ASSERT_TRUE(turns([&] {
+            return ring().panel() && !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
+                   x11_->windows().xWindow(ring().panel()->windowNumber());
+        })) << "the ring's panel was never parked";
+    }
+    void TearDown() override {
+        if (delegate_) {
+            delegate_->hotkeyManager().stop();
+            platform::Application::shared().setDelegate(nullptr);
+            delegate_.reset();
+            runUntilIdle();
+        }
+        platform::Application::setExitHandler(nullptr);
+        x11_.reset();
+        if (manager_) {
+            manager_.reset();
+            waitUntil([&] { return !client_->composited(); }, kDeadline);
+        }
+        client_.reset();
+        platform::Clock::install(&clock());
+        PlatformFixture::TearDown();
+    }
+
+    // Whether picom composites the screen from before the launch.
+    virtual bool compositor() const { return false; }
+
+    RadialMenuController& ring() { return delegate_->menuController(); }
+
+    // The side panel over a black desktop and over a light wallpaper, pictured as the screen
+    // shows it: its cards and their text as the user sees them.
+    void pictureTheSidePanel(const std::string& suffix) {
+        SidePanelController::shared().show();
+        ASSERT_TRUE(turns([] { return SidePanelController::shared().isShowing(); }));
+        const platform::Window* panel = SidePanelController::shared().panel();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(turns([&] { return x11_->windows().mapped(panel->windowNumber()); }))
+            << "the side panel never maps";
+        for (const auto& [name, rgb] : {std::pair{"dark", 0x000000u}, std::pair{"light", 0xE6E1D6u}}) {
+            // A desktop window of that colour (a compositing manager paints the root its own).
+            platform::drawing::Bitmap wallpaper(1920, 1080);
+            std::fill(wallpaper.pixels.begin(), wallpaper.pixels.end(), 0xFF000000u | rgb);
+            const xcb_window_t desk = client_->showPicture({0, 0, 1920, 1080}, wallpaper);
+            // Its slide in over, the picture taken once two a quarter of a second apart agree
+            // (a clock in it may tick on).
+            const double since = platform::Clock::shared().uptime();
+            platform::drawing::Bitmap last = client_->capture(), now;
+            double readAt = since;
+            turns([&] {
+                const double t = platform::Clock::shared().uptime();
+                if (t - readAt < 0.25) return false;
+                readAt = t;
+                client_->capture(now);
+                const bool same = now.pixels == last.pixels;
+                std::swap(now, last);
+                return (same && t - since > 1) || t - since > 4;
+            });
+            EXPECT_TRUE(platform::drawing::Image::fromBitmap(last, 1)
+                            .writePng(platform::testing::snapshotPath(
+                                std::string("side-panel-") + name + "-desktop" + suffix, "x11")));
+            client_->destroyWindow(desk);
+        }
+        SidePanelController::shared().hide();
+    }
+    bool turns(const std::function<bool()>& done) { return waitUntil(done, kDeadline); }
+
+    // Ours mapped over the whole screen, by name.
+    std::string covering() {
+        std::string names;
+        for (const auto& shown : client_->mappedWindows())
+            if (shown.overrideRedirect && shown.name.starts_with("Kestramond") &&
+                shown.root == platform::Rect(0, 0, 1920, 1080))
+                names += " " + shown.name;
+        return names;
+    }
+    // After `step`: the ring off the screen, nothing of ours covers it.
+    void nothingCovers(const std::string& step) {
+        EXPECT_TRUE(turns([&] { return !x11_->windows().mapped(ring().panel()->windowNumber()); }))
+            << step << ": the ring stays on the screen";
+        std::string names;
+        EXPECT_TRUE(turns([&] {
+            names = covering();
+            return names.empty();
+        })) << step << ": mapped over the whole screen:" << names;
+    }
+    bool openRing() {
+        client_->moveTo(960, 540);
+        client_->chord(
+            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+        return turns([&] { return ring().isVisible() && ring().model(); });
+    }
+    void escape() {
+        client_->key(XKB_KEY_Escape, true);
+        client_->key(XKB_KEY_Escape, false);
+    }
+    // Where the ring's window stands on the server, in root coordinates.
+    platform::Rect panelRoot() {
+        const auto id = x11_->windows().xWindow(ring().panel()->windowNumber());
+        for (const Client::Shown& shown : client_->windows())
+            if (id && shown.id == *id) return shown.root;
+        return {};
+    }
+
+    static Xvfb* server_;
+    static std::string why_;
+    std::unique_ptr<Client> client_;
+    std::unique_ptr<platform::x11::X11Desktop> x11_;
+    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<platform::x11::testing::XProgram> manager_;
+};
+
+class X11NothingLeftOverPicomTest : public X11NothingLeftOverTest {
+protected:
+    bool compositor() const override { return true; }
+};
+
+Xvfb* X11NothingLeftOverTest::server_ = nullptr;
+std::string X11NothingLeftOverTest::why_;
+
+TEST_F(X11NothingLeftOverTest, NoWindowOfOursCoversTheScreenOnceTheRingIsClosed) {
+    // The ring, opened and closed.
+    ASSERT_TRUE(openRing()) << "the chord opens no ring";
+    EXPECT_TRUE(turns([&] { return x11_->windows().holdsSnapshot(); }))
+        << "the open ring is drawn over the screen";
+    escape();
+    nothingCovers("the ring");
+    EXPECT_TRUE(turns([&] { return !x11_->windows().holdsSnapshot(); })) << "the picture stays";
+
+    // Arrange mode, and the editor from an empty seat's "+" right of the hub.
+    ASSERT_TRUE(openRing());
+    ASSERT_TRUE(turns([&] { return platform::Rect(0, 0, 1920, 1080).contains(panelRoot()); }))
+        << "the ring's window never comes on screen";
+    const platform::Rect before = panelRoot();
+    client_->moveTo(static_cast<int>(before.midX()), static_cast<int>(before.midY()));
+    client_->button(3, true);
+    client_->button(3, false);
+    // An empty seat's "+" once arrange mode has settled (the ring's window stands still): where
+    // the ring draws it, on the root.
+    std::optional<platform::Point> seat;
+    platform::Rect standing = panelRoot();
+    int still = 0;
+    ASSERT_TRUE(turns([&] {
+        const platform::Rect now = panelRoot();
+        still = now == standing && now != before && ring().model()->editArrangeMode.peek() ? still + 1 : 0;
+        standing = now;
+        if (still < 20) return false;
+        const auto& slices = ring().model()->slices.peek();
+        for (std::size_t i = 0; i < slices.size() && !seat; ++i)
+            if (slices[i].label.empty())  // a blank seat: arrange mode draws its "+"
+                seat = ring().ringGeometry().pillScreenPoint(static_cast<int>(i));
+        return seat.has_value();
+    })) << "no arrange mode with an empty seat";
+    client_->moveTo(static_cast<int>(seat->x), static_cast<int>(1080 - seat->y));
+    client_->button(1, true);
+    client_->button(1, false);
+    EXPECT_TRUE(turns([&] {
+        const auto& editor = EditorShellWindowController::shared().panel;
+        return editor && editor->isVisible();
+    })) << "the editor does not open";
+    nothingCovers("the editor from arrange mode");
+    // Closed, the editor goes back to the ring in arrange mode: Escape leaves it and closes it.
+    EditorShellWindowController::shared().close();
+    EXPECT_TRUE(turns([&] {
+        if (ring().isVisible()) escape();
+        return !ring().isVisible();
+    })) << "the ring stays open after the editor";
+    nothingCovers("the ring after the editor");
+
+    SidePanelController::shared().show();
+    EXPECT_TRUE(turns([] { return SidePanelController::shared().isShowing(); }));
+    nothingCovers("the side panel");
+    SidePanelController::shared().hide();
+
+    ASSERT_TRUE(openRing());
+    KestramondModel& model = *ring().model();
+    escape();
+    ASSERT_TRUE(turns([&] { return !ring().isVisible(); }));
+    PillLibraryPanel::shared().show(model, platform::Screen::main());
+    nothingCovers("the pill library");
+    PillLibraryPanel::shared().hide();
+
+    SliceConfig folder;
+    folder.id = platform::Uuid::random();
+    folder.label = "Strip";
+    SliceConfig pill;
+    pill.id = platform::Uuid::random();
+    pill.label = "p";
+    folder.children = std::vector<SliceConfig>{pill};
+    FolderStripController::shared().show(folder, {300, 300}, std::nullopt, "main");
+    EXPECT_TRUE(turns([&] { return FolderStripController::shared().isShowing(folder.id); }));
+    nothingCovers("a folder strip");
+    FolderStripController::shared().close(folder.id, false);
+
+    OnboardingWindowController::shared().show(0, true);
+    nothingCovers("the onboarding window");
+    if (OnboardingWindowController::shared().window)
+        OnboardingWindowController::shared().window->close();
+
+    SettingsWindowController::shared().show();
+    nothingCovers("the settings window");
+    if (platform::Window* settings = SettingsWindowController::shared().window()) settings->close();
+    runUntilIdle();
+    pictureTheSidePanel("");
+    EXPECT_TRUE(turns([] { return !SidePanelController::shared().isShowing(); }));
+}
+
+// Over picom: the ring's windows are translucent on the server, and the side panel's cards keep
+// their text readable over a dark and a light desktop alike.
+TEST_F(X11NothingLeftOverPicomTest, TheRingClosesToNothingAndTheSidePanelIsPictured) {
+    ASSERT_TRUE(openRing()) << "the chord opens no ring";
+    EXPECT_FALSE(x11_->windows().holdsSnapshot());
+    escape();
+    nothingCovers("the ring over picom");
+    pictureTheSidePanel("-picom");
+}
+
+}  // namespace
+}  // namespace kestramond
