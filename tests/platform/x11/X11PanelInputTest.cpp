@@ -212,6 +212,9 @@ TEST_F(X11PanelInputTest, AClickATapSwallowsReachesNoWindowAndOtherProgramsInput
     Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
     auto recorder = std::make_shared<PanelInputRecorder>();
     recorder->setFrame({0, 0, 300, 150});
+    // Without a compositing manager a window that draws nothing is not mapped.
+    recorder->setWantsLayer(true);
+    recorder->layer()->backgroundColor = drawing::Color::rgb(0.2, 0.4, 0.6);
     panel.setContentView(recorder);
     panel.orderFrontRegardless();
     ASSERT_TRUE(mapped(panel));

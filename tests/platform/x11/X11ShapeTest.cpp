@@ -165,7 +165,9 @@ TEST_F(X11ShapeTest, AWindowIsCutToWhatItDrawsAndTheDesktopShowsLiveBeneathTheRe
 class ShapePressCounter final : public ui::NativeView {
 public:
     int presses = 0;
+    int releases = 0;
     void mouseDown(Point) override { ++presses; }
+    void mouseUp(Point) override { ++releases; }
 };
 
 // A shaped window takes the hand wherever it draws at all: a press on its faint fill (left out
@@ -201,8 +203,8 @@ TEST_F(X11ShapeTest, AShapedWindowTakesTheHandWhereverItDrawsAtAll) {
     runUntilIdle();
     EXPECT_EQ(x11().panelInput().delivered(), delivered) << "a press where nothing is drawn went in";
     click(400, 530);
-    EXPECT_TRUE(waitUntil([&] { return faint->presses == 1; }, kDeadline))
-        << "a press on the faint button never reached it";
+    EXPECT_TRUE(waitUntil([&] { return faint->presses == 1 && faint->releases == 1; }, kDeadline))
+        << "a click on the faint button never reached it";
 
     panel->setIgnoresMouseEvents(true);
     runUntilIdle();
