@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/windows/WindowCensus.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/appkit/Workspace.h"

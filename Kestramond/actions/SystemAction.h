@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPresence.h"
 #include "KestramondCore/input/ModifierChooser.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "KestramondCore/input/ModifierTrigger.h"

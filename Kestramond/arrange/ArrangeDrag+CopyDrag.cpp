@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/LibraryDragState.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/LibraryDragState.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/cues/HapticFeel.h"

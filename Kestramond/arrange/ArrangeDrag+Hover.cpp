@@ -8,11 +8,11 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeText.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "Platform/ui/Animation.h"

@@ -10,7 +10,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"

@@ -5,11 +5,11 @@
 // sides and swaps, ghosts, couples, records, and pills from the library, drafts and copies
 // (+LibraryDrag, +CopyDrag, +Place). Main thread only.
 
+#include "Kestramond/arrange/CompassHistoryState.h"
+#include "Kestramond/arrange/LibraryDragState.h"
 #include "Kestramond/library/LibraryRing.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/CompassHistoryState.h"
-#include "Kestramond/menu/LibraryDragState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingPart.h"
 #include "Kestramond/view/SatSeat.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/ui/ControlTypes.h"

@@ -10,7 +10,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
@@ -15,10 +15,10 @@
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/MenuWalk.h"
 #include "Platform/input/Pointer.h"

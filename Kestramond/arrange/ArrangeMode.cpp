@@ -1,5 +1,5 @@
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/menu/CompassHistoryState.h"
+#include "Kestramond/arrange/CompassHistoryState.h"
 
 namespace kestramond {
 

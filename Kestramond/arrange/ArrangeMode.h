@@ -6,16 +6,16 @@
 // what the settings side panel asks of the ring (+SidePanel). Drags are `ArrangeDrag`'s. Main
 // thread only.
 
+#include "Kestramond/arrange/ArrangeSessionState.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/CompassHistoryState.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/editor/EditorRoute.h"
-#include "Kestramond/menu/ArrangeSessionState.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/CompassHistoryState.h"
-#include "Kestramond/menu/RingPart.h"
 #include "Kestramond/panel/SidePanelRing.h"
+#include "Kestramond/session/RingPart.h"
 #include "Kestramond/settings/MenuLane.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/EmptySeatKey.h"
-#include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/arrange/ArrangeFolderWrap.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"

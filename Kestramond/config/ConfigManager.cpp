@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/foundation/Console.h"

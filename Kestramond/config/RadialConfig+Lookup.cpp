@@ -2,7 +2,7 @@
 // library's walk order (a pill before its alternative, a folder before its children).
 
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 
 namespace kestramond {
 

@@ -6,10 +6,10 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/WindowPicker.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/Clock.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
 
 namespace kestramond {
 

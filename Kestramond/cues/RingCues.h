@@ -4,8 +4,8 @@
 // and folder voices (+Cues), the hover sounds (+HoverSounds, +HoverOpen) and the menu voice and
 // hover cues (+SatClose), and what the folder strips ask of the ring (+Strips). Main thread only.
 
-#include "Kestramond/menu/HoverCueState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/cues/HoverCueState.h"
+#include "Kestramond/session/RingPart.h"
 #include "Kestramond/strips/StripRing.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/cues/SoundCue.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "Kestramond/InstanceGuard.h"
+#include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/tours/IntroWindowController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"

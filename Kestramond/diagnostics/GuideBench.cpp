@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/NudgeCenter.h"

@@ -7,18 +7,18 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Kestramond/BuildInfo.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 #include "Platform/foundation/Date.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"

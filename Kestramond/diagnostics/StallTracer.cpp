@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

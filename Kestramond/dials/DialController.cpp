@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/dials/DialFace.h"
 #include "Kestramond/dials/SystemLevel.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/Motion.h"
+#include "Kestramond/view/dials/DialFace.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/kinds/CornerDial.h"
 #include "KestramondCore/kinds/DialFaces.h"

@@ -14,9 +14,9 @@
 #include <set>
 #include <string>
 
-#include "Kestramond/dials/DialModel.h"
 #include "Kestramond/dials/DialScrollTurner.h"
-#include "Kestramond/dials/DialWheel.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialWheel.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Rect.h"

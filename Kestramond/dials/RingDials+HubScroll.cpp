@@ -2,16 +2,16 @@
 // the Pomodoro, switching the Pomodoro off clears it from the ring, and another program (a
 // dictation tool) may take the keyboard from the open ring for a second.
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/TwoFingerStep.h"
 #include "Platform/appkit/Application.h"

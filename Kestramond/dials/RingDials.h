@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/menu/HubScrollState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/dials/HubScrollState.h"
+#include "Kestramond/session/RingPart.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/runtime/Timer.h"
 #include "Platform/runtime/WorkItem.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/SystemPanel.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/windows/SystemPanel.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/MainQueue.h"

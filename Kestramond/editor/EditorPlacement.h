@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/geometry/Rect.h"
 
 namespace kestramond {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/editor/EditorRoute.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingController.h"
 #include "Platform/ui/View.h"
 

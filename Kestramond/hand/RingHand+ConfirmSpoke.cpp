@@ -6,16 +6,16 @@
 #include <cmath>
 #include <limits>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/hand/folders/WindowPreviewCard.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/overlays/TrailGate.h"
 #include "KestramondCore/windows/WindowPick.h"

@@ -7,10 +7,10 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/Text.h"

@@ -2,10 +2,10 @@
 // a search, arrange mode, an open bloom, a submenu, and last the ring itself.
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/FolderClose.h"
 

@@ -6,10 +6,10 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/KeyCodeMap.h"

@@ -4,7 +4,7 @@
 
 #include "Kestramond/triggers/HotkeyManager.h"
 
-#include "Kestramond/menu/GestureState.h"
+#include "Kestramond/hand/GestureState.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

@@ -1,12 +1,12 @@
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/insights/ShortcutMapDetective.h"
 #include "Kestramond/insights/ShortcutMapView.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/settings/ParkedAppearance.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/Screens.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/NotificationCenter.h"

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
-#include "Kestramond/insights/ToggleStats.h"
 #include "Kestramond/legend/LegendView.h"
+#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/usage/ToggleStats.h"
 
 namespace kestramond {
 

@@ -2,9 +2,9 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 
 namespace kestramond {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Kestramond/library/PillHome.h"
+#include "Kestramond/config/PillHome.h"
 #include "Platform/foundation/Uuid.h"
 
 namespace kestramond {

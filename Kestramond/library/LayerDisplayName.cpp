@@ -1,7 +1,7 @@
 #include "Kestramond/library/LayerDisplayName.h"
 
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/library/PillHome.h"
 
 namespace kestramond {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 
 namespace kestramond {
 

@@ -5,10 +5,10 @@
 #include <exception>
 #include <limits>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/foundation/Files.h"

@@ -2,16 +2,16 @@
 // presses in it. The menus are read and the usage ranked off the main thread; the lists are
 // replaced on it, only when their content changed.
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/MenuBarScanner.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/insights/RecommendationEngine.h"
-#include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "KestramondCore/guides/CommandGlyph.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "Kestramond/view/CustomIconCache.h"
+#include "KestramondCore/guides/CommandGlyph.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/MainQueue.h"

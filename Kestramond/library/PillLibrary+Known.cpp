@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/library/PillHome.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "KestramondCore/model/MenuWalk.h"
 

@@ -5,9 +5,9 @@
 
 #include <charconv>
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/actions/SiteContext.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/model/SitePage.h"

@@ -3,9 +3,9 @@
 
 #include <exception>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/foundation/Files.h"
 

@@ -2,16 +2,16 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/ModifierChooserPanel.h"
 #include "Kestramond/view/KestramondModel.h"

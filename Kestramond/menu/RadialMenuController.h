@@ -24,12 +24,12 @@
 // Kestramond/menu/README.md tells which object owns what and how a new concern joins. `shared()`
 // is null until the start-up sequence (or a test) sets it. Main thread only.
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Platform/appkit/EventMonitor.h"

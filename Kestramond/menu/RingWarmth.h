@@ -9,7 +9,7 @@
 
 #include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/menu/RewarmState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/session/RingPart.h"
 #include "Platform/appkit/Window.h"
 
 namespace kestramond {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/input/GrammarEngine.h"

@@ -1,8 +1,8 @@
 #include "Kestramond/overlays/CardGlass.h"
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Platform/drawing/Transaction.h"
 
 namespace kestramond {

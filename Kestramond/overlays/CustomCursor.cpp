@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/RingPresence.h"
 #include "KestramondCore/overlays/PointerLook.h"
 #include "Platform/appkit/CursorControl.h"
 #include "Platform/drawing/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/SystemCursorReader.h"
 #include "Kestramond/windows/StationarySpace.h"

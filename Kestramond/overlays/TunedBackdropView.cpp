@@ -5,7 +5,7 @@
 
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/MainQueue.h"

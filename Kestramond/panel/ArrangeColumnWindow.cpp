@@ -1,8 +1,8 @@
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 
-#include "Kestramond/menu/FirstMouseHostingView.h"
 #include "Kestramond/panel/FillingView.h"
-#include "Kestramond/panel/PanelSlide.h"
+#include "Kestramond/windows/FirstMouseHostingView.h"
+#include "Kestramond/windows/PanelSlide.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/drawing/Appearance.h"
 #include "Platform/drawing/LayerAnimation.h"

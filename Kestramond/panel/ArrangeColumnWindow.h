@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/LayerAnimation.h"
 #include "Platform/geometry/Rect.h"

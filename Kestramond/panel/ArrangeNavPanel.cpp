@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/feel/FeelSnapshot.h"
 #include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/panel/ArrangeNavView.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Screen.h"
 
 namespace kestramond {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Platform/ui/Animation.h"
 #include "Platform/ui/Containers.h"

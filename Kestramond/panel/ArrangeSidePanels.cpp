@@ -1,10 +1,10 @@
 #include "Kestramond/panel/ArrangeSidePanels.h"
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/session/RingPresence.h"
 
 namespace kestramond {
 

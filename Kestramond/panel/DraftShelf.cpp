@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/Screens.h"
 #include "Kestramond/view/faces/PillGlyph.h"

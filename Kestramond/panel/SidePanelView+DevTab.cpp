@@ -2,7 +2,7 @@
 // switches, feel probes and test tools. The switches are Bools in the user defaults under "dev."
 // keys, read where each behaviour is decided.
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/GuideBench.h"

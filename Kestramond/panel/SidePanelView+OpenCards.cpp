@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/tours/GestureDemoHover.h"
 #include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTap.h"

@@ -2,7 +2,7 @@
 // corners and the menu's size. The switches go through the app delegate's setters, which save and
 // apply at once; the two sizes save the appearance themselves.
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Platform/ui/Controls.h"

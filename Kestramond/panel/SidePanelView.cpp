@@ -3,12 +3,12 @@
 #include <limits>
 #include <utility>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/insights/SuggestionNudger.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/DevCardInk.h"
 #include "Kestramond/panel/MonoSlider.h"

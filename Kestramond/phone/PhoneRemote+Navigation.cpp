@@ -3,7 +3,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "KestramondCore/arrange/DualList.h"

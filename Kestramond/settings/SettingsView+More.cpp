@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/CrashReporter.h"
-#include "Kestramond/UpdaterManager.h"
+#include "Kestramond/app/CrashReporter.h"
+#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsView.h"

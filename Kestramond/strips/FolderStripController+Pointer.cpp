@@ -4,17 +4,17 @@
 
 #include <cmath>
 
-#include "Kestramond/InstanceGuard.h"
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripRing.h"
-#include "Kestramond/windows/AppWindowStrips.h"
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/strips/StripWindowCard.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/CursorControl.h"

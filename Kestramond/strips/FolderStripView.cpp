@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/strips/BounceOnChange.h"
 #include "Kestramond/strips/DirectoryPill.h"
 #include "Kestramond/strips/DirectoryStrips.h"

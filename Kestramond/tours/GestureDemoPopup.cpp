@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/feel/FeelSnapshot.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/MonoCardBackground.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 
 namespace kestramond {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AccessibilityGrant.h"
-#include "Kestramond/BuildInfo.h"
+#include "Kestramond/actions/AccessibilityGrant.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/tours/GestureFilmCard.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
 #include "Kestramond/tours/OnboardingPractice.h"

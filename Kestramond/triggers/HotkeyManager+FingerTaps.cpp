@@ -1,7 +1,7 @@
 // Hyper finger taps: while the hyper key is held, a tap of one to four fingers opens the lane
 // bound to that count; the same tap again closes it, and the key's release releases it.
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/Clock.h"
 

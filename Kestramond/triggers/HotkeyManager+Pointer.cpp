@@ -3,10 +3,10 @@
 // swallowed and reported, and which pass to the application under the pointer.
 #include <cmath>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/strips/FolderStripController.h"

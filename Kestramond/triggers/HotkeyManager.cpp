@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/TouchMonitor.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Kestramond/RingPresence.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "Platform/drawing/Font.h"

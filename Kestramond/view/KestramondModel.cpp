@@ -1,10 +1,10 @@
 #include "Kestramond/view/KestramondModel.h"
 
-#include "Kestramond/RingPresence.h"
+#include "Kestramond/session/RingPresence.h"
 
 #include <algorithm>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/model/ActionType.h"

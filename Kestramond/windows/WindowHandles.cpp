@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/windows/WindowPick.h"
 #include "Platform/runtime/Clock.h"

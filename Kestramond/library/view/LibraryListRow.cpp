@@ -2,7 +2,7 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/library/PillFacts.h"
 #include "Kestramond/library/view/LibraryDrag.h"

@@ -1,6 +1,6 @@
 #include "Kestramond/view/clocks/MenuDialTurnClock.h"
 
-#include "Kestramond/RingPresence.h"
+#include "Kestramond/session/RingPresence.h"
 
 namespace kestramond {
 

@@ -9,7 +9,7 @@
 
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/content/KestramondContent.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/ArrangeBarAction.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/model/ActionType.h"
 

@@ -6,7 +6,7 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/FaviconCache.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/view/HubGlyphs.h"

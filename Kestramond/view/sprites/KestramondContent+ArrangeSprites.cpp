@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"

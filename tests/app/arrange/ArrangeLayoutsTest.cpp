@@ -6,7 +6,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/PillLayouts.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/LayoutScope.h"

@@ -10,7 +10,7 @@
 
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/actions/SystemAction.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "KestramondCore/input/KeyCodeMap.h"

@@ -5,7 +5,7 @@
 
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Platform/foundation/NotificationCenter.h"

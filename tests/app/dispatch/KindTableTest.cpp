@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "Platform/appkit/Pasteboard.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

@@ -1,8 +1,8 @@
 // Fires over time: following steps and sequences, activation waits, launches and the raise of
 // the window under the fire's point.
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"

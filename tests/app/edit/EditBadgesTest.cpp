@@ -6,7 +6,7 @@
 
 #include "EditFixture.h"
 #include "Kestramond/editor/EditorRoute.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/drawing/Font.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/ProposalCard.h"
 #include "Kestramond/insights/RecommendationsPane.h"
 #include "KestramondCore/input/ModifierFlags.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "LibraryFixture.h"
-#include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/library/HomeIndex.h"
 #include "Kestramond/library/LibraryIdentity.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "LibraryFixture.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Files.h"
 #include "tests/app/log/LoggedFixture.h"
 

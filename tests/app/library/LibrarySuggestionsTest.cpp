@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "LibraryFixture.h"
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/insights/RecommendationEngine.h"
-#include "Kestramond/insights/UsageObserver.h"
 #include "Platform/ax/AxElement.h"
-#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimAppleScript.h"

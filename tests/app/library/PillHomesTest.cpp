@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "LibraryFixture.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillFacts.h"
-#include "Kestramond/library/PillHome.h"
+#include "LibraryFixture.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/AppleScript.h"
 #include "Platform/sim/Desktop.h"

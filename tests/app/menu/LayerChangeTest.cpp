@@ -10,9 +10,9 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"

@@ -13,7 +13,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Window.h"

@@ -1,6 +1,6 @@
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/config/SettingsRebuild.h"
 #include "Kestramond/settings/ParkedAppearance.h"
-#include "Kestramond/settings/SettingsRebuild.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ConfigEdit.h"
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/app/AppDelegate.h"
+#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/hand/folders/WindowPreviewCard.h"
 
 #include <gtest/gtest.h>
 
