@@ -20,8 +20,8 @@
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "bench/AllocationCount.h"
 
 namespace {

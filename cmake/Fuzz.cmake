@@ -16,7 +16,7 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/RadialConfig+Menus.cpp
     Kestramond/config/SliceConfig.cpp
     Kestramond/config/PillLayouts+Coding.cpp
-    Kestramond/library/PillLibrary+Coding.cpp
+    Kestramond/usage/PillLibrary+Coding.cpp
     Kestramond/config/CommunityPreset.cpp
     Kestramond/config/CommunityIndex.cpp
     Kestramond/config/LegacyKeys.cpp

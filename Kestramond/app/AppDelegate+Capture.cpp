@@ -10,11 +10,11 @@
 
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/SystemDialog.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"

@@ -3,15 +3,15 @@
 // the library badge's look at where a pill lives.
 
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
-#include "Kestramond/library/LibraryIdentity.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"

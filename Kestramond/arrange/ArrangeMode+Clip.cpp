@@ -5,10 +5,10 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/library/ClipSuggest.h"
 #include "Platform/appkit/Pasteboard.h"

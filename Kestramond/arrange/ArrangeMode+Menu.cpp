@@ -6,16 +6,16 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/LayerDisplayName.h"
 #include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/library/LayerDisplayName.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {

@@ -5,7 +5,7 @@
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/AnimSpeed.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/windows/Screens.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"

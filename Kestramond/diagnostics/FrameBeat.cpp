@@ -5,7 +5,7 @@
 
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/windows/Screens.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 
 namespace kestramond {

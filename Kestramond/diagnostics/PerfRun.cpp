@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/session/RadialMenuPanel.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/editor/EditorRoute.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Platform/foundation/Uuid.h"
 
 namespace platform {

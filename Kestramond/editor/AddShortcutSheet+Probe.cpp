@@ -3,9 +3,9 @@
 // a new step, an edited step) into PNG files of the caches folder.
 
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/StepCondition.h"
 #include "Platform/appkit/Window.h"

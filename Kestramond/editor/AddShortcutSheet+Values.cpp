@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/StepValueEditor.h"
 #include "Kestramond/log/AppPaths.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/kit/SettingsLook.h"
 #include "Kestramond/view/kit/SettingsTile.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/editor/EditorRoute.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingController.h"
 #include "Platform/ui/View.h"

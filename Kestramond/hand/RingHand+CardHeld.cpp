@@ -9,10 +9,10 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
-#include "Kestramond/hand/folders/WindowPreviewCard.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/ActionType.h"
 

@@ -4,17 +4,17 @@
 
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"

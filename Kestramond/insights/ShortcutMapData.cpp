@@ -8,7 +8,7 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/HotkeyDisplay.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/usage/RecommendationEngine.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/model/ActionType.h"

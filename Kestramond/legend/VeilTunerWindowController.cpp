@@ -1,7 +1,7 @@
 #include "Kestramond/legend/VeilTunerWindowController.h"
 
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/legend/VeilTunerBody.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "Platform/runtime/ResetHooks.h"

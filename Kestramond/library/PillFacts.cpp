@@ -7,7 +7,7 @@
 
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/HotkeyDisplay.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/ScriptNumber.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"

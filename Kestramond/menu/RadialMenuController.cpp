@@ -1,6 +1,6 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
-#include "Kestramond/overlays/CardGlassChoice.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 
 #include <limits>
 #include <optional>
@@ -14,19 +14,19 @@
 #include "Kestramond/diagnostics/LiveLog.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/tours/IntroTestButtons.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"

@@ -7,7 +7,7 @@
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/appkit/Application.h"

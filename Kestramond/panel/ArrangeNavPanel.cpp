@@ -3,12 +3,12 @@
 #include <string>
 
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/panel/ArrangeNavView.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/session/RingPresence.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

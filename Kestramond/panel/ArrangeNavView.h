@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

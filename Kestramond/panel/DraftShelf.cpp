@@ -6,8 +6,8 @@
 
 #include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/view/Screens.h"
 #include "Kestramond/view/faces/PillGlyph.h"
+#include "Kestramond/windows/Screens.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/insights/ActionRecognition.h"
 #include "Platform/runtime/ResetHooks.h"

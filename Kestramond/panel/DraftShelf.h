@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/View.h"
 

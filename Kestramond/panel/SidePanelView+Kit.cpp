@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "Kestramond/log/AppPaths.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/view/Motion.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ui/Controls.h"
 

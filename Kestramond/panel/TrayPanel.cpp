@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/TrayColumnView.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

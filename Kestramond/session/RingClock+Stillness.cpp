@@ -5,9 +5,9 @@
 
 #include <utility>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -9,11 +9,11 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/session/RingPointer.h"

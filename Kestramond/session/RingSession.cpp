@@ -2,7 +2,7 @@
 
 #include "Kestramond/menu/RadialMenuController.h"
 
-#include "Kestramond/overlays/CardGlassChoice.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 
 #include <limits>
 #include <optional>
@@ -11,10 +11,10 @@
 #include "Kestramond/diagnostics/LiveLog.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/tours/IntroTestButtons.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"

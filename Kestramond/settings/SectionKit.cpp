@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/HubGlyphs.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Controls.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/windows/CensusWindow.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/Uuid.h"

@@ -6,8 +6,8 @@
 
 #include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"

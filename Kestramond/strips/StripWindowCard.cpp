@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingPresence.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "KestramondCore/windows/WindowPick.h"

@@ -11,7 +11,7 @@
 
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
-#include "Kestramond/hand/folders/WindowPreviewCard.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 #include "KestramondCore/strips/DirectoryStrip.h"
 #include "KestramondCore/strips/FolderStrip.h"
 #include "Platform/appkit/Screen.h"

@@ -3,7 +3,6 @@
 // event on here.
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/RingPresence.h"
@@ -14,6 +13,7 @@
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/usage/ActionRecorder.h"
 #include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/kinds/DialKeys.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Kestramond/diagnostics/FlickScope.h"
-#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Kestramond/triggers/TouchScope.h"

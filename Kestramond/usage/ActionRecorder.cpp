@@ -2,9 +2,9 @@
 
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/AppName.h"
-#include "Kestramond/insights/RecordingHUD.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/usage/RecordingHUD.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/appkit/Workspace.h"

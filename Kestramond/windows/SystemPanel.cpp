@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/ResetHooks.h"
 

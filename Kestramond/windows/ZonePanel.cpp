@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Kestramond/editor/EditorPlacement.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/ResetHooks.h"
 

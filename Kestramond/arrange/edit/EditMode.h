@@ -9,8 +9,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditState.h"
-#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/session/RingPart.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/appkit/Window.h"

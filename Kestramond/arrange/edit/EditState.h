@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
+#include "Kestramond/arrange/MenuLane.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/editor/EditorRoute.h"
 #include "Kestramond/session/SpringHandle.h"
-#include "Kestramond/settings/MenuLane.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "Platform/foundation/Uuid.h"
 

@@ -4,8 +4,8 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
 #include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/strips/StripWindowCard.h"
 #include "Kestramond/view/KestramondModel.h"
 

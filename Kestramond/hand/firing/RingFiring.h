@@ -11,7 +11,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/ConfirmFlowState.h"
 #include "Kestramond/hand/firing/ConfirmHoldState.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPart.h"
 
 namespace kestramond {

@@ -6,7 +6,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/NotionOpenIn.h"
-#include "Kestramond/overlays/FiredToastView.h"
+#include "Kestramond/view/faces/FiredToastView.h"
 #include "Platform/foundation/DateText.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Containers.h"

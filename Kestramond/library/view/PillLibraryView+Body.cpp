@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/library/view/SlotLayout.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/GlassSuspendedKey.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/kit/GlassSuspendedKey.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

@@ -6,15 +6,15 @@
 #include <unordered_set>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/library/LibraryIdentity.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/library/LibraryRing.h"
+#include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"

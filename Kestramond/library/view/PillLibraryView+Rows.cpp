@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <set>
 
+#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillFacts.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
-#include "Kestramond/library/LibraryRing.h"
+#include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/windows/LayoutPreset.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/ActionType.h"

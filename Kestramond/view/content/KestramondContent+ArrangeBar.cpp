@@ -7,11 +7,11 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/HotkeyDisplay.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "KestramondCore/layout/LayerCaption.h"
 
 namespace kestramond {

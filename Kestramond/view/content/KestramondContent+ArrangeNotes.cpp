@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "Kestramond/diagnostics/RedrawCensus.h"
-#include "Kestramond/overlays/InfoCapsuleView.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/HubGlyphs.h"
+#include "Kestramond/view/InfoCapsuleView.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/Motion.h"

@@ -7,8 +7,8 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Files.h"
 

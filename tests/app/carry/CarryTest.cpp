@@ -6,8 +6,8 @@
 #include "../arrange/ArrangeFixture.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/arrange/carry/SpringCarryState.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
 

@@ -12,7 +12,7 @@
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

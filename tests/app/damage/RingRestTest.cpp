@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "../menu/SessionFixture.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"

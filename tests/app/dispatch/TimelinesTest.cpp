@@ -2,8 +2,8 @@
 // the window under the fire's point.
 
 #include "Kestramond/config/AppName.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAx.h"

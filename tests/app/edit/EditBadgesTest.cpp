@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "Kestramond/editor/EditorRoute.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/drawing/Font.h"

@@ -5,10 +5,10 @@
 
 #include <thread>
 
-#include "Kestramond/editor/AppPicker.h"
 #include "Kestramond/editor/ContextUsage.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/windows/AppPicker.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Kestramond/windows/SystemPanel.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Application.h"

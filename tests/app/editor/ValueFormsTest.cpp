@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/log/AppPaths.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/kinds/FilePill.h"
 #include "Platform/drawing/Image.h"

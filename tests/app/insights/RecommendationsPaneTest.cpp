@@ -11,7 +11,7 @@
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/ProposalCard.h"
-#include "Kestramond/insights/RecommendationsPane.h"
+#include "Kestramond/settings/RecommendationsPane.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/DateText.h"
 #include "Platform/foundation/UserDefaults.h"

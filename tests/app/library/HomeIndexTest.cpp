@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/library/HomeIndex.h"
-#include "Kestramond/library/LibraryIdentity.h"
+#include "Kestramond/usage/HomeIndex.h"
+#include "Kestramond/usage/LibraryIdentity.h"
 #include "Kestramond/usage/RecommendationEngine.h"
 #include "LibraryFixture.h"
 #include "Platform/appkit/Window.h"

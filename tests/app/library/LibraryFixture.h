@@ -13,8 +13,8 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/AppPaths.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/Files.h"
 #include "tests/app/log/LoggedFixture.h"
 

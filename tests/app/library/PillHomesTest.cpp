@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/arrange/LayerDisplayName.h"
 #include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/PillHome.h"
-#include "Kestramond/library/LayerDisplayName.h"
-#include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillFacts.h"
+#include "Kestramond/usage/LibraryIdentity.h"
 #include "LibraryFixture.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/AppleScript.h"

@@ -7,9 +7,9 @@
 
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/WindowPreviewCard.h"
-#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"

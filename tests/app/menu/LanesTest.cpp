@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/OpenAppsLayer.h"

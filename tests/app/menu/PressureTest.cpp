@@ -5,8 +5,8 @@
 
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
 #include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Window.h"
 #include "tests/app/windows/CensusDesktop.h"

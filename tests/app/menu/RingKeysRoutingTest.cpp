@@ -5,9 +5,9 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingComposition.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "OpenRingFixture.h"

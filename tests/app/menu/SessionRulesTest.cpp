@@ -7,8 +7,8 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/edit/EditMode.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"

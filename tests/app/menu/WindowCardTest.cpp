@@ -5,11 +5,11 @@
 
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
-#include "Kestramond/hand/folders/WindowPreviewCard.h"
 #include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/SpringHandle.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "OpenRingFixture.h"

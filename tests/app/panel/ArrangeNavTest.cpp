@@ -2,12 +2,12 @@
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/ArrangeNavView.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"

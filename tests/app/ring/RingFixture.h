@@ -10,8 +10,8 @@
 
 #include "../content/ContentFixture.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/RingMetrics.h"

@@ -1,6 +1,6 @@
 #include "Kestramond/config/SettingsRebuild.h"
-#include "Kestramond/settings/ParkedAppearance.h"
 #include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/ParkedAppearance.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"

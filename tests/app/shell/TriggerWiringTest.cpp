@@ -8,11 +8,11 @@
 #include "Kestramond/view/KestramondModel.h"
 
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/ModifierChooserPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/DraftShelf.h"
-#include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/insights/RecognisedAction.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/editor/EditorPlacement.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "ShellFixture.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/strips/DirectoryStrips.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimThumbnails.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/insights/RecordingHUD.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/usage/ActionRecorder.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/usage/RecordingHUD.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/sim/Desktop.h"

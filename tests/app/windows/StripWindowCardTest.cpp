@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/view/AnimSpeed.h"

@@ -6,10 +6,10 @@
 
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
-#include "Kestramond/hand/folders/WindowPicker.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "PickerFixture.h"

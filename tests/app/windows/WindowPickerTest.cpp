@@ -1,4 +1,4 @@
-#include "Kestramond/hand/folders/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "PickerFixture.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Kestramond/hand/folders/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "PickerFixture.h"
 #include "Platform/windows/WindowList.h"
 

@@ -12,7 +12,7 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/AppName.h"
-#include "Kestramond/hand/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"

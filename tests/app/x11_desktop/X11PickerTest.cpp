@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 
-#include "Kestramond/hand/folders/WindowPicker.h"
-#include "Kestramond/hand/folders/WindowPreviewCard.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/windows/WindowHandles.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Workspace.h"
