@@ -10,6 +10,7 @@
 
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/app/AppDelegate.h"
+#include "Kestramond/app/FloorHooks.h"
 #include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/app/LaunchOptions.h"
 #include "Platform/appkit/Application.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     using namespace kestramond;
     // Before any thread starts, so that every thread leaves these signals to the main loop.
     auto terminationSignals = platform::TerminationSignals::route();
+    // What the lower floors ask of the higher ones, before anything asks.
+    installFloorHooks();
 
     appLaunchDate = platform::Clock::shared().now();
     std::vector<std::string> arguments(argv, argv + argc);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/windows/WindowCensus.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/appkit/Workspace.h"
@@ -119,7 +118,7 @@ void OpenApps::refresh() {
                            (changed ? " (changed)" : "");
                 });
                 if (!changed) return;
-                if (RingPresence* ring = RingPresence::current()) ring->recomposeAppsRing();
+                if (onShownChange) onShownChange();
             });
     });
 }

@@ -11,18 +11,19 @@
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FlickScope.h"
 #include "Kestramond/hand/CommitState.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/session/FiringHelpers.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/input/FlickSession.h"
@@ -60,8 +61,8 @@ double gestureDistance(platform::Point a, platform::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-void gestureMark(FlickScope::Verdict kind) {
-    FlickScope::shared().noteVerdict(kind);
+void gestureMark(FlickVerdict kind) {
+    Probes::flickVerdict(kind);
 }
 
 }  // namespace
@@ -242,7 +243,7 @@ void RingHand::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCross
     const bool held = session().isTriggerActivelyHeld();
     switch (GrammarEngine::flickVerdict(held, viaCrossing, style, insideArc, strokeReady)) {
         case GrammarEngine::FlickVerdict::fire:
-            if (root) gestureMark(FlickScope::Verdict::fired);
+            if (root) gestureMark(FlickVerdict::fired);
             DebugLog::write(tag + " " + way + " fires " + std::to_string(index) + " directly");
             if (root)
                 ringFiring().fireSliceDirect(index);
@@ -251,7 +252,7 @@ void RingHand::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCross
             return;
         case GrammarEngine::FlickVerdict::arm:
             if (root)
-                gestureMark(held ? FlickScope::Verdict::armed : FlickScope::Verdict::steadyArm);
+                gestureMark(held ? FlickVerdict::armed : FlickVerdict::steadyArm);
             if (!held)
                 DebugLog::write(tag + " " + way + " in " + style +
                                 " mode → arm (motion doesn't fire)");

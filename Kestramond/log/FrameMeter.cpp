@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/diagnostics/PerfRun.h"
-#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/Signposts.h"
 #include "Platform/foundation/Bundle.h"
@@ -182,7 +179,7 @@ void FrameMeter::beginSession(const std::string& label) {
 }
 
 void FrameMeter::tick(double t, double target) {
-    ArrangeProbe::frame(t);
+    probeFrame(t);
     if (onNextFrame) {
         std::function<void()> next = std::move(onNextFrame);
         onNextFrame = nullptr;
@@ -192,7 +189,7 @@ void FrameMeter::tick(double t, double target) {
     Session& s = sessions.back();
     s.stamps.push_back(t);
     s.targets.push_back(target);
-    s.busy.push_back(StallTracer::shared().busySeconds());
+    s.busy.push_back(busySeconds());
     if (s.stamps.size() > maxStamps) {
         const auto over = static_cast<std::ptrdiff_t>(s.stamps.size() - maxStamps);
         s.stamps.erase(s.stamps.begin(), s.stamps.begin() + over);
@@ -233,7 +230,7 @@ void FrameMeter::endSession() {
     sawFirstSession_ = true;
     report(s, first);
     const double duration = *s.end - s.start;
-    if (!first && !PerfRun::running && duration >= 1.0) {
+    if (!first && !perfRunning() && duration >= 1.0) {
         const double steady = s.phaseRatio(false);
         if (const std::optional<double> factor = driftWatch.add(sessionKind, steady)) {
             const PerfDrift::Kind kind = sessionKind;

@@ -82,6 +82,13 @@ public:
     // A closure the next tick clears and then calls.
     std::function<void()> onNextFrame;
 
+    // What the meter asks of the developer probes, filled in at start-up: each tick's time for
+    // the arrange probe, the stall tracer's busy seconds so far, and whether a performance run
+    // is under way (its sessions feed no drift watch).
+    static inline void (*probeFrame)(double t) = [](double) {};
+    static inline double (*busySeconds)() = [] { return 0.0; };
+    static inline bool (*perfRunning)() = [] { return false; };
+
     void beginSession(const std::string& label);
     void tick(double t, double target);
     // The frame clock slept on a still ring and wakes at `t`: the open session's frames and

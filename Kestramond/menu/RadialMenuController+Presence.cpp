@@ -20,6 +20,10 @@ RingPresence* RingPresence::current() {
     return RadialMenuController::shared();
 }
 
+ViewRing* ViewRing::current() {
+    return RadialMenuController::shared();
+}
+
 LibraryRing* LibraryRing::current() {
     RadialMenuController* ring = RadialMenuController::shared();
     return ring ? &ring->arrangeDrag() : nullptr;

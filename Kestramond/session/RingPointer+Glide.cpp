@@ -9,12 +9,12 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/session/RingSession.h"
@@ -271,7 +271,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
             }
             // 6. The landing.
             if ((phase.kind == GlideClock::Phase::Kind::landed || run->tookOver) && !run->landed) {
-                TrailProbe::reportAfterLanding("glide " + glideWhole(distance) + " pt");
+                Probes::trailLanded("glide " + glideWhole(distance) + " pt");
                 run->landed = true;
                 const bool wasDrawn = drawnFlight_;
                 arrangeMode().endDrawnFlight();

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the floors below the ring (actions, config, overlays, triggers, view, windows, the side
-// panels and the legends) may ask of it: whether it shows, the pointer read fresh, its panel's
-// view, and the few changes they hand it. The ring controller answers; `current()` is the shared
-// controller, none until the start-up sequence (or a test) sets it. Main thread only.
+// What the floors around the ring (the strips, the dials, the side panels, the library, the
+// legends) may ask of it: whether it shows, the pointer read fresh, and the few changes they hand
+// it; what the pictures ask (`ViewRing`) comes along. The ring controller answers; `current()`
+// is the shared controller, none until the start-up sequence (or a test) sets it. Main thread
+// only.
 
 #include <optional>
 #include <string>
@@ -15,23 +16,19 @@
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
-#include "Platform/ui/NativeView.h"
+#include "Kestramond/view/ViewRing.h"
 
 namespace kestramond {
 
-class RingPresence {
+class RingPresence : public ViewRing {
 public:
     static RingPresence* current();
 
     virtual bool isVisible() const = 0;
     // The pointer read fresh (screen points, y up).
     virtual platform::Point freshPointer() = 0;
-    // The ring panel's content view; none before the panel is made.
-    virtual platform::ui::NativeView* panelContentView() = 0;
     // The open ring shows the apps menu: it composes its pills anew.
     virtual void recomposeAppsRing() = 0;
-    // The live model's arrange mode came on or went off.
-    virtual void arrangeModeChanged(bool on) = 0;
     // The live model is in arrange mode now.
     virtual bool arrangeModeOn() const { return false; }
     // A layer's stored pills, and writing them back (a preset's install).
@@ -48,8 +45,6 @@ public:
     virtual void playSurfaceVoice(const std::string& why) = 0;
     // The always-on trail follows a switch just flipped.
     virtual void syncAlwaysOnTrail() = 0;
-    // The app an app-volume dial with this `bundleId` turns on the open ring, or none.
-    virtual std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) = 0;
 
     // What the arrange mode's side surfaces ask: the navigator's rows made anew, a menu reopened
     // from its row, the veil kept off the side columns, and a draft dragged from the shelf.

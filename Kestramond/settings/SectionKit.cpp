@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/view/kit/PanelLook.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Controls.h"
@@ -26,7 +26,7 @@ ui::View SectionCardModifier::body(ui::Context&, ui::View content) const {
     const ui::RoundedRectangle card{kCornerRadius, ui::Corners::continuous};
     ui::View glass;
     if (dev) {
-        glass = ui::fill(card, SidePanelView::devBlue());
+        glass = ui::fill(card, PanelLook::devBlue());
     } else {
         const std::string shown = style ? *style : ConfigManager::shared().config().appearance.cardGlass;
         glass = ui::View(MonoCardBackground{kCornerRadius, false, shown, std::nullopt})
@@ -56,7 +56,7 @@ ui::View SectionHeader::body(ui::Context&) const {
     std::vector<ui::View> items;
     if (icon || image) items.push_back(ui::View(SectionIcon{icon, image, Color::primary}));
     items.push_back(
-        ui::Text(title).font(SidePanelView::labelFont()).foreground(titleColour).lineLimit(1));
+        ui::Text(title).font(PanelLook::labelFont()).foreground(titleColour).lineLimit(1));
     if (!badge.isEmpty()) items.push_back(badge);
     items.push_back(ui::Spacer(0));
     if (trailing) items.push_back(trailing());
@@ -92,7 +92,7 @@ ui::View SectionDivider::body(ui::Context&) const {
 ui::View SectionCapsuleButton::body(ui::Context&) const {
     const ui::Capsule capsule;
     ui::View label = ui::Text(title)
-                         .font(SidePanelView::labelFont())
+                         .font(PanelLook::labelFont())
                          .foreground(Color::primary)
                          .lineLimit(1)
                          .fixedSize()

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/actions/KeySender.h"
 #include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/triggers/TapDrag.h"
@@ -162,7 +163,7 @@ public:
 
     // Every key event the program synthesizes carries this in its source user-data field
     // (field 42); the tap never takes such an event for the user's.
-    static constexpr std::int64_t kOwnEventMarker = 0x4B4D4F57;
+    static constexpr std::int64_t kOwnEventMarker = KeySender::kOwnEventMarker;
     // The tap's event types: buttons, moves and drags, keys and modifiers, scrolls, the other
     // button's drags, gestures, quick look and pressure. Fixed for the tap's life.
     static constexpr platform::EventMask kEventMask = 0x628401CFE;

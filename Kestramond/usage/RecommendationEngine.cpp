@@ -8,6 +8,7 @@
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyKey.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
@@ -91,9 +92,7 @@ void recommendationLaunchable(const std::vector<SliceConfig>& pills, std::set<st
 }  // namespace
 
 std::string RecommendationEngine::normalized(std::string_view hotkey) {
-    if (auto parsed = KeyCodeMap::parse(hotkey))
-        return std::to_string(parsed->keyCode) + "|" + std::to_string(parsed->modifiers);
-    return platform::text::lowercased(hotkey);
+    return HotkeyKey::of(hotkey);
 }
 
 double RecommendationEngine::awkwardness(std::string_view chord) {

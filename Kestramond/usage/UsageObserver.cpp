@@ -5,9 +5,9 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigNotifications.h"
-#include "Kestramond/insights/SuggestionNudger.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
+#include "KestramondCore/insights/SuggestionNudge.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
@@ -164,7 +164,7 @@ void UsageObserver::count(std::uint16_t keyCode, std::uint64_t flags) {
     const std::int64_t total = ++counts_.chords[key];
     if (total == SuggestionNudge::shortcutUses)
         platform::MainQueue::async([app, chord = *chord] {
-            SuggestionNudger::shared().shortcutUsed(app, chord);
+            if (onShortcutUsedOften) onShortcutUsedOften(app, chord);
         });
     const platform::Date now = platform::Clock::shared().now();
     ++counts_.chordsByDay[dayKey(now)][key];

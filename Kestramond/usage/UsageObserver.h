@@ -55,6 +55,10 @@ public:
     // The first use starts counting: the saved file is read (before any count), the save timer,
     // the activation watch and the quit flush are set up.
     static UsageObserver& shared();
+    // Told on the main thread when a chord reaches the count at which a reminder may suggest a
+    // pill for it; the app shell fills it in at start-up.
+    static inline void (*onShortcutUsedOften)(const std::string& app, const std::string& chord) =
+        nullptr;
 
     // The local date as "yyyy-MM-dd": the day key of the counters, and of the daily counters of
     // the reminders. Any thread.

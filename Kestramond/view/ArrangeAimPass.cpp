@@ -5,9 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/AppPaths.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
@@ -155,8 +153,8 @@ void ArrangeAimPass::run(const KestramondModel& model) {
 
 void ArrangeAimPass::ensure(const KestramondModel& model) {
     if (!dirty || model.isOffscreenCopy) return;
-    RadialMenuController* const live = RadialMenuController::shared();
-    if (!live || !live->model() || live->model().get() != &model) return;
+    const KestramondModel* const live = liveModel();
+    if (!live || live != &model) return;
     run(model);
 }
 

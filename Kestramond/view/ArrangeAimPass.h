@@ -17,6 +17,11 @@ struct ArrangeAimPass {
     static void run(const KestramondModel& model);
     // Runs the pass now when it is stale, for the live controller's own model only.
     static void ensure(const KestramondModel& model);
+    // The open ring's live model, which alone `ensure` aims; the app shell fills it in at
+    // start-up (none before).
+    static inline const KestramondModel* (*liveModel)() = []() -> const KestramondModel* {
+        return nullptr;
+    };
     static void markDirty();
     // The link glyphs.
     static void aimMarks(const KestramondModel& model, ArrangeMotion& motion);

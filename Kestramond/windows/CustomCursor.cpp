@@ -6,7 +6,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/windows/RingOnScreen.h"
 #include "KestramondCore/overlays/PointerLook.h"
 #include "Platform/appkit/CursorControl.h"
 #include "Platform/drawing/Canvas.h"
@@ -61,9 +61,7 @@ void startCursorWatchdog() {
     s.watchdog =
         platform::Timer::scheduled(platform::RunLoop::main(), 1, true, [](platform::Timer&) {
             if (!cursorState().hidden) return;
-            const RingPresence* ring = RingPresence::current();
-            const bool open = ring && ring->isVisible();
-            if (CustomCursor::wantsArrowHidden(open)) return;
+            if (CustomCursor::wantsArrowHidden(RingOnScreen::now())) return;
             DebugLog::write("[CURSOR] watchdog restored the arrow (menu not open)");
             CustomCursor::show(false);
         });

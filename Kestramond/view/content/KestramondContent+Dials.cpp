@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "Kestramond/actions/AppVolume.h"
-#include "Kestramond/dials/DialController.h"
-#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/view/ViewRing.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/dials/DialReadout.h"
 #include "KestramondCore/model/ActionType.h"
 
 namespace kestramond {
 
 std::optional<std::string> KestramondContent::dialApp(const SliceConfig& pill) const {
-    if (RingPresence* ring = RingPresence::current()) return ring->dialApp(pill.bundleId);
+    if (ViewRing* ring = ViewRing::current()) return ring->dialApp(pill.bundleId);
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
 }
@@ -27,7 +27,7 @@ bool KestramondContent::dialIsSilent(const SliceConfig& pill) const {
 std::optional<FaceHint> KestramondContent::dialHint(const SliceConfig& pill) const {
     if (ActionType::from(pill.actionType) != ActionType::dial) return std::nullopt;
     if (dialIsSilent(pill)) return FaceHint::silent();
-    const DialController::Readout readout = DialController::Readout::of(
+    const DialReadout readout = DialReadout::of(
         pill.hotkey, pill.script.value_or(""), dialApp(pill), std::nullopt);
     std::optional<MenuDialTurn> turn;
     if (model) turn = model->menuDialClock.turn();

@@ -1,0 +1,150 @@
+#include "Kestramond/app/FloorHooks.h"
+
+#include <optional>
+#include <string>
+
+#include "Kestramond/actions/OpenApps.h"
+#include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/diagnostics/ArrangeProbe.h"
+#include "Kestramond/diagnostics/FlickScope.h"
+#include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/diagnostics/TrailProbe.h"
+#include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/dials/DialController.h"
+#include "Kestramond/insights/ShortcutMapWindowController.h"
+#include "Kestramond/insights/SuggestionNudger.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/log/UserNotice.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/ConfettiWindow.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/tours/TimingGuide.h"
+#include "Kestramond/triggers/FlickEvents.h"
+#include "Kestramond/triggers/TriggerHooks.h"
+#include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/view/ArrangeAimPass.h"
+#include "Kestramond/view/InfoCapsuleView.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/RingOnScreen.h"
+#include "Platform/appkit/Screen.h"
+
+namespace kestramond {
+
+namespace {
+
+// The foundation: notices for the user go to the app-wide toast.
+void installFoundationHooks() {
+    UserNotice::showInfo = [](const std::string& text, double hold, bool atPointer) {
+        FiredToast::showInfo(text, hold, atPointer);
+    };
+    UserNotice::showPlain = [](const std::string& text, const std::optional<std::string>& symbol,
+                               double hold) {
+        FiredToast::present(InfoCapsuleView{text, symbol}, hold, FiredToast::Placement::notch);
+    };
+    FrameMeter::probeFrame = [](double t) { ArrangeProbe::frame(t); };
+    FrameMeter::busySeconds = [] { return StallTracer::shared().busySeconds(); };
+    FrameMeter::perfRunning = [] { return PerfRun::running; };
+}
+
+// The services: the desktop services, the actions and the usage counts ask the ring and the
+// program's windows.
+void installServiceHooks() {
+    RingOnScreen::query = [] {
+        const RingPresence* ring = RingPresence::current();
+        return ring && ring->isVisible();
+    };
+    OpenApps::onShownChange = [] {
+        if (RingPresence* ring = RingPresence::current()) ring->recomposeAppsRing();
+    };
+    SystemAction::showShortcutMap = [] { ShortcutMapWindowController::shared().show(); };
+    SystemAction::confettiAtPointer = [] {
+        RingPresence* ring = RingPresence::current();
+        auto* source = platform::ScreenSource::installed();
+        ConfettiWindow::burst(ring     ? ring->freshPointer()
+                              : source ? source->pointerLocation()
+                                       : platform::Point{});
+    };
+    UsageObserver::onShortcutUsedOften = [](const std::string& app, const std::string& chord) {
+        SuggestionNudger::shared().shortcutUsed(app, chord);
+    };
+}
+
+// The trigger engine asks the dials, the strips, the side panel, the settings window, the
+// timing guide and the ring.
+void installTriggerHooks() {
+    using H = TriggerHooks;
+    H::dialFaceFrame = [] { return DialController::faceFrameForTap(); };
+    H::dialSwipeReaches = [](platform::Point point) { return DialController::swipeReaches(point); };
+    H::dialKeyTurn = [](int notches) { DialController::shared().keyTurn(notches); };
+    H::dialDragBegan = [](platform::Point at) { DialController::shared().dragBegan(at); };
+    H::dialDragMoved = [](platform::Point to) { DialController::shared().dragMoved(to); };
+    H::dialDragEnded = [](bool clicked) { DialController::shared().dragEnded(clicked); };
+    H::dialClose = [] { DialController::shared().close(); };
+    H::cornerDialHotFrame = [] { return CornerDialController::hotFrameForTap(); };
+    H::cornerDialPressBegan = [](platform::Point at) {
+        CornerDialController::shared().pressBegan(at);
+    };
+    H::cornerDialDragMoved = [](platform::Point to) {
+        CornerDialController::shared().dragMoved(to);
+    };
+    H::cornerDialDragEnded = [](platform::Point at, bool moved) {
+        CornerDialController::shared().dragEnded(at, moved);
+    };
+    H::pointerInsideAStrip = [] { return FolderStripController::shared().pointerInsideAStrip(); };
+    H::anyStripFocused = [] { return FolderStripController::anyStripFocused(); };
+    H::stripTearMoved = [](platform::Point to) { FolderStripController::shared().tearMoved(to); };
+    H::stripTearEnded = [] { FolderStripController::shared().tearEnded(); };
+    H::stripTearCancelled = [] { FolderStripController::shared().tearCancelled(); };
+    H::hideSidePanel = [] { SidePanelController::shared().hide(); };
+    H::showSettings = [] { SettingsWindowController::shared().show(); };
+    H::timingGuideEnabled = [] { return TimingGuide::enabled(); };
+    H::beginTimingGuide = [](double pressedAt, bool show) { TimingGuide::begin(pressedAt, show); };
+    H::endTimingGuide = [](const std::string& reason) { TimingGuide::end(reason); };
+    H::dismissRing = [](bool animated, const std::string& reason) {
+        if (RingPresence* ring = RingPresence::current()) ring->dismissRing(animated, reason);
+    };
+    H::padLifted = [] {
+        if (RingPresence* ring = RingPresence::current()) ring->padLifted();
+    };
+}
+
+// The ring's pictures ask the open ring.
+void installPictureHooks() {
+    ArrangeAimPass::liveModel = []() -> const KestramondModel* {
+        RadialMenuController* const live = RadialMenuController::shared();
+        return live && live->model() ? live->model().get() : nullptr;
+    };
+}
+
+// The developer probes take the reports of the floors below.
+void installProbeHooks() {
+    Probes::trailMark = [](int kind, platform::Point point) { TrailProbe::mark(kind, point); };
+    Probes::trailCircling = [](std::span<const TrailSample> samples) {
+        TrailProbe::recordIfCircling(samples);
+    };
+    Probes::trailLanded = [](const std::string& label) { TrailProbe::reportAfterLanding(label); };
+    Probes::padSample = [](double t, int fingers) { FlickScope::shared().addPadSample(t, fingers); };
+    Probes::padMark = [](double t, const TouchPadEvent& event) {
+        FlickScope::shared().addPadMark(t, event);
+    };
+    Probes::fingerSpeed = [](double speed) { FlickScope::shared().fingerSample(speed); };
+    Probes::flickVerdict = [](FlickVerdict verdict) { FlickScope::shared().noteVerdict(verdict); };
+}
+
+}  // namespace
+
+void installFloorHooks() {
+    installFoundationHooks();
+    installServiceHooks();
+    installTriggerHooks();
+    installPictureHooks();
+    installProbeHooks();
+}
+
+}  // namespace kestramond
