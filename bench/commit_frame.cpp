@@ -19,11 +19,11 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/SatCloseState.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/session/SatCloseState.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -16,10 +16,10 @@
 #include "Platform/runtime/RunLoop.h"
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/FlipRamp.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/FlipRamp.h"
 #include "Kestramond/session/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"

@@ -10,10 +10,10 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeStampBus.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/arrange/ArrangeText.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"

@@ -5,8 +5,8 @@
 // hover cues (+SatClose), and what the folder strips ask of the ring (+Strips). Main thread only.
 
 #include "Kestramond/cues/HoverCueState.h"
+#include "Kestramond/cues/StripRing.h"
 #include "Kestramond/session/RingPart.h"
-#include "Kestramond/strips/StripRing.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/cues/SoundCue.h"
 #include "Platform/appkit/AppKitTypes.h"

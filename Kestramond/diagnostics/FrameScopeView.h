@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
+#include "Kestramond/arrange/ArrangeStampBus.h"
 #include "Kestramond/diagnostics/TickPump.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "KestramondCore/layout/FramePace.h"

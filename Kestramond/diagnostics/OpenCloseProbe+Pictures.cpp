@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "Kestramond/diagnostics/OpenCloseProbe.h"
-#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/CVDWindowImage.h"

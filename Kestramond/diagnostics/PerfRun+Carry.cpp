@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
@@ -17,6 +16,7 @@
 #include "Kestramond/overlays/GrainView.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/CornerDialController.h"
@@ -22,6 +21,7 @@
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"

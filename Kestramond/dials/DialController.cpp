@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/actions/SystemLevel.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/dials/SystemLevel.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RingPresence.h"

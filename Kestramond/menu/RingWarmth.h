@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "Kestramond/diagnostics/ProbeRing.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/menu/RewarmState.h"
 #include "Kestramond/session/RingPart.h"
 #include "Platform/appkit/Window.h"

@@ -9,7 +9,7 @@
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/session/RingPresence.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Animation.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kestramond/app/UpdaterManager.h"
+#include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/DevSnapshot.h"
@@ -15,7 +16,6 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/FillingView.h"
-#include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/session/RadialMenuPanel.h"

@@ -13,7 +13,7 @@
 #include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {

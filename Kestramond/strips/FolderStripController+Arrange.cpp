@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kestramond/cues/StripRing.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/strips/StripRing.h"
 #include "Kestramond/strips/StripText.h"
 #include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/AppKitTypes.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "KestramondCore/strips/DirectoryStrip.h"
 #include "KestramondCore/strips/FolderStrip.h"
 #include "Platform/appkit/Screen.h"

@@ -6,9 +6,9 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/SatCloseState.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"

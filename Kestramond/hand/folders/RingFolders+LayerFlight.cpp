@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/hand/folders/FlipRamp.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/FlipRamp.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/AnimSpeed.h"

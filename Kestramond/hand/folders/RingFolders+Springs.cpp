@@ -6,11 +6,11 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/SatCloseState.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"

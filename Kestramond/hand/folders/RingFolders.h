@@ -5,12 +5,12 @@
 // ghost picture (+LayerChange, +LayerFlight) and the window card (+WindowCard). Main thread only.
 
 #include "Kestramond/hand/folders/FolderState.h"
-#include "Kestramond/hand/folders/LayerChangeState.h"
 #include "Kestramond/hand/folders/LayerGhostState.h"
-#include "Kestramond/hand/folders/SatCloseState.h"
-#include "Kestramond/hand/folders/WindowCardState.h"
+#include "Kestramond/session/LayerChangeState.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/SatCloseState.h"
+#include "Kestramond/session/WindowCardState.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/input/Separation.h"

@@ -1,8 +1,8 @@
 #include "Kestramond/library/view/CategoryCard.h"
 
 #include "Kestramond/library/view/LibraryRowStack.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/view/kit/PanelLook.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "KestramondCore/library/SuggestionRank.h"
 
 namespace kestramond {

@@ -3,8 +3,8 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/library/view/LibraryListRow.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {

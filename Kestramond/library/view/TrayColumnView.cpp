@@ -4,10 +4,10 @@
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/library/view/LibraryDrag.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/kit/PanelLook.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 

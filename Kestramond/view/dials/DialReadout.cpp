@@ -4,8 +4,8 @@
 #include <set>
 
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/actions/SystemLevel.h"
 #include "Kestramond/config/HotkeyDisplay.h"
-#include "Kestramond/dials/SystemLevel.h"
 #include "KestramondCore/kinds/DialFaces.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/diagnostics/FrameBeat.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Kestramond/view/dials/DialModel.h"
 
 namespace platform::ui {

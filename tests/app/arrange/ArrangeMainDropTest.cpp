@@ -8,7 +8,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
+#include "Kestramond/arrange/ArrangeStampBus.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/session/RingComposition.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "Kestramond/config/AppearanceConfig.h"
-#include "Kestramond/hand/folders/FlipRamp.h"
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/FlipRamp.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingComposition.h"

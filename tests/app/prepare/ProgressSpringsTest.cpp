@@ -6,9 +6,9 @@
 
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
-#include "Kestramond/hand/folders/SatCloseState.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/HouseSpring.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/diagnostics/FrameBeat.h"
+#include "Kestramond/view/FrameBeat.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Kestramond/dials/SystemLevel.h"
+#include "Kestramond/actions/SystemLevel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/SectionKit.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/hand/folders/FlipRamp.h"
+#include "Kestramond/session/FlipRamp.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TwoFingerStep.h"
 #include "Platform/runtime/Timer.h"
