@@ -2,18 +2,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
+#include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/diagnostics/FlickScope.h"
+#include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/diagnostics/LayoutShadow.h"
 #include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/insights/SuggestionNudger.h"
+#include "Kestramond/legend/TogglesView.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/log/UserNotice.h"
@@ -116,6 +123,9 @@ void installTriggerHooks() {
 
 // The ring's pictures ask the open ring.
 void installPictureHooks() {
+    TogglesView::syncAlwaysOnTrail = [] {
+        if (RingPresence* ring = RingPresence::current()) ring->syncAlwaysOnTrail();
+    };
     ArrangeAimPass::liveModel = []() -> const KestramondModel* {
         RadialMenuController* const live = RadialMenuController::shared();
         return live && live->model() ? live->model().get() : nullptr;
@@ -135,6 +145,62 @@ void installProbeHooks() {
     };
     Probes::fingerSpeed = [](double speed) { FlickScope::shared().fingerSample(speed); };
     Probes::flickVerdict = [](FlickVerdict verdict) { FlickScope::shared().noteVerdict(verdict); };
+    Probes::frameMarksOn = [] { return FrameTruth::enabled(); };
+    Probes::frameMark = [](FrameMark mark) { FrameTruth::record(std::move(mark)); };
+    Probes::checkFrameMarks = [] { FrameTruth::check(); };
+    Probes::layoutShadowOn = [] { return LayoutShadow::enabled(); };
+    Probes::layoutProbeFrame = [] { return LayoutShadow::probeFrame(); };
+    Probes::layoutAdvanceFrame = [] { LayoutShadow::advanceFrame(); };
+    Probes::layoutInstall = [] { LayoutShadow::install(); };
+    Probes::layoutPetal = [](const std::string& tag, const platform::Uuid& id,
+                             platform::Point drawn, platform::Point hub,
+                             const std::optional<FanState>& state) {
+        LayoutShadow::petal(tag, id, drawn, hub, state);
+    };
+    Probes::layoutScreen = [](const std::string& tag, const platform::Uuid& id,
+                              platform::Point point, const std::optional<FanState>& state,
+                              const Probes::ToScreen& toScreen, const Probes::Expected& expected) {
+        LayoutShadow::screen(tag, id, point, state, toScreen, expected);
+    };
+    Probes::layoutBloom = [](const std::string& tag, const BloomGeom& old, const BloomGeom& layout,
+                             const std::optional<FanState>& state) {
+        LayoutShadow::bloom(tag, old, layout, state);
+    };
+    Probes::layoutHitRow = [](const std::string& tag, std::optional<int> answered,
+                              platform::Point at, double hitR,
+                              const std::optional<FanState>& state) {
+        LayoutShadow::hitRow(tag, answered, at, hitR, state);
+    };
+    Probes::layoutGlyphRead = [](ArrangeSurface surface, const platform::Uuid& key, double target,
+                                 const KestramondModel& model) {
+        LayoutShadow::glyphRead(surface, key, target, model);
+    };
+    Probes::redrawNote = [](const KestramondModel* model, std::string_view key) {
+        RedrawCensus::note(model, key);
+    };
+    Probes::redrawNotePill = [](const KestramondModel* model, int index) {
+        RedrawCensus::notePill(model, index);
+    };
+    Probes::dragTraceBegin = [](const std::string& text) { DragTrace::begin(text); };
+    Probes::dragTraceEvent = [](const std::string& text) { DragTrace::event(text); };
+    Probes::dragTraceRecord = [](const std::optional<platform::Uuid>& id, const std::string& label,
+                                 platform::Point point, DragDriver driver,
+                                 const std::string& target) {
+        DragTrace::record(id, label, point, driver, target);
+    };
+    Probes::dragTraceEnd = [](double after) { DragTrace::end(after); };
+    Probes::beatFrame = [](const std::string& label) { PerfRun::beatFrame(label); };
+    Probes::arrangeMotionFrame = [] { ++PerfRun::arrangeMotionFrames; };
+    Probes::stallHeartbeat = [] { StallTracer::shared().stampHeartbeat(); };
+    Probes::stallStart = [] { StallTracer::shared().start(); };
+    Probes::stallWatch = [](const std::string& label, double seconds) {
+        StallTracer::shared().watch(label, seconds);
+    };
+    Probes::arrangeArmed = [](const std::string& via) { ArrangeProbe::arm(via); };
+    Probes::libraryBodyBuilt = [] { ArrangeProbe::libraryBody(); };
+    Probes::libraryCardsBuilt = [](double ms, const std::string& why) {
+        ArrangeProbe::libraryCards(ms, why);
+    };
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingSession.h"
@@ -235,7 +235,7 @@ void ArrangeDrag::engageEditDrag() {
         label = "ROOT ⌥ '" + dragName(rowAlt) + "' host='" + dragName(altRow) + "'";
     }
     DebugLog::write("[DRAG] GRAB " + label);
-    DragTrace::begin(label);
+    Probes::dragTraceBegin(label);
 }
 
 }  // namespace kestramond

@@ -10,13 +10,14 @@
 #include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/SatSeat.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 
-class ArrangeDrag : public RingPart, public LibraryRing {
+class ArrangeDrag : public RingPart, public LibraryRing, public ArrangeDragPort {
 public:
     using SidesSwapMade = ArrangeDragState::SidesSwapMade;
     using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
@@ -76,7 +77,7 @@ public:
     DrawnSeats rootDrawnSlots(bool usingPreview) const;
     void reportReleaseMotion(const DrawnSeats& before,
                              const std::unordered_set<platform::Uuid>& held, bool root);
-    void publishReorder(const std::function<void()>& changes);
+    void publishReorder(const std::function<void()>& changes) override;
     // Ends the drag on that surface for a carry, committing nothing (+HandOver).
     void abandonDragForSpring(ArrangeSurface surface);
     // The pill travelling linked with the held one under the ghost, if any.
@@ -125,7 +126,7 @@ public:
                                              double pillSize);
     // At most one step per 0.0083 s; a sooner point parks for the frame clock.
     void updateEditDrag(platform::Point screenPoint);
-    void stepParkedDrag();
+    void stepParkedDrag() override;
     void updateEditDragBody(platform::Point screenPoint);
     void arrangeHover(ArrangeSurface surface, platform::Point cursor);
     void trackHandSeat(platform::Point cursor);

@@ -14,12 +14,12 @@
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/ArrangeProbe.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/ArrangeDragState.h"
@@ -102,7 +102,7 @@ void ArrangeMode::enterArrangeMode(const std::string& via) {
     // 4 to 8.
     DebugLog::write("[EDIT] arrange mode ← " + via);
     arrangeExitBeats_ = 0;
-    ArrangeProbe::arm(via);
+    Probes::arrangeArmed(via);
     ArrangeMotion::shared().reset();
     if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
         SidePanelController::shared().hide();

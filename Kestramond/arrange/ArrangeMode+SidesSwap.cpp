@@ -11,7 +11,6 @@
 #include "Kestramond/arrange/ArrangeSnapshot.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"

@@ -31,4 +31,9 @@ void ArrangeMode::markDragUndoStart() {
     arrangeHistory_.dragUndoSerial = arrangeHistory_.arrangeUndoPushSerial;
 }
 
+// The session's own objects reach this object through its port.
+ArrangeModePort& RingSession::arrangeModePort() const {
+    return arrangeMode();
+}
+
 }  // namespace kestramond

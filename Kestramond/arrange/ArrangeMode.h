@@ -14,6 +14,8 @@
 #include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingRows.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/EmptySeatKey.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
@@ -24,7 +26,10 @@
 
 namespace kestramond {
 
-class ArrangeMode : public RingPart, public LayerPopoverHost, public SidePanelRing {
+class ArrangeMode : public RingPart,
+                    public LayerPopoverHost,
+                    public SidePanelRing,
+                    public ArrangeModePort {
 public:
     struct ArrangeStore;        // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/arrange/ArrangeSurfaceSpec.h
@@ -71,7 +76,7 @@ public:
     // True, with the latch's reason shown, while saving is latched off.
     bool refusedWhileSavesLatched(const std::string& asked);
     // The margin each side of the panel keeps beyond the ring, for arranging.
-    double arrangeHeadroomInset() const;
+    double arrangeHeadroomInset() const override;
     void setArrangeHeadroom(bool on);
     void enterArrangeMode(const std::string& via);
     void leaveArrange(const std::string& via);
@@ -135,7 +140,7 @@ public:
     // A held pill grows the window to reach every screen edge; it shrinks 0.8 s after `false`.
     void setHandRoom(bool on);
     void syncFolderModeCursor(platform::Point at);
-    void endDrawnFlight();
+    void endDrawnFlight() override;
     std::optional<ArrangeBarGeometry> arrangeBarGeometry() const;
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
     void performArrangeBarAction(const ArrangeBarAction& action);
@@ -183,7 +188,7 @@ public:
     // Each parked alternate onto the row at its seat (against eight seats).
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     // The same in place; allocates nothing while no alternate moves.
-    static void normalizeRows(std::vector<SliceConfig>& rows);
+    static void normalizeRows(std::vector<SliceConfig>& rows) { RingRows::normalize(rows); }
     void seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount);
     void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
     void cleanupPendingArrangeAdd();
@@ -211,7 +216,7 @@ public:
     // A drag's saves are counted from here, so it can take them back.
     void markDragUndoStart();
     // What the other objects and tests read.
-    bool arrangeHeadroomApplied() const { return arrangeHeadroomApplied_; }
+    bool arrangeHeadroomApplied() const override { return arrangeHeadroomApplied_; }
     const std::optional<platform::Rect>& handRoomFrame() const { return handRoomFrame_; }
     const std::optional<platform::WorkItem>& handRoomRestore() const { return handRoomRestore_; }
     const CompassHistoryState& compassHistory() const { return compassHistory_; }

@@ -108,4 +108,9 @@ std::optional<RingHand::PendingCursorLean> RingHand::takePendingCursorLean() {
     return std::exchange(pendingCursorLean_, std::nullopt);
 }
 
+// The session's own objects reach this object through its port.
+HandPort& RingSession::handPort() const {
+    return ringHand();
+}
+
 }  // namespace kestramond

@@ -24,6 +24,10 @@ ViewRing* ViewRing::current() {
     return RadialMenuController::shared();
 }
 
+RingSession* RingSession::shared() {
+    return RadialMenuController::shared();
+}
+
 LibraryRing* LibraryRing::current() {
     RadialMenuController* ring = RadialMenuController::shared();
     return ring ? &ring->arrangeDrag() : nullptr;

@@ -14,7 +14,6 @@
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/OpenHistory.h"
-#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
@@ -23,6 +22,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -127,11 +127,11 @@ void RadialMenuController::show() {
     const double idle = state_.lastOpenAt ? t0 - *state_.lastOpenAt : -1;
     // 4. A developer build watches the first opens and an open after a long idle for stalls.
     if (AppPaths::isDevBuild() && (state_.openCount < 2 || idle > kShowLongIdle)) {
-        StallTracer::shared().start();
+        Probes::stallStart();
         const std::string label = state_.openCount == 0  ? std::string("open #1 (cold)")
                                   : idle > kShowLongIdle ? logText("open after %.0fs idle", idle)
                                                          : std::string("open #2 (warm)");
-        StallTracer::shared().watch(label,
+        Probes::stallWatch(label,
                                     idle > kShowLongIdle || state_.openCount == 0 ? 0.6 : 0.3);
     }
     // 5. A pointer that jumped away from where the hand had it is put back.
@@ -313,7 +313,7 @@ void RadialMenuController::show() {
             });
         }
         if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(true);
-        if (AppPaths::isDevBuild()) StallTracer::shared().start();
+        if (AppPaths::isDevBuild()) Probes::stallStart();
         TouchMonitor::menuOpenHint = true;
     }
     // 22, 23.

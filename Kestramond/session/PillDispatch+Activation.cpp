@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "Kestramond/actions/KeySender.h"
-#include "Kestramond/arrange/carry/RingCarry.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"

@@ -6,8 +6,6 @@
 
 #include "Kestramond/actions/KeySender.h"
 #include "Kestramond/actions/SystemAction.h"
-#include "Kestramond/arrange/carry/RingCarry.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
@@ -17,6 +15,7 @@
 #include "Kestramond/session/FiringHelpers.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/tours/OnboardingPractice.h"
@@ -250,7 +249,7 @@ void runKind(const SliceConfig& pill, ActionType kind, const std::optional<std::
             break;
         case ActionType::addPill:
             if (auto* controller = RingSession::shared())
-                controller->editMode().fillPendingAddSeat();
+                controller->editModePort().fillPendingAddSeat();
             break;
         case ActionType::focusWindow:
             WindowPicker::fire(pill);
@@ -260,11 +259,11 @@ void runKind(const SliceConfig& pill, ActionType kind, const std::optional<std::
             break;
         case ActionType::dial: {
             auto* controller = RingSession::shared();
-            platform::Uuid pillID = controller ? controller->editMode().ownID(pill) : pill.id;
+            platform::Uuid pillID = controller ? controller->editModePort().ownID(pill) : pill.id;
             platform::MainQueue::async([pill, target, pillID] {
                 auto* now = RingSession::shared();
                 if (!now) return;
-                now->ringCarry().openDial(pill.hotkey, pill.script.value_or(""), pill.icon,
+                now->carryPort().openDial(pill.hotkey, pill.script.value_or(""), pill.icon,
                                           pill.label, pill.dialSensitivity.value_or(1.0), target,
                                           pill.bundleId, pill.dialStep, pill.dialTurnFace, pillID,
                                           std::nullopt);

@@ -8,24 +8,18 @@
 #include <cstdio>
 #include <utility>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/edit/EditMode.h"
-#include "Kestramond/diagnostics/FrameTruth.h"
-#include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/diagnostics/PerfRun.h"
-#include "Kestramond/diagnostics/StallTracer.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Kestramond/session/ArrangeEntryLine.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -60,7 +54,7 @@ void RingClock::startFrameClock() {
     if (frameLink_) frameLink_->invalidate();
     frameLink_.reset();
     if (!panel() || !panel()->contentView()) return;
-    LayoutShadow::install();
+    Probes::layoutInstall();
     std::weak_ptr<bool> alive = weakSelf();
     frameLink_ = platform::DisplayLink::make(*panel()->contentView(),
                                              [this, alive](platform::DisplayLink& link) {
@@ -94,7 +88,7 @@ void RingClock::firstFrameNow() {
 
 void RingClock::stopFrameClock() {
     const double now = platform::Clock::shared().mediaTime();
-    if (!springs_.list.empty() || ringFolders().satClose().run.has_value() || !frameRuns_.empty())
+    if (!springs_.list.empty() || foldersPort().satClose().run.has_value() || !frameRuns_.empty())
         return;
     if (bandCloseSince_ && now - *bandCloseSince_ < kFrameCloseSpan) return;
     stopWatchingForChange();
@@ -110,19 +104,19 @@ void RingClock::stopFrameClock() {
 void RingClock::frameClockTick(platform::DisplayLink& link) {
     const double now = link.timestamp();
     // 1 to 4.
-    if (ringHand().pendingCursorLean() && model()) {
-        const RingHand::PendingCursorLean lean = *ringHand().takePendingCursorLean();
-        ringHand().applyHubLean(*model(), lean.target, lean.handHasLeft, "cursor");
+    if (handPort().pendingCursorLean() && model()) {
+        const HandPort::PendingCursorLean lean = *handPort().takePendingCursorLean();
+        handPort().applyHubLean(*model(), lean.target, lean.handHasLeft, "cursor");
     }
-    FrameTruth::check();
-    ringHand().stepCompassFinish(now);
-    ringHand().stepCompassRefusal(now);
-    ringHand().stepCompassHubFollow(now);
-    ringHand().stepArmCharge(now);
-    arrangeDrag().stepParkedDrag();
+    Probes::checkFrameMarks();
+    handPort().stepCompassFinish(now);
+    handPort().stepCompassRefusal(now);
+    handPort().stepCompassHubFollow(now);
+    handPort().stepArmCharge(now);
+    arrangeDragPort().stepParkedDrag();
     if (model() && (model()->editArrangeMode.peek() || model()->editBadgePill.peek() ||
                     model()->revealedPillID.peek()))
-        editMode().stepAltReveal(now);
+        editModePort().stepAltReveal(now);
     // 5, 6. The bands' frame: it also steps the goo, which plays the ring's emergence.
     const bool arranging = model() && model()->editArrangeMode.peek();
     if (!arranging) {
@@ -144,7 +138,7 @@ void RingClock::frameClockTick(platform::DisplayLink& link) {
             placed && placed->coupleTarget)
             ArrangeMotion::shared().coupleRebase(ArrangeSurface::root, *placed->coupleTarget);
         if (motion) {
-            ++PerfRun::arrangeMotionFrames;
+            Probes::arrangeMotionFrame();
             model()->editDragPreviewTick = model()->editDragPreviewTick.peek() + 1;
         }
         const bool moving = motion || model()->arrangeDragSurface().has_value() ||
@@ -166,7 +160,7 @@ void RingClock::frameClockTick(platform::DisplayLink& link) {
     }
     // 7.
     FrameMeter::shared().tick(now, link.targetTimestamp());
-    LayoutShadow::advanceFrame();
+    Probes::layoutAdvanceFrame();
     // 8. The stall line.
     if (lastTickAt_ > 0 && now - lastTickAt_ > kFrameStallGap) {
         const int index = session().currentLayer();
@@ -184,14 +178,14 @@ void RingClock::frameClockTick(platform::DisplayLink& link) {
     }
     // 9, 10.
     lastTickAt_ = now;
-    StallTracer::shared().stampHeartbeat();
+    Probes::stallHeartbeat();
     stepProgressSprings(now);
     stepFrameRuns(now);
-    ringFolders().stepSatClose(now);
-    ringFolders().stepWindowCard(now);
-    if (ringFolders().windowCard().surveyArmed) ringFolders().stepWindowSurvey();
-    ringHand().stepTearDrift();
-    ringFolders().stepFlip(now);
+    foldersPort().stepSatClose(now);
+    foldersPort().stepWindowCard(now);
+    if (foldersPort().windowCard().surveyArmed) foldersPort().stepWindowSurvey();
+    handPort().stepTearDrift();
+    foldersPort().stepFlip(now);
     updateFramePace(now);
     noteStillness();
 }
@@ -247,8 +241,8 @@ FramePace::Travel RingClock::frameTravel(const KestramondModel& m) const {
     for (const auto& run : frameRuns_)
         if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
     travel.springs = !springs_.list.empty();
-    travel.folderClose = ringFolders().satClose().run.has_value();
-    travel.layerFlight = ringFolders().layerChange().flipRamp.has_value();
+    travel.folderClose = foldersPort().satClose().run.has_value();
+    travel.layerFlight = foldersPort().layerChange().flipRamp.has_value();
     const auto compass = m.compassTransition.peek().kind;
     travel.compass = compass == CompassTransition::Kind::committed ||
                      compass == CompassTransition::Kind::arriving;

@@ -5,10 +5,9 @@
 
 #include <utility>
 
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/FramePace.h"
@@ -31,14 +30,14 @@ constexpr int kStillWatchOrder = 1'900'000;
 bool RingClock::nothingUnderWay() const {
     if (!model() || !session().isVisible() || !frameLink_) return false;
     if (!frameRuns_.empty() || !springs_.list.empty() || bandCloseSince_) return false;
-    if (ringFolders().satClose().run || ringFolders().windowCard().surveyArmed) return false;
+    if (foldersPort().satClose().run || foldersPort().windowCard().surveyArmed) return false;
     const KestramondModel& m = *model();
     // The goo steps its springs on the ticks, publishing only now and then.
     if (m.gooBusy.peek() || (m.isPresented.peek() && !m.emergeLanded.peek())) return false;
     if (m.editArrangeMode.peek() || m.editBadgePill.peek() || m.revealedPillID.peek()) return false;
-    const RingHand& hand = ringHand();
-    if (hand.pendingCursorLean() || hand.compassLean().compassFinish ||
-        hand.compassLean().compassRefusal || hand.tearFold())
+    const HandPort& hand = handPort();
+    if (hand.pendingCursorLean() || hand.compassFinishPending() ||
+        hand.compassRefusalPending() || hand.tearFold())
         return false;
     const FramePace::Travel t = frameTravel(m);
     return !(t.emergence || t.frameRun || t.springs || t.folderClose || t.layerFlight ||

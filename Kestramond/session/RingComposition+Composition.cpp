@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/LauncherPills.h"
 #include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingRows.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -104,7 +103,7 @@ RingSession::ComposedRing RingComposition::composeRing(const RingLane& lane,
         }
         case RingLane::Kind::apps: {
             RingSession::ComposedRing ring;
-            ring.layers = RingHand::makeSwitcherLayers(config);
+            ring.layers = LauncherPills::switcherLayers(config);
             if (auto stored = config.menus.find(std::string(MenuStoreKey::apps));
                 stored != config.menus.end())
                 ring.menu.startLayerID = compositionStartID(stored->second);
@@ -177,16 +176,16 @@ void RingComposition::resolvedSlices(bool display, std::vector<SliceConfig>& row
     const auto fill = [&rows](const std::vector<SliceConfig>& from) {
         rows.assign(from.begin(), from.end());
     };
-    if (!ringFolders().submenuPath().empty()) {
-        if (const auto& children = ringFolders().submenuPath().back().children)
+    if (!foldersPort().submenuPath().empty()) {
+        if (const auto& children = foldersPort().submenuPath().back().children)
             fill(*children);
         else
             rows.clear();
-        rows = editMode().withAddSeats(std::move(rows));
+        rows = editModePort().withAddSeats(std::move(rows));
         return;
     }
     fill(session().effectiveLayers()[current].slices);
-    ArrangeMode::normalizeRows(rows);
+    RingRows::normalize(rows);
     const KestramondModel* m = model().get();
     const bool altShowing =
         m && (m->altLayerActive.peek() || m->altLatchedPillID.peek().has_value());
@@ -196,7 +195,7 @@ void RingComposition::resolvedSlices(bool display, std::vector<SliceConfig>& row
             if (shown.isAltSubstituted) addParked = true;
     }
     if (!addParked && !(altShowing && !display)) {
-        rows = editMode().withAddSeats(std::move(rows));
+        rows = editModePort().withAddSeats(std::move(rows));
         return;
     }
 
@@ -227,7 +226,7 @@ void RingComposition::resolvedSlices(bool display, std::vector<SliceConfig>& row
         }
     }
     for (SliceConfig& alt : parked) rows.push_back(std::move(alt));
-    rows = editMode().withAddSeats(std::move(rows));
+    rows = editModePort().withAddSeats(std::move(rows));
 }
 
 void RingComposition::refreshFixedSlots() {

@@ -5,16 +5,11 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
-#include "Kestramond/cues/RingCues.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -27,20 +22,20 @@ void RingComposition::applyCurrentLayer(KestramondModel& m) {
     const int current = session().currentLayer();
     if (current < 0 || current >= static_cast<int>(session().effectiveLayers().size())) return;
     const Layer& layer = session().effectiveLayers()[static_cast<std::size_t>(current)];
-    ringHand().setHubXArmed(false);
+    handPort().setHubXArmed(false);
     m.cursorOverHub = false;
-    ringFolders().clearSubmenuPath();
-    editMode().clearRevealedAddSeats();
+    foldersPort().clearSubmenuPath();
+    editModePort().clearRevealedAddSeats();
     // The layer's own pills as stored; the rows are normalised only where they are read.
-    m.slices = editMode().withAddSeats(layer.slices);
+    m.slices = editModePort().withAddSeats(layer.slices);
     m.rootGeneration = m.rootGeneration.peek() + 1;
     m.disabledRootIndices =
-        session().pickerOnlyMode() ? ringHand().picker().disabledIndices : std::set<int>{};
+        session().pickerOnlyMode() ? handPort().picker().disabledIndices : std::set<int>{};
     m.submenuParent = std::nullopt;
     publishLayer(m, layer);
     refreshFixedSlots();
-    ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
-    ringHand().applyHubLean(m, HubLean::Target::none(), false, "layer");
+    handPort().setHovered(ArrangeSurface::root, std::nullopt, false);
+    handPort().applyHubLean(m, HubLean::Target::none(), false, "layer");
     m.isCancelState = false;
     m.isBackState = false;
     m.pairLayout = false;
@@ -58,7 +53,7 @@ void RingComposition::publishLayer(KestramondModel& m, const Layer& layer) {
     m.layerAppBundleId = session().sessionMenu().appBundleId;
     // Only the universal ring may give way to the Pomodoro's alarm.
     m.alarmMayTakeRing = session().lane() == TriggerStep::Lane::main;
-    ringFolders().refreshLayerCaption();
+    foldersPort().refreshLayerCaption();
 }
 
 void RingComposition::refreshModelForCurrentSlices(bool rebuildsContent) {
@@ -68,31 +63,31 @@ void RingComposition::refreshModelForCurrentSlices(bool rebuildsContent) {
     const bool pairs = std::any_of(rows.begin(), rows.end(), [](const SliceConfig& row) {
         return row.actionType == "cancelConfirm";
     });
-    arrangeDrag().publishReorder([&] {
+    arrangeDragPort().publishReorder([&] {
         m.slices = std::move(rows);
         if (rebuildsContent) m.rootGeneration = m.rootGeneration.peek() + 1;
-        m.submenuParent = ringFolders().submenuPath().empty()
+        m.submenuParent = foldersPort().submenuPath().empty()
                               ? std::nullopt
-                              : std::optional<SliceConfig>(ringFolders().submenuPath().back());
+                              : std::optional<SliceConfig>(foldersPort().submenuPath().back());
         refreshFixedSlots();
         m.pairLayout = pairs;
-        if (rebuildsContent) ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
+        if (rebuildsContent) handPort().setHovered(ArrangeSurface::root, std::nullopt, false);
         m.isCancelState = false;
         m.isBackState = false;
         m.searchQuery = std::string();
         m.matchingIndices = std::set<int>{};
-        m.disabledRootIndices = session().pickerOnlyMode() && ringFolders().submenuPath().empty()
-                                    ? ringHand().picker().disabledIndices
+        m.disabledRootIndices = session().pickerOnlyMode() && foldersPort().submenuPath().empty()
+                                    ? handPort().picker().disabledIndices
                                     : std::set<int>{};
     });
-    ringCues().playClick("folder-open", "hover");
+    cuesPort().playClick("folder-open", "hover");
 }
 
 void RingComposition::publishOpenRingKeys() {
     RingKeys::LayerKeys codes = ConfigRingKeys::layerKeyCodes(session().effectiveLayers(),
                                                               ConfigManager::shared().config());
-    if (codes == ringFolders().layerChange().openRingKeys) return;
-    ringFolders().setOpenRingKeys(codes);
+    if (codes == foldersPort().layerChange().openRingKeys) return;
+    foldersPort().setOpenRingKeys(codes);
     if (!session().hotkeyManager()) return;
     // The tap thread reads the snapshot: nothing but the store happens under its lock.
     session().hotkeyManager()->withRingKeys(
@@ -117,12 +112,12 @@ std::set<int> RingComposition::currentRootDisabled() const {
         const std::vector<SliceConfig>& rows = model()->slices.peek();
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].isAddSeat &&
-                ringHand().rootSeatIsEmpty(rows[i], static_cast<int>(i), rows))
+                handPort().rootSeatIsEmpty(rows[i], static_cast<int>(i), rows))
                 disabled.insert(static_cast<int>(i));
     }
-    if (session().pickerOnlyMode() && ringFolders().submenuPath().empty())
-        disabled.insert(ringHand().picker().disabledIndices.begin(),
-                        ringHand().picker().disabledIndices.end());
+    if (session().pickerOnlyMode() && foldersPort().submenuPath().empty())
+        disabled.insert(handPort().picker().disabledIndices.begin(),
+                        handPort().picker().disabledIndices.end());
     return disabled;
 }
 

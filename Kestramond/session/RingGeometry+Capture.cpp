@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Platform/ui/ControlTypes.h"
@@ -20,7 +20,7 @@ std::optional<RingCaptureGeometry> RingGeometry::captureGeometry() const {
     if (!ring) return std::nullopt;
     const platform::Rect frame = panel()->frame();
     const std::optional<platform::Point> hub =
-        ringHand().viewPoint(platform::Point(frame.midX(), frame.midY()));
+        handPort().viewPoint(platform::Point(frame.midX(), frame.midY()));
     if (!hub) return std::nullopt;
     RingCaptureGeometry g;
     g.orbit = ring->orbit;
@@ -75,12 +75,12 @@ void RingGeometry::shadowPetal(
     const std::string& name, int index, platform::Point point, bool closing,
     const std::function<std::optional<platform::Point>(const FanPicture&, const platform::Uuid&)>&
         expected) const {
-    if (!LayoutShadow::enabled() || !model()) return;
+    if (!Probes::layoutShadowOn() || !model()) return;
     const std::vector<SliceConfig>& list =
         closing ? model()->satCloseSlices() : model()->satelliteSlices();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
     const SliceConfig& pill = list[static_cast<std::size_t>(index)];
-    LayoutShadow::screen(
+    Probes::layoutScreen(
         name, pill.id, point, closing ? closingFanStateForHits() : openFanStateForHits(),
         [this](platform::Point p) -> std::optional<platform::Point> {
             if (!panel()) return std::nullopt;

@@ -8,12 +8,11 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -184,7 +183,7 @@ std::optional<int> RingGeometry::hitTestHovered() {
     const double orbit = geometryOrbit(*model(), look);
     const double hubR = look.hubSize / 2 + kGeometryHubMargin;
     const double w = look.pillSize / 2 + kGeometryPillMargin;
-    return ringFolders().rootHit(dx, dy, count, model()->pairLayout.peek(), hubR * hubR, orbit, w,
+    return foldersPort().rootHit(dx, dy, count, model()->pairLayout.peek(), hubR * hubR, orbit, w,
                                  config.wedgeMaxReach, config.wedgeInfiniteReach);
 }
 

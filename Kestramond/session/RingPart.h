@@ -34,6 +34,13 @@ public:
     EditMode& editMode() const { return session_.editMode(); }
     RingCarry& ringCarry() const { return session_.ringCarry(); }
     RingDials& ringDials() const { return session_.ringDials(); }
+    // The objects above the session as its own objects reach them (RingPorts.h).
+    HandPort& handPort() const { return session_.handPort(); }
+    FoldersPort& foldersPort() const { return session_.foldersPort(); }
+    CuesPort& cuesPort() const { return session_.cuesPort(); }
+    EditModePort& editModePort() const { return session_.editModePort(); }
+    ArrangeModePort& arrangeModePort() const { return session_.arrangeModePort(); }
+    ArrangeDragPort& arrangeDragPort() const { return session_.arrangeDragPort(); }
 
 protected:
     explicit RingPart(RingSession& session) : session_(session) {}

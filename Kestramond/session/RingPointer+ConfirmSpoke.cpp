@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -37,7 +37,7 @@ bool trailSameVerdict(const std::string& last, const TrailGate::Verdict& verdict
 }  // namespace
 
 bool RingPointer::editingSurfaceUp() const {
-    if (editMode().liveEditMode()) return true;
+    if (editModePort().liveEditMode()) return true;
     if (!model()) return false;
     if (model()->editBadgePill.peek() || model()->editBadgeHub.peek()) return true;
     return model()->editArrangeMode.peek();

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -111,7 +111,7 @@ void RingPointer::resetCursorSamples() {
 
 void RingPointer::recordCursorSample(platform::Point point) {
     // Sample times never run ahead of now, nor back before the newest sample.
-    double t = std::min(ringHand().pendingSampleTime(), platform::Clock::shared().uptime());
+    double t = std::min(handPort().pendingSampleTime(), platform::Clock::shared().uptime());
     if (!cursorSamples_.empty() && cursorSamples_.back().time >= t) t = cursorSamples_.back().time;
     if (cursorSamples_.capacity() <= kPointerFastSamples)
         cursorSamples_.reserve(kPointerFastSamples + 1);
@@ -131,8 +131,8 @@ void RingPointer::recordCursorSample(platform::Point point) {
 }
 
 double RingPointer::sampleNow() const {
-    if (cursorSamples_.empty()) return ringHand().pendingSampleTime();
-    return std::max(ringHand().pendingSampleTime(), cursorSamples_.back().time);
+    if (cursorSamples_.empty()) return handPort().pendingSampleTime();
+    return std::max(handPort().pendingSampleTime(), cursorSamples_.back().time);
 }
 
 double RingPointer::currentCursorSpeed() const {
@@ -176,7 +176,7 @@ std::string RingPointer::recentSamplesDescription() const {
                       (now - s.time) * 1000);
         text += (text.empty() ? "" : " ") + std::string(one);
     }
-    return text + " src=" + ringHand().probeHoverSource();
+    return text + " src=" + handPort().probeHoverSource();
 }
 
 }  // namespace kestramond

@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/NavThud.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -112,8 +111,8 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
     recenterAnimTimer_.invalidate();
     recenterAnimTimer_ = {};
     if (!panel() || !model()) return;
-    ringHand().setCrossingPrev(std::nullopt);
-    ringHand().setSatCrossingPrev(std::nullopt);
+    handPort().setCrossingPrev(std::nullopt);
+    handPort().setSatCrossingPrev(std::nullopt);
     if (!model()->gooMuted.peek()) model()->gooMuted = true;
     const double distance = std::hypot(offset.x, offset.y);
     FrameMeter::shared().mark("glide");
@@ -170,7 +169,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
                                 " model=" + (!alive.expired() && model() ? "true" : "false"));
                 if (!alive.expired()) {
                     isRecenterGliding_ = false;
-                    arrangeMode().endDrawnFlight();
+                    arrangeModePort().endDrawnFlight();
                     if (model()) model()->hubXArmingSuppressed = false;
                 }
                 timer.invalidate();
@@ -247,7 +246,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
                             "the hub (dead zone %.0f) → picture cut, arrow back",
                             run->tickCount, intoFlight, off, deadZone));
                         run->landed = true;
-                        arrangeMode().endDrawnFlight();
+                        arrangeModePort().endDrawnFlight();
                         FrameMeter::shared().mark("land");
                         if (model()->gooMuted.peek()) model()->gooMuted = false;
                         trailStore_.clearAll();
@@ -258,7 +257,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
                         timer.invalidate();
                         return;
                     }
-                    model()->flight.point = ringHand().viewPoint(point);
+                    model()->flight.point = handPort().viewPoint(point);
                 } else {
                     const double share =
                         std::clamp(now.since(run->clock.start) / run->clock.duration, 0.0, 1.0);
@@ -274,7 +273,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
                 Probes::trailLanded("glide " + glideWhole(distance) + " pt");
                 run->landed = true;
                 const bool wasDrawn = drawnFlight_;
-                arrangeMode().endDrawnFlight();
+                arrangeModePort().endDrawnFlight();
                 FrameMeter::shared().mark("land");
                 if (model()->gooMuted.peek()) {
                     model()->gooMuted = false;
@@ -288,7 +287,7 @@ void RingPointer::animateCursorRecenter(platform::Point offset, double minDurati
                                 glideWhole(frame.midX()) + "," + glideWhole(frame.midY()) + ")");
                 bloomHandTravel_ = 0;
                 if (session().isVisible())
-                    ringHand().handlePanelHover(wasDrawn || run->tookOver ? cursor : target,
+                    handPort().handlePanelHover(wasDrawn || run->tookOver ? cursor : target,
                                                 platform::Clock::shared().now().secondsSince1970,
                                                 "landing");
                 isRecenterGliding_ = false;

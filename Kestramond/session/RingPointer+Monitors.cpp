@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/app/FeedbackChipController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
-#include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -29,7 +27,7 @@ namespace kestramond {
 
 void RingPointer::placeDot(platform::Point screenPoint) {
     if (!model()) return;
-    const auto point = ringHand().viewPoint(screenPoint);
+    const auto point = handPort().viewPoint(screenPoint);
     if (model()->cursorViewPoint.peek() != point) model()->cursorViewPoint = point;
     if (ConfigManager::shared().config().cursorScope != "global") return;
     // Over an editor window the roaming dot follows the real pointer, not the ring's.

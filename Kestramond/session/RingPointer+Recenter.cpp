@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -90,7 +90,7 @@ void RingPointer::recenterPanelAtCursor(bool animated) {
     if (session().hotkeyManager())
         session().hotkeyManager()->setMenuPanelFrame(
             target,
-            arrangeMode().arrangeHeadroomApplied() ? 0 : arrangeMode().arrangeHeadroomInset());
+            arrangeModePort().arrangeHeadroomApplied() ? 0 : arrangeModePort().arrangeHeadroomInset());
     if (!animated) {
         DebugLog::write(recenterMoveLine("unanimated", old.origin, target.origin));
         panel()->setFrame(target, true);

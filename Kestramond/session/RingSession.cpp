@@ -1,33 +1,9 @@
 #include "Kestramond/session/RingSession.h"
 
-#include "Kestramond/menu/RadialMenuController.h"
-
-#include "Kestramond/view/kit/CardGlassChoice.h"
-
-#include <limits>
-#include <optional>
-
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/LiveLog.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/session/RingComposition.h"
-#include "Kestramond/tours/IntroTestButtons.h"
-#include "Kestramond/triggers/FingerBadge.h"
-#include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/view/KestramondModel.h"
-#include "Platform/appkit/Workspace.h"
-#include "Platform/foundation/DistributedNotificationCenter.h"
-#include "Platform/foundation/UserDefaults.h"
-#include "Platform/runtime/Clock.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Kestramond/session/RingPorts.h"
 
 namespace kestramond {
-
-RingSession* RingSession::shared() {
-    return RadialMenuController::shared();
-}
 
 int RingSession::currentLayer() const {
     if (!state_.currentLayerID) return 0;
@@ -37,8 +13,8 @@ int RingSession::currentLayer() const {
 }
 
 bool RingSession::revealHeld() const {
-    return state_.quickSwipeHang.has_value() || ringHand().earlyArrowHold().has_value() ||
-           (ringHand().earlyArrowPending() && ringHand().earlyArrowUnseen());
+    return state_.quickSwipeHang.has_value() || handPort().earlyArrowHold().has_value() ||
+           (handPort().earlyArrowPending() && handPort().earlyArrowUnseen());
 }
 
 void RingSession::setEffectiveLayers(std::vector<Layer> layers) {

@@ -43,6 +43,13 @@ class ArrangeDrag;
 class EditMode;
 class RingCarry;
 class RingDials;
+class HandPort;
+class FoldersPort;
+class CuesPort;
+class EditModePort;
+class ArrangeModePort;
+class ArrangeDragPort;
+class CarryPort;
 class HotkeyManager;
 class KestramondModel;
 struct ArrangeDeleteHover;
@@ -176,6 +183,15 @@ public:
     virtual EditMode& editMode() const = 0;
     virtual RingCarry& ringCarry() const = 0;
     virtual RingDials& ringDials() const = 0;
+    // What the session's own objects and the pill dispatch may ask of the objects above the
+    // session (RingPorts.h); each is defined beside the object that answers it.
+    HandPort& handPort() const;
+    FoldersPort& foldersPort() const;
+    CuesPort& cuesPort() const;
+    EditModePort& editModePort() const;
+    ArrangeModePort& arrangeModePort() const;
+    ArrangeDragPort& arrangeDragPort() const;
+    CarryPort& carryPort() const;
 
     // The windows of the session the objects use.
     virtual BackdropWindow& backdropWindow() = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/windows/Screens.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 
@@ -58,7 +58,7 @@ void FrameBeat::tick(const platform::DisplayLink& l) {
         stamps.erase(stamps.begin(), stamps.end() - maxFrames);
         targets.erase(targets.begin(), targets.end() - maxFrames);
     }
-    PerfRun::beatFrame(label);
+    Probes::beatFrame(label);
     // The step runs from a local: it may stop the beat or hand it a new step while it runs.
     Step current = std::move(step);
     step = nullptr;

@@ -8,4 +8,9 @@ RingCarry::~RingCarry() {
     menuDialIdle_.invalidate();
 }
 
+// The session's own objects reach this object through its port.
+CarryPort& RingSession::carryPort() const {
+    return ringCarry();
+}
+
 }  // namespace kestramond

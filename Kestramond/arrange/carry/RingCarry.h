@@ -14,13 +14,14 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialScrollTurner.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/arrange/CarryFit.h"
 #include "Platform/runtime/Timer.h"
 
 namespace kestramond {
 
-class RingCarry : public RingPart, public CornerDialRing {
+class RingCarry : public RingPart, public CornerDialRing, public CarryPort {
 public:
     // The carry the current arrange drag would start, and the surface it is dragged on.
     struct HeldCarry {

@@ -31,4 +31,9 @@ void EditMode::dropAltLayerLatch() {
     state_.editBadgeOwnsLatch = false;
 }
 
+// The session's own objects reach this object through its port.
+EditModePort& RingSession::editModePort() const {
+    return editMode();
+}
+
 }  // namespace kestramond

@@ -12,6 +12,7 @@
 #include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditState.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/appkit/Window.h"
 
@@ -19,7 +20,7 @@ namespace kestramond {
 
 struct LibraryDragItem;
 
-class EditMode : public RingPart {
+class EditMode : public RingPart, public EditModePort {
 public:
     using SliceVisit = std::function<bool(const SliceConfig&)>;
     // Every pill of the walk under its id, the first of the walk where an id repeats; the
@@ -54,7 +55,7 @@ public:
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
     void releaseAltLayerLatch();
     void beginAltReveal(const std::string& reason);
-    void stepAltReveal(double now);
+    void stepAltReveal(double now) override;
     void cutAltRevealFold();
     void syncEditModeActive();
 
@@ -63,7 +64,7 @@ public:
     void setEditHub(bool on);
     // The stored id of a pill as shown: an alternative standing in its main's place answers its
     // own id.
-    platform::Uuid ownID(const SliceConfig& pill) const;
+    platform::Uuid ownID(const SliceConfig& pill) const override;
     // The menu the hub pen belongs to; none with the compass flag for the compass's hub.
     void setEditBadgeHubLane(std::optional<MenuLane> lane, bool compass);
 
@@ -80,7 +81,7 @@ public:
 
     // ---- Add seats (+AddSeats) ----
     static SliceConfig makeAddSeat(int slot, bool revealed);
-    std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
+    std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const override;
     bool addSeatArranging() const;
     std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
     // The root pill at `index` is an add seat with no face.
@@ -91,7 +92,7 @@ public:
     bool addSeatRevealAbsorbs(int index);
     bool petalRevealAbsorbs(int index);
     // The Add pill's action: fills the seat that waits.
-    void fillPendingAddSeat();
+    void fillPendingAddSeat() override;
     void addPill(int slot, const LayerRef& ref, bool inFolder);
 
     // ---- Syncing the open ring (+Sync) ----
@@ -133,7 +134,7 @@ public:
     void resetAltReveal();
     void forgetEditorFocusLibrary();
     void dropAltLayerLatch();
-    void clearRevealedAddSeats();
+    void clearRevealedAddSeats() override;
     void clearRevealedPetalSeats();
     void forgetPendingAddSeat() { state_.pendingAddSeat.reset(); }
     void setEditorFocusActive(bool on);
@@ -141,7 +142,7 @@ public:
     // What the other objects and tests read.
     const EditState& state() const { return state_; }
     const std::set<int>& revealedAddSeatSlots() const { return state_.revealedAddSeatSlots; }
-    bool liveEditMode() const { return state_.liveEditMode; }
+    bool liveEditMode() const override { return state_.liveEditMode; }
     const std::optional<platform::Uuid>& liveEditPillID() const { return state_.liveEditPillID; }
     const std::optional<EditorRoute>& liveEditRouteNow() const { return state_.liveEditRouteNow; }
     bool altLayerLatched() const { return state_.altLayerLatched; }

@@ -7,11 +7,9 @@
 #include <numbers>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/hand/PickerLaneName.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
@@ -19,6 +17,7 @@
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
@@ -103,8 +102,8 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
     const auto mark = [&marks](const char* label) { marks.emplace_back(label, bloomsNow()); };
     // 1.
     if (AppPaths::isDevBuild()) {
-        StallTracer::shared().start();
-        StallTracer::shared().watch("folder open", 5);
+        Probes::stallStart();
+        Probes::stallWatch("folder open", 5);
     }
     // 2, 3.
     if (session().quickSwipeHang())

@@ -7,7 +7,6 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -10,8 +10,8 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/LayoutShadow.h"
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/BloomGeom.h"
@@ -192,8 +192,8 @@ std::optional<RingFolders::BloomScreen> RingFolders::satBloomScreen(
                 g.petalAngles = f.seatAngles;
                 g.stepDeg = f.stepDeg;
                 g.strandDeg = f.strandDeg;
-                if (LayoutShadow::enabled())
-                    LayoutShadow::bloom("hit.bloom", fromModel(), g,
+                if (Probes::layoutShadowOn())
+                    Probes::layoutBloom("hit.bloom", fromModel(), g,
                                         open ? ringGeometry().openFanStateForHits()
                                              : ringGeometry().closingFanStateForHits());
                 return BloomScreen{std::move(g), toScreen};
@@ -228,12 +228,12 @@ std::optional<platform::Point> RingFolders::satSeatScreenPoint(int seat) const {
         satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
     if (!bloom || !satelliteInside(seat, bloom->g.petalCenters.size())) return std::nullopt;
     const Point point = bloom->toScreen(bloom->g.petalCenters[static_cast<std::size_t>(seat)]);
-    if (LayoutShadow::enabled() && panel()) {
+    if (Probes::layoutShadowOn() && panel()) {
         if (const std::optional<FanState> state = ringGeometry().openFanStateForHits()) {
             const auto row = std::find_if(state->rows.begin(), state->rows.end(),
                                           [seat](const FanRow& r) { return r.seat == seat; });
             const platform::Rect frame = panel()->frame();
-            LayoutShadow::screen(
+            Probes::layoutScreen(
                 "hit.seatPoint", row != state->rows.end() ? row->id : platform::Uuid::random(),
                 point, state,
                 [frame](Point p) -> std::optional<Point> {
@@ -307,8 +307,8 @@ std::optional<int> RingFolders::petalUnder(platform::Point frame, double frameCe
             tryCentre(static_cast<int>(i), centre + satelliteDirection(angles[i], radius));
     }
     const std::optional<int> row = hitSeat ? satRowAtSeat(*hitSeat) : std::nullopt;
-    if (LayoutShadow::enabled() && state)
-        LayoutShadow::hitRow("hit.petalUnder", row, frame - c, hitR, state);
+    if (Probes::layoutShadowOn() && state)
+        Probes::layoutHitRow("hit.petalUnder", row, frame - c, hitR, state);
     return row;
 }
 

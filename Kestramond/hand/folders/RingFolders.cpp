@@ -40,4 +40,9 @@ void RingFolders::setOpenRingKeys(RingKeys::LayerKeys codes) {
     layerChange_.openRingKeys = std::move(codes);
 }
 
+// The session's own objects reach this object through its port.
+FoldersPort& RingSession::foldersPort() const {
+    return ringFolders();
+}
+
 }  // namespace kestramond

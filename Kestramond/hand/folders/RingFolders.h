@@ -9,6 +9,7 @@
 #include "Kestramond/session/LayerChangeState.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/session/WindowCardState.h"
 #include "Kestramond/view/BloomGeom.h"
@@ -20,7 +21,7 @@
 
 namespace kestramond {
 
-class RingFolders : public RingPart {
+class RingFolders : public RingPart, public FoldersPort {
 public:
     // Ring-view points to the screen, bound to the panel frame it was made with.
     struct ToScreen {
@@ -40,8 +41,8 @@ public:
     RingFolders(const RingFolders&) = delete;
     RingFolders& operator=(const RingFolders&) = delete;
 
-    void stepSatClose(double now);
-    void stepWindowCard(double now);
+    void stepSatClose(double now) override;
+    void stepWindowCard(double now) override;
     void startSatOpenTimer();
     void captureSatCloseSnapshot(SatCloseRun::Kind kind);
     void clearSatCloseAnim();
@@ -51,7 +52,7 @@ public:
     bool goToLayer(int index, LayerCause cause);
     std::string layerRefusalState() const;
     void refuseLayerKey(const std::string& reason, const std::optional<std::string>& note);
-    void refreshLayerCaption();
+    void refreshLayerCaption() override;
     void lingerLayerCaption(const std::optional<std::string>& note, bool refreshNow);
     void forgetLayerCaptionLinger();
     void watchKeyboardLock();
@@ -83,7 +84,7 @@ public:
     void presentWindowCard(const SliceConfig& pill, bool isPetal, bool byHover,
                            const std::optional<platform::Uuid>& rowID);
     // One frame of the running flight: the arriving look on the ring, the leaving ghost.
-    void stepFlip(double now);
+    void stepFlip(double now) override;
     // Stacks the ghost above the live ring (its hub cut out) or below it.
     void placeLayerGhost(bool onTop);
     // The ghost shows exactly the ring as it is now: only such a ghost flies out.
@@ -98,7 +99,7 @@ public:
     // How far the held card is carried from its place (screen points).
     void setWindowCardCarry(platform::Point by) { windowCard_.carry = by; }
     void windowCardFollowsHover();
-    void stepWindowSurvey();
+    void stepWindowSurvey() override;
     // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a
     // flick or stroke, a confirm pass or the hover dwell.
     void enterSubmenu(const SliceConfig& parent, bool viaGesture);
@@ -108,7 +109,7 @@ public:
     // The root pill under the pointer's offset (dx, dy) from the ring centre.
     std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout, double hubR2,
                                double orbit, double pillHitR, double maxReach,
-                               bool infiniteReach) const;
+                               bool infiniteReach) const override;
     void openSatellite(int parentIndex, const std::vector<SliceConfig>& childrenRaw);
     void closeSatellite(BloomClose::Reason reason, const std::string& from);
     // Glides the pointer toward an opened folder: `centre` answers the target when asked (none
@@ -133,7 +134,7 @@ public:
 
     void setFlipFrozen(bool frozen);
     void setSatCloseDone(std::function<void()> done);
-    void clearSubmenuPath();
+    void clearSubmenuPath() override;
     // The ring's windows are surveyed once it settles.
     void armWindowSurvey();
     // Ends the watch of the keyboard lock; a look under way finds itself overtaken.
@@ -149,17 +150,17 @@ public:
     // The pill the window card holds the hover on, or none.
     void setCardSwipeHeld(std::optional<platform::Uuid> id);
     void forgetHoverOpenSkip();
-    void setOpenRingKeys(RingKeys::LayerKeys codes);
+    void setOpenRingKeys(RingKeys::LayerKeys codes) override;
     // What the other objects and tests read.
-    const std::vector<SliceConfig>& submenuPath() const { return submenuPath_; }
+    const std::vector<SliceConfig>& submenuPath() const override { return submenuPath_; }
     bool flipFrozen() const { return flipFrozen_; }
     const std::function<void()>& satCloseDone() const { return satCloseDone_; }
     const std::shared_ptr<KestramondModel>& ghostModel() const { return ghostModel_; }
     const GhostPicture& ghostPicture() const { return ghostPicture_; }
     const std::shared_ptr<PassThroughView>& ghostHostView() const { return ghostHostView_; }
-    const LayerChangeState& layerChange() const { return layerChange_; }
-    const SatCloseState& satClose() const { return satClose_; }
-    const WindowCardState& windowCard() const { return windowCard_; }
+    const LayerChangeState& layerChange() const override { return layerChange_; }
+    const SatCloseState& satClose() const override { return satClose_; }
+    const WindowCardState& windowCard() const override { return windowCard_; }
     const LayerGhostState& layerGhost() const { return layerGhost_; }
     const FolderState& folderState() const { return folderState_; }
 

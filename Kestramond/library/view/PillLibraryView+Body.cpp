@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/ArrangeProbe.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/library/view/SlotLayout.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/kit/GlassSuspendedKey.h"
@@ -145,7 +145,7 @@ KestramondModel* PillLibraryView::liveModel() const {
 }
 
 ui::View PillLibraryView::body(ui::Context& ctx) const {
-    ArrangeProbe::libraryBody();
+    Probes::libraryBodyBuilt();
     state->redraw = ctx.invalidator();
     PillLibraryPanel& panelState = PillLibraryPanel::shared();
     ctx.observe(panelState);
