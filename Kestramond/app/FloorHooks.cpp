@@ -18,6 +18,8 @@
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/dials/RingDials.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/legend/TogglesView.h"
@@ -28,9 +30,14 @@
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPresence.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/triggers/TriggerHooks.h"
@@ -132,6 +139,34 @@ void installPictureHooks() {
     };
 }
 
+// The ring's session asks the strips, the side panel and the onboarding.
+void installSessionHooks() {
+    WindowPicker::stripTarget = [](const platform::Uuid& pillID) {
+        return AppWindowStrips::target(pillID);
+    };
+    PillDispatch::showSidePanel = [] { SidePanelController::shared().show(); };
+    OnboardingPractice::windowLive = [] {
+        const auto& window = OnboardingWindowController::shared().window;
+        return window && window->isVisible() && window->isOnActiveSpace();
+    };
+}
+
+// The concerns of the open ring ask the program's windows.
+void installConcernHooks() {
+    RingFiring::sidePanelShowing = [] { return SidePanelController::shared().isShowing(); };
+    RingFiring::showSidePanel = [](bool show) {
+        SidePanelController& side = SidePanelController::shared();
+        if (show)
+            side.show();
+        else
+            side.hide();
+    };
+    RingDials::openPomodoroSettings = [] {
+        SettingsWindowController::launchTab = SettingsTab::more;
+        SettingsWindowController::shared().show();
+    };
+}
+
 // The developer probes take the reports of the floors below.
 void installProbeHooks() {
     Probes::trailMark = [](int kind, platform::Point point) { TrailProbe::mark(kind, point); };
@@ -210,6 +245,8 @@ void installFloorHooks() {
     installServiceHooks();
     installTriggerHooks();
     installPictureHooks();
+    installSessionHooks();
+    installConcernHooks();
     installProbeHooks();
 }
 

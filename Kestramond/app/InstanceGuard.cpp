@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Workspace.h"
@@ -21,8 +22,7 @@ constexpr std::size_t kMaxProcessIds = 4096;
 }  // namespace
 
 std::string InstanceGuard::ownBundleIdentifier() {
-    std::string id = platform::Bundle::main().identifier();
-    return id.empty() ? "com.kestramond.app" : id;
+    return AppPaths::ownBundleIdentifier();
 }
 
 void InstanceGuard::logLaunch(const std::vector<std::string>& arguments) {

@@ -117,10 +117,10 @@ public:
     bool endEditPress(platform::Point screenPoint);
     void dropCompassDrag(int from, platform::Point at);
     void restoreCompass(const CompassSnapshot& snapshot, const std::string& tag);
-    void rebuildPickerRing();
+    void rebuildPickerRing() override;
     CompassSnapshot currentCompassSnapshot() const;
     // Records what the pointer went down on; moves and writes nothing.
-    void beginEditPress(platform::Point screenPoint);
+    void beginEditPress(platform::Point screenPoint) override;
     // 30 points plus a pill beyond `seat` on the ray from `hub`.
     static platform::Point shelfPointOutside(platform::Point hub, platform::Point seat,
                                              double pillSize);
@@ -139,7 +139,7 @@ public:
     bool placeNewSlice(const SliceConfig& slice, platform::Point at, bool asAlternative,
                        const std::string& tag);
     // The first non-faceless root pill drawn within half a pill plus 6 points.
-    std::optional<int> pillUnder(platform::Point screenPoint) const;
+    std::optional<int> pillUnder(platform::Point screenPoint) const override;
     bool beginLibraryDrag(const LibraryDragItem& item) override;
     void updateLibraryDrag(platform::Point to) override;
     bool dropLibraryDrag(platform::Point at, bool asAlternative) override;
@@ -162,7 +162,7 @@ public:
     // A commit runs without animation while this is raised.
     void setArrangeCommitRigid(bool rigid);
     void setSwapCommittedUnderHand(bool committed);
-    void setFolderArrangeFromRoot(bool fromRoot);
+    void setFolderArrangeFromRoot(bool fromRoot) override;
     void setExitResyncCut(bool cut);
     void setSpringHeldTake(std::optional<SatHover::Take> take);
     // The open folder's seat geometry, for the log.

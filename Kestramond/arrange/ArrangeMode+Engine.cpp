@@ -72,6 +72,10 @@ std::string arrangeEngineFace(const SliceConfig& pill, const char* none) {
 
 }  // namespace
 
+int ArrangeMode::arrangeSeatCount(ArrangeSurface surface) const {
+    return arrangeSpec(surface).slotCount;
+}
+
 ArrangeMode::ArrangeSurfaceSpec ArrangeMode::arrangeSpec(ArrangeSurface surface) const {
     // A spec lives for one call; its store and rigid commit write through the controller.
     auto* self = const_cast<ArrangeMode*>(this);

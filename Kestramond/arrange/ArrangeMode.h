@@ -78,8 +78,8 @@ public:
     // The margin each side of the panel keeps beyond the ring, for arranging.
     double arrangeHeadroomInset() const override;
     void setArrangeHeadroom(bool on);
-    void enterArrangeMode(const std::string& via);
-    void leaveArrange(const std::string& via);
+    void enterArrangeMode(const std::string& via) override;
+    void leaveArrange(const std::string& via) override;
     void closeFromArrangeOutside(const std::string& via);
     // The open folder's blank petals leave through the engine; true when it committed.
     bool removeFolderBlanks(bool animated);
@@ -108,6 +108,8 @@ public:
     // A `makeFolder` or `intoFolder` drop on the rows; true when it made or filled a folder.
     bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+    // The seat count of a surface, as its spec gives it.
+    int arrangeSeatCount(ArrangeSurface surface) const override;
     // Absent when the surface cannot be edited now.
     std::optional<ArrangeStore> arrangeStore(ArrangeSurface surface) const;
     // Load, apply, settle, save and publish; a refusal saves nothing and pushes no step.
@@ -130,8 +132,9 @@ public:
     void arrangeUndoStep();
     void arrangeRedoStep();
     // The one door for switching the arranged layer; true when that layer is now arranged.
-    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via, bool feedback);
-    void arrangeStepLayer(int by);
+    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via,
+                            bool feedback) override;
+    void arrangeStepLayer(int by) override;
     // The one handler of `editArrangeMode`'s real changes (never an offscreen copy's).
     void arrangeModeChanged(bool on);
     // Glides the ring to the free centre left of the library column (or the screen's edge),
@@ -142,7 +145,7 @@ public:
     void syncFolderModeCursor(platform::Point at);
     void endDrawnFlight() override;
     std::optional<ArrangeBarGeometry> arrangeBarGeometry() const;
-    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const override;
     void performArrangeBarAction(const ArrangeBarAction& action);
     bool arrangeKey(ArrangeKeys::Step step);
     ArrangeDropMode arrangeDropMode() const;
@@ -179,7 +182,7 @@ public:
     void answerArrangeDelete(platform::Point at);
     // A main with an alternate leaves a blank on its seat carrying the alternate.
     void arrangeDelete(ArrangeSurface surface, ArrangeDeleteKind kind, int index);
-    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const override;
     bool canSaveLayout() const;
     bool saveCurrentLayout();
     // Only onto the layer the layout was saved from; undone like any arranged write.

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 
 namespace kestramond {
 
@@ -35,7 +35,7 @@ void RingCues::hoverSliceSounds(std::optional<int> index, const std::vector<Slic
         line += " confirm=";
         line += flag(pill && pill->requireConfirm);
     });
-    if (editMode().isInvisibleAddSeat(*index)) return;
+    if (editModePort().isInvisibleAddSeat(*index)) return;
     hoverCue("rootHover", "hover", true);
 }
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <mutex>
 
-#include "Kestramond/arrange/carry/RingCarry.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/SavedPills.h"
 #include "Kestramond/dials/CornerDialRing.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialScrollTurner.h"
+#include "Kestramond/dials/DialStepper.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RadialMenuPanel.h"
@@ -291,7 +291,7 @@ void CornerDialController::build(Corner corner, const ParkedPill& wanted) {
         f.appFor = [] { return std::optional<std::string>(); };
     }
     if (CornerDialRing::current())
-        f.step = RingCarry::dialStepper(pill.hotkey, ccw, f.appFor, pill.dialStep);
+        f.step = DialStepper::make(pill.hotkey, ccw, f.appFor, pill.dialStep);
     else
         f.step = [](int, bool) {};
 
@@ -548,10 +548,10 @@ void CornerDialController::refreshReadout(Parked& f, int direction) {
 bool CornerDialController::park(const platform::Uuid& pillID, Corner corner) {
     CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return false;
-    std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
+    std::optional<SliceConfig> pill = SavedPills::findPillOrAlt(pillID);
     if (!pill || ActionType::from(pill->actionType) != ActionType::dial) return false;
     if (Parked* held = face(corner); held && held->pill.id != pillID)
-        if (std::optional<SliceConfig> other = EditMode::findPillOrAlt(held->pill.id)) {
+        if (std::optional<SliceConfig> other = SavedPills::findPillOrAlt(held->pill.id)) {
             other->dialCorner.reset();
             ring->replaceParkedPill(other->id, *other);
         }
@@ -567,7 +567,7 @@ void CornerDialController::unpark(const platform::Uuid& pillID,
                                   std::optional<platform::Point> openAt) {
     CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return;
-    std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
+    std::optional<SliceConfig> pill = SavedPills::findPillOrAlt(pillID);
     if (!pill) return;
     std::optional<std::string> lane;
     for (const auto& entry : parked_)

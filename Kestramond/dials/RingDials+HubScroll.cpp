@@ -2,15 +2,12 @@
 // the Pomodoro, switching the Pomodoro off clears it from the ring, and another program (a
 // dictation tool) may take the keyboard from the open ring for a second.
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/hand/RingHand.h"
-#include "Kestramond/hand/firing/RingFiring.h"
-#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/TwoFingerStep.h"
@@ -35,12 +32,12 @@ void RingDials::handlePomodoroScroll(double deltaY, bool isMomentum) {
     const KestramondModel& m = *model();
     if (!ConfigManager::shared().config().pomodoroEnabled) return;
     // A busy ring drops the scroll; the sum gathered so far waits for the next one.
-    if (!ringFolders().submenuPath().empty() || m.satelliteParent.peek() || m.satCloseParent.peek())
+    if (!foldersPort().submenuPath().empty() || m.satelliteParent.peek() || m.satCloseParent.peek())
         return;
-    if (editMode().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return;
+    if (editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return;
     if (m.editArrangeMode.peek()) return;
     if (m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
-        ringHand().stickyFlickSelection() || ringFiring().sessionCommitted())
+        handPort().stickyFlickSelection() || firingPort().sessionCommitted())
         return;
     if (ringPointer().isRecenterGliding()) return;
     if (m.altLayerActive.peek() || m.altLatchedPillID.peek()) return;

@@ -17,6 +17,9 @@ namespace kestramond {
 
 class RingDials : public RingPart {
 public:
+    // The Pomodoro capsule's "edit settings": the settings window on its More tab; the app shell
+    // fills it in at start-up.
+    static inline void (*openPomodoroSettings)() = [] {};
     explicit RingDials(RingSession& session);
     ~RingDials();
     RingDials(const RingDials&) = delete;

@@ -16,6 +16,7 @@
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -173,7 +174,7 @@ void RingHand::commitByCrossing(int i) {
                         " waits for a fresh touch after the pen");
         return;
     }
-    if (editMode().addSeatRevealAbsorbs(i)) return;
+    if (editModePort().addSeatRevealAbsorbs(i)) return;
     switch (ringFiring().activationKind(pill)) {
         case GrammarEngine::ActivationKind::leaf:
             flickLeafCommit(i, true);
@@ -193,7 +194,7 @@ void RingHand::commitByCrossing(int i) {
             session().dismiss(true, "unspecified");
             break;
         case GrammarEngine::ActivationKind::addSeat:
-            editMode().offerToFillSeat(i, ArrangeSurface::root);
+            editModePort().offerToFillSeat(i, ArrangeSurface::root);
             break;
     }
 }

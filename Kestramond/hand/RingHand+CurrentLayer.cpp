@@ -10,6 +10,7 @@
 #include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -22,7 +23,7 @@ void RingHand::resetPickerState() {
     session().setPendingAnchorOverride(std::nullopt);
     if (model()) model()->hubXArmingSuppressed = false;
     ringPointer().stopRecenterGlide();
-    arrangeMode().endDrawnFlight();
+    arrangeModePort().endDrawnFlight();
     session().setEdgeWarp(std::nullopt);
     picker_.drilledLane.reset();
     picker_.pillLanes.clear();

@@ -16,6 +16,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -183,12 +184,12 @@ void RingHand::previewDirectionKey() {
     }
     const std::optional<int> parent = m.satelliteParent.peek();
     const ArrangeSurface surface = parent ? ArrangeSurface::satellite : ArrangeSurface::root;
-    if (aim && !editMode().revealedAddSeatSlots().empty()) {
+    if (aim && !editModePort().revealedAddSeatSlots().empty()) {
         const auto& slices = m.slices.peek();
         const bool revealedAdd = *aim >= 0 && *aim < static_cast<int>(slices.size()) &&
                                  slices[static_cast<std::size_t>(*aim)].isAddSeat &&
                                  slices[static_cast<std::size_t>(*aim)].slot &&
-                                 editMode().revealedAddSeatSlots().contains(
+                                 editModePort().revealedAddSeatSlots().contains(
                                      *slices[static_cast<std::size_t>(*aim)].slot);
         if (!revealedAdd) {
             dirKeys_.dirPreviewStrand = false;

@@ -6,6 +6,7 @@
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/FolderClose.h"
 
@@ -28,7 +29,7 @@ void RingHand::handleEscape() {
             return;
         }
         if (m->editArrangeMode.peek()) {
-            arrangeMode().leaveArrange("escape");
+            arrangeModePort().leaveArrange("escape");
             return;
         }
         if (m->satelliteParent.peek()) {

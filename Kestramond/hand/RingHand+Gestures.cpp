@@ -22,6 +22,7 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -302,7 +303,7 @@ void RingHand::flickKeyReleased() {
                                   std::atan2(pointer.y - centre.y, pointer.x - centre.x)));
     const bool held = model()->satelliteParent.peek() || stickyFlickSelection_ ||
                       compassLean_.liftPending || model()->editArrangeMode.peek() ||
-                      editMode().liveEditMode() || model()->confirmFlankPillID.peek();
+                      editModePort().liveEditMode() || model()->confirmFlankPillID.peek();
     if (gesture_.flickEndWait && gestureNow() - *gesture_.flickEndWait > kGestureKeyUpWait)
         speed = 0;
     if (ringFiring().sessionCommitted() || held) {

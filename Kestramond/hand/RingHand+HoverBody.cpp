@@ -19,6 +19,7 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/BloomGeom.h"
@@ -66,7 +67,7 @@ void RingHand::handlePanelHoverBody(platform::Point p) {
         return;
     }
     // 4, 5. The inline-confirm hand runs before the sample is recorded.
-    if (editMode().liveEditMode()) return;
+    if (editModePort().liveEditMode()) return;
     if (model() && model()->confirmFlankPillID.peek()) {
         inlineConfirmHand(p);
         return;
@@ -279,13 +280,13 @@ void RingHand::hoverEditBranch(platform::Point p) {
     std::optional<ArrangeDeleteHover> key;
     if (!m.editDragSatIndex.peek() && !m.editDragSatAltID.peek() && !m.editDragIndex.peek() &&
         !m.editDragAltIndex.peek())
-        key = arrangeMode().arrangeMinusHoverKey(p);
+        key = arrangeModePort().arrangeMinusHoverKey(p);
     if (!(key == m.arrangeDeleteHover.peek())) {
         FrameMeter::shared().mark("minus");
         m.arrangeDeleteHover = key;
     }
     hoverBodyWrite(m.satPlusHover, std::optional<int>());
-    hoverBodyWrite(m.arrangeBarHover, arrangeMode().arrangeUndoButtonHit(p));
+    hoverBodyWrite(m.arrangeBarHover, arrangeModePort().arrangeUndoButtonHit(p));
 }
 
 }  // namespace kestramond

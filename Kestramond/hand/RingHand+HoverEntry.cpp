@@ -16,6 +16,7 @@
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -105,7 +106,7 @@ void RingHand::setHovered(ArrangeSurface surface, std::optional<int> index, bool
     }
     HotkeyManager::pillHoveredForTap =
         model()->hoveredSlice.peek().has_value() || model()->satelliteHovered.peek().has_value();
-    ringCarry().menuDialHoverChanged();
+    carryPort().menuDialHoverChanged();
     if (satellite && index && feedback) ringCues().hoverCue("pill", "hover", true);
     ringFolders().windowCardFollowsHover();
 }

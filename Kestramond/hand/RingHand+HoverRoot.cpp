@@ -19,6 +19,7 @@
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -113,7 +114,7 @@ void RingHand::hoverTetherReselect(const HoverMove& move, int armed) {
                     DebugLog::write("[RESELECT] tether → empty seat " + std::to_string(k) +
                                     " offers its ways");
                     clearSticky();
-                    editMode().offerToFillSeat(k, ArrangeSurface::root);
+                    editModePort().offerToFillSeat(k, ArrangeSurface::root);
                     return;
                 case GrammarEngine::Activation::drillFolder:
                     if (!ringFolders().drillChildren(pill)) break;

@@ -18,6 +18,7 @@
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -111,7 +112,7 @@ void RingHand::startWindowWatch() {
 
 void RingHand::refreshPickerPills() {
     if (model() && model()->editArrangeMode.peek()) return;
-    arrangeDrag().rebuildPickerRing();
+    arrangeDragPort().rebuildPickerRing();
 }
 
 void RingHand::switchToLane(GrammarEngine::PickerLane target, std::optional<SwapLean> swapLean) {

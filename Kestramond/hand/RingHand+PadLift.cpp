@@ -19,6 +19,7 @@
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -207,7 +208,7 @@ void RingHand::refuseFadedPortal(GrammarEngine::PickerLane refused, int index) {
     awaitingHubReentry_ = true;
     setHovered(ArrangeSurface::root, std::nullopt, false);
     if (panel())
-        editMode().glideHandHome({panel()->frame().midX(), panel()->frame().midY()}, "refusal");
+        editModePort().glideHandHome({panel()->frame().midX(), panel()->frame().midY()}, "refusal");
     DebugLog::write(
         "[COMPASS] refusal landed with the hand at the arc — gated until hub re-entry; the hand "
         "glides home");

@@ -18,6 +18,7 @@
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
@@ -253,9 +254,9 @@ void RingHand::dialTearDrag(platform::Point point) {
         app = contextFireTarget();
     // The dial tear gives no fire cue: the closing ring plays its usual one.
     session().dismiss(true, "dial torn out");
-    ringCarry().openDial(pill.hotkey, pill.script.value_or(""), pill.icon, pill.label,
+    carryPort().openDial(pill.hotkey, pill.script.value_or(""), pill.icon, pill.label,
                          pill.dialSensitivity.value_or(1), app, app, pill.dialStep, pill.dialTurnFace,
-                         editMode().ownID(pill), at);
+                         editModePort().ownID(pill), at);
     HotkeyManager::dialDrag.begin(point, true);
 }
 

@@ -5,6 +5,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 
 #include "Kestramond/hand/GestureState.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {

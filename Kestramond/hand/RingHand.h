@@ -294,7 +294,7 @@ public:
     // No drill into that folder until the hand steps off it or comes home.
     void setSuppressReDrillID(std::optional<platform::Uuid> id);
     void setDrilledLane(std::optional<GrammarEngine::PickerLane> lane);
-    void setHoverRung(int index);
+    void setHoverRung(int index) override;
     void forgetHoverRung() { picker_.hoverRung.reset(); }
     // The hub lean waiting for the next frame, handed over once.
     std::optional<PendingCursorLean> takePendingCursorLean() override;
@@ -305,7 +305,9 @@ public:
     bool earlyArrowPending() const override { return earlyArrowPending_; }
     bool earlyArrowUnseen() const override { return earlyArrowUnseen_; }
     const std::optional<int>& satTransitPetal() const { return satTransitPetal_; }
-    const std::optional<int>& stickyFlickSelection() const { return stickyFlickSelection_; }
+    const std::optional<int>& stickyFlickSelection() const override {
+        return stickyFlickSelection_;
+    }
     const std::optional<FolderPress>& folderPress() const { return folderPress_; }
     const std::optional<FolderPress>& dialPress() const { return dialPress_; }
     bool cursorWasOnHub() const { return cursorWasOnHub_; }

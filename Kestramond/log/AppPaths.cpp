@@ -59,6 +59,11 @@ bool computeIsDevBuild() {
 
 }  // namespace
 
+std::string AppPaths::ownBundleIdentifier() {
+    std::string id = platform::Bundle::main().identifier();
+    return id.empty() ? "com.kestramond.app" : id;
+}
+
 bool AppPaths::isDevBuild() {
     PathsState& s = pathsState();
     std::lock_guard guard(s.mutex);

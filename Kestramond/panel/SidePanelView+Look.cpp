@@ -2,6 +2,7 @@
 // glass and the veil's sliders. Every appearance write also becomes the active design profile's
 // appearance, so the profile always holds the look the user sees.
 
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/hand/RingHand.h"

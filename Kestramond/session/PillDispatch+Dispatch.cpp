@@ -11,7 +11,6 @@
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/FiringHelpers.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPointer.h"
@@ -243,7 +242,7 @@ void runKind(const SliceConfig& pill, ActionType kind, const std::optional<std::
             }
             break;
         case ActionType::settings:
-            platform::MainQueue::async([] { SidePanelController::shared().show(); });
+            platform::MainQueue::async([] { PillDispatch::showSidePanel(); });
             break;
         case ActionType::cancelConfirm:
             break;

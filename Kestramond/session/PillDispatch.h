@@ -81,6 +81,8 @@ public:
     static std::optional<std::string> practiceFireVia;
     // Sequence pill steps being dispatched right now, nested.
     static int sequencePillDepth;
+    // A settings pill's fire opens the side panel; the app shell fills it in at start-up.
+    static inline void (*showSidePanel)() = [] {};
 };
 
 }  // namespace kestramond

@@ -37,10 +37,13 @@ public:
     // The objects above the session as its own objects reach them (RingPorts.h).
     HandPort& handPort() const { return session_.handPort(); }
     FoldersPort& foldersPort() const { return session_.foldersPort(); }
+    FiringPort& firingPort() const { return session_.firingPort(); }
     CuesPort& cuesPort() const { return session_.cuesPort(); }
     EditModePort& editModePort() const { return session_.editModePort(); }
     ArrangeModePort& arrangeModePort() const { return session_.arrangeModePort(); }
     ArrangeDragPort& arrangeDragPort() const { return session_.arrangeDragPort(); }
+    CarryPort& carryPort() const { return session_.carryPort(); }
+    WarmthPort& warmthPort() const { return session_.warmthPort(); }
 
 protected:
     explicit RingPart(RingSession& session) : session_(session) {}

@@ -1,13 +1,15 @@
 #pragma once
 
-// What the session's own objects (the composition, the clock, the geometry, the pointer) and the
-// pill dispatch ask of the ring's concerns above them, one port per object: the per-frame steps,
-// the hover and folder state they read and reset, the rows edit mode adds seats to. Each object
-// implements its port; `RingSession::handPort()` and its siblings hand them out, defined beside
-// each object. Main thread only.
+// What the session's own objects (the composition, the clock, the geometry, the pointer), the
+// pill dispatch and the concerns below arrange mode (the cues, the dials, the hand) ask of the
+// ring's objects above them, one port per object: the per-frame steps, the hover and folder
+// state they read and reset, the rows edit mode adds seats to, the arrange surfaces the hand
+// drives. Each object implements its port; `RingSession::handPort()` and its siblings hand them
+// out, defined beside each object. Main thread only.
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Kestramond/session/PickerState.h"
 #include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/session/WindowCardState.h"
+#include "Kestramond/view/ArrangeBarAction.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/layout/HubLean.h"
@@ -25,6 +28,7 @@
 namespace kestramond {
 
 class KestramondModel;
+struct ArrangeDeleteHover;
 
 // RingHand: the hub lean and the compass steps each frame, the hover the session resets.
 class HandPort {
@@ -63,6 +67,9 @@ public:
     virtual const std::optional<platform::Uuid>& earlyArrowHold() const = 0;
     virtual bool earlyArrowPending() const = 0;
     virtual bool earlyArrowUnseen() const = 0;
+    // The cues: the hover rung a hover opened at. The dials: a sticky flick selection holds.
+    virtual void setHoverRung(int index) = 0;
+    virtual const std::optional<int>& stickyFlickSelection() const = 0;
 
 protected:
     ~HandPort() = default;
@@ -86,9 +93,30 @@ public:
     virtual std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout,
                                        double hubR2, double orbit, double pillHitR,
                                        double maxReach, bool infiniteReach) const = 0;
+    // The cues: a fire freezes the layer flip where it is.
+    virtual void freezeFlip() = 0;
 
 protected:
     ~FoldersPort() = default;
+};
+
+// RingFiring: the cues clear an inline confirmation; the dials ask whether the session fired.
+class FiringPort {
+public:
+    virtual void clearInlineConfirmState() = 0;
+    virtual bool sessionCommitted() const = 0;
+
+protected:
+    ~FiringPort() = default;
+};
+
+// RingWarmth: the hand's undo parks the panel out of sight.
+class WarmthPort {
+public:
+    virtual void parkPanelInvisible() = 0;
+
+protected:
+    ~WarmthPort() = default;
 };
 
 // RingCues: the click of a layer opening.
@@ -109,6 +137,21 @@ public:
     virtual bool liveEditMode() const = 0;
     virtual void fillPendingAddSeat() = 0;
     virtual platform::Uuid ownID(const SliceConfig& pill) const = 0;
+    // The cues: an add seat no hover sound is made for.
+    virtual bool isInvisibleAddSeat(int index) const = 0;
+    // The hand: the alternates' layer and its latch, the add seats a hover reveals or fills,
+    // the petals' add seats, the hand's glide home.
+    virtual void setAltLayer(bool on) = 0;
+    virtual void syncAltMorphTargets() = 0;
+    virtual void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID) = 0;
+    virtual void releaseAltLayerLatch() = 0;
+    virtual void offerToFillSeat(int index, ArrangeSurface surface) = 0;
+    virtual bool addSeatRevealAbsorbs(int index) = 0;
+    virtual bool petalRevealAbsorbs(int index) = 0;
+    virtual void clearRevealedPetalSeats() = 0;
+    virtual const std::set<int>& revealedAddSeatSlots() const = 0;
+    virtual std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const = 0;
+    virtual void glideHandHome(platform::Point to, const std::string& via) = 0;
 
 protected:
     ~EditModePort() = default;
@@ -120,6 +163,16 @@ public:
     virtual void endDrawnFlight() = 0;
     virtual bool arrangeHeadroomApplied() const = 0;
     virtual double arrangeHeadroomInset() const = 0;
+    // The hand: entering and leaving arrange mode, its layer steps, the bar's undo button, the
+    // minus badge under the pointer, a surface's seat count.
+    virtual void enterArrangeMode(const std::string& via) = 0;
+    virtual void leaveArrange(const std::string& via) = 0;
+    virtual bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via,
+                                    bool feedback) = 0;
+    virtual void arrangeStepLayer(int by) = 0;
+    virtual std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const = 0;
+    virtual std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const = 0;
+    virtual int arrangeSeatCount(ArrangeSurface surface) const = 0;
 
 protected:
     ~ArrangeModePort() = default;
@@ -130,6 +183,12 @@ class ArrangeDragPort {
 public:
     virtual void stepParkedDrag() = 0;
     virtual void publishReorder(const std::function<void()>& changes) = 0;
+    // The hand: a press that may start an arrange drag, the pill under a point, the picker
+    // ring's rebuild, a folder arranged from the root ring.
+    virtual void beginEditPress(platform::Point screenPoint) = 0;
+    virtual std::optional<int> pillUnder(platform::Point screenPoint) const = 0;
+    virtual void rebuildPickerRing() = 0;
+    virtual void setFolderArrangeFromRoot(bool fromRoot) = 0;
 
 protected:
     ~ArrangeDragPort() = default;
@@ -145,6 +204,10 @@ public:
                           const std::optional<std::string>& face,
                           const std::optional<platform::Uuid>& pillID,
                           std::optional<platform::Point> at) = 0;
+    // The hand: the app a dial pill's app-volume turns, and the menu dial under a new hover.
+    virtual std::optional<std::string> dialApp(
+        const std::optional<std::string>& bundleId) const = 0;
+    virtual void menuDialHoverChanged() = 0;
 
 protected:
     ~CarryPort() = default;

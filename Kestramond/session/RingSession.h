@@ -45,11 +45,13 @@ class RingCarry;
 class RingDials;
 class HandPort;
 class FoldersPort;
+class FiringPort;
 class CuesPort;
 class EditModePort;
 class ArrangeModePort;
 class ArrangeDragPort;
 class CarryPort;
+class WarmthPort;
 class HotkeyManager;
 class KestramondModel;
 struct ArrangeDeleteHover;
@@ -187,11 +189,13 @@ public:
     // session (RingPorts.h); each is defined beside the object that answers it.
     HandPort& handPort() const;
     FoldersPort& foldersPort() const;
+    FiringPort& firingPort() const;
     CuesPort& cuesPort() const;
     EditModePort& editModePort() const;
     ArrangeModePort& arrangeModePort() const;
     ArrangeDragPort& arrangeDragPort() const;
     CarryPort& carryPort() const;
+    WarmthPort& warmthPort() const;
 
     // The windows of the session the objects use.
     virtual BackdropWindow& backdropWindow() = 0;

@@ -9,7 +9,6 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/WindowPicker.h"
-#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/windows/WindowHandles.h"
 #include "Kestramond/windows/WindowManager.h"
@@ -132,7 +131,7 @@ void WindowPicker::fire(const SliceConfig& petal) {
     if (auto at = state().targets.find(petal.id); at != state().targets.end())
         target = at->second;
     else
-        target = AppWindowStrips::target(petal.id);
+        target = stripTarget(petal.id);
     auto& workspace = platform::Workspace::shared();
     if (!target) {
         const std::string bundleId = petal.bundleId.value_or("");

@@ -106,6 +106,10 @@ struct WindowPicker {
                                   const std::string& label, bool confirm);
     static std::optional<std::vector<CensusWindow>> windowsForTear(const std::string& bundleId);
     static void fire(const SliceConfig& petal);
+    // The target of a window pill on an app's window strip, which the strips keep; the app shell
+    // fills it in at start-up (none before).
+    static inline std::optional<Target> (*stripTarget)(const platform::Uuid& pillID) =
+        [](const platform::Uuid&) { return std::optional<Target>(); };
 
     // --- Browser sites (main thread) ------------------------------------------------------
     // The pages of the shown petals' browser windows not known yet; `then` only when some were

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/cues/StripRing.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/strips/AppWindowStrips.h"
@@ -216,7 +216,7 @@ void FolderStripController::fire(const SliceConfig& pill, Strip& strip) {
     if (!target)
         if (const auto front = platform::Workspace::shared().frontmostApplication();
             front && front->bundleIdentifier &&
-            *front->bundleIdentifier != InstanceGuard::ownBundleIdentifier())
+            *front->bundleIdentifier != AppPaths::ownBundleIdentifier())
             target = front->bundleIdentifier;
     DebugLog::write("[STRIP] fire " + effective.label + " from " + strip.label() + " → " +
                     target.value_or("-"));

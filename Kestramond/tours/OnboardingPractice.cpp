@@ -3,8 +3,6 @@
 #include <array>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/tours/DiscoverProgress.h"
-#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -35,8 +33,7 @@ SliceConfig practicePill(const std::string& label, const std::string& icon) {
 }
 
 bool practiceWindowLive() {
-    const auto& window = OnboardingWindowController::shared().window;
-    return window && window->isVisible() && window->isOnActiveSpace();
+    return OnboardingPractice::windowLive();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace kestramond {
 inline constexpr const char* kestramondTriggerFired = "KestramondTriggerFired";
 // Posted by the ring session when a ring shows: "lane", "source".
 inline constexpr const char* kestramondMenuDidShow = "KestramondMenuDidShow";
+// Posted by the practice ring with the user info "signal" (a tour's signal, such as "mod-tap").
+inline constexpr const char* kestramondDiscoverSignal = "KestramondDiscoverSignal";
 
 struct OnboardingPractice {
     // Posted when a practice pill fires, with "via": "key" (the direction keys) or "hand".
@@ -29,6 +31,9 @@ struct OnboardingPractice {
     // Hands a ring event ("practice-layer", "practice-folder", "practice-alt") to the lesson on
     // screen; nothing happens unless the lesson's window is live.
     static void signal(const std::string& name);
+    // Whether the onboarding's window shows on the active space; the app shell fills it in at
+    // start-up (it never shows before).
+    static inline bool (*windowLive)() = [] { return false; };
 };
 
 }  // namespace kestramond

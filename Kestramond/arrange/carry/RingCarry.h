@@ -13,6 +13,7 @@
 #include "Kestramond/dials/CornerDialRing.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialScrollTurner.h"
+#include "Kestramond/dials/DialStepper.h"
 #include "Kestramond/session/RingPart.h"
 #include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
@@ -86,13 +87,14 @@ public:
 
     // ---- Dial pills (+DialStep, +DialPanel, +MenuDials) ----
     // Asked at each notch for the app an "app:volume" command turns; none turns nothing.
-    using DialAppSource = std::function<std::optional<std::string>()>;
-    // One closure per swipe or panel: `cw` turns for a positive count, `ccw` otherwise; `step`
-    // is the pill's `dialStep`. Each closure keeps its own fine-notch counter.
+    using DialAppSource = DialStepper::AppSource;
+    // One closure per swipe or panel (DialStepper.h).
     static DialController::Step dialStepper(std::string cw, std::string ccw,
-                                            DialAppSource appVolume, std::optional<double> step);
+                                            DialAppSource appVolume, std::optional<double> step) {
+        return DialStepper::make(std::move(cw), std::move(ccw), std::move(appVolume), step);
+    }
     // The app an app-volume dial with this `bundleId` turns, or none.
-    std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) const;
+    std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) const override;
     // Opens the dial panel for one dial pill (at the pointer when `at` is none); an app-volume
     // dial whose app plays no audio is refused with the cancel feel.
     void openDial(const std::string& cw, const std::string& ccw, const std::string& icon,
@@ -105,7 +107,7 @@ public:
     HotkeyManager* cornerEngine() const override;
     bool replaceParkedPill(const platform::Uuid& id, const SliceConfig& pill) override;
     // Marks the dial pill a scroll would turn now as hovered, and no other.
-    void menuDialHoverChanged();
+    void menuDialHoverChanged() override;
     // One scroll event over the ring; true when a dial pill under the pointer took it.
     bool turnMenuDial(double deltaY, bool isMomentum);
     void endMenuDialTurn();

@@ -13,19 +13,6 @@ namespace kestramond {
 
 namespace {
 
-// Depth first, pre-order: the pill, its children, its alternative's children.
-bool findWalkList(const std::vector<SliceConfig>& pills, const EditMode::SliceVisit& visit) {
-    for (const SliceConfig& pill : pills) {
-        if (visit(pill)) return true;
-        if (pill.children && findWalkList(*pill.children, visit)) return true;
-        if (pill.altActionBox && !pill.altActionBox->empty()) {
-            const SliceConfig& alt = pill.altActionBox->front();
-            if (alt.children && findWalkList(*alt.children, visit)) return true;
-        }
-    }
-    return false;
-}
-
 // The first pill with that id is overwritten whole; children are entered, alternatives not.
 bool findReplaceIn(std::vector<SliceConfig>& pills, const platform::Uuid& id,
                    const SliceConfig& with) {
@@ -44,50 +31,6 @@ const char* findFlag(bool on) {
 }
 
 }  // namespace
-
-void EditMode::walkSlices(const SliceVisit& visit) {
-    ConfigManager::shared().config().forEachLayer(
-        [&visit](const LayerRef&, const std::vector<SliceConfig>& pills) {
-            return findWalkList(pills, visit);
-        });
-}
-
-std::optional<SliceConfig> EditMode::findSlice(const SliceVisit& where) {
-    const SliceConfig* found = nullptr;
-    walkSlices([&](const SliceConfig& pill) {
-        if (!where(pill)) return false;
-        found = &pill;
-        return true;
-    });
-    if (!found) return std::nullopt;
-    return *found;
-}
-
-std::optional<SliceConfig> EditMode::findSlice(const platform::Uuid& id) {
-    return findSlice([&id](const SliceConfig& pill) { return pill.id == id; });
-}
-
-std::optional<SliceConfig> EditMode::altHost(const platform::Uuid& of) {
-    return findSlice([&of](const SliceConfig& pill) {
-        return pill.altActionBox && !pill.altActionBox->empty() &&
-               pill.altActionBox->front().id == of;
-    });
-}
-
-EditMode::SliceIndex EditMode::sliceIndex() {
-    SliceIndex index;
-    walkSlices([&index](const SliceConfig& pill) {
-        index.try_emplace(pill.id, &pill);
-        return false;
-    });
-    return index;
-}
-
-std::optional<SliceConfig> EditMode::findPillOrAlt(const platform::Uuid& id) {
-    if (std::optional<SliceConfig> pill = findSlice(id)) return pill;
-    if (std::optional<SliceConfig> host = altHost(id)) return host->altAction();
-    return std::nullopt;
-}
 
 bool EditMode::replacePillOrAlt(const platform::Uuid& id, const SliceConfig& pill) {
     if (findSlice(id)) return findAndReplaceSlice(id, pill);

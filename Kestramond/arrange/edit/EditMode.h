@@ -11,6 +11,7 @@
 
 #include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditState.h"
+#include "Kestramond/config/SavedPills.h"
 #include "Kestramond/session/RingPart.h"
 #include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
@@ -22,10 +23,10 @@ struct LibraryDragItem;
 
 class EditMode : public RingPart, public EditModePort {
 public:
-    using SliceVisit = std::function<bool(const SliceConfig&)>;
+    using SliceVisit = SavedPills::Visit;
     // Every pill of the walk under its id, the first of the walk where an id repeats; the
     // pointers are into the live configuration and hold until it changes.
-    using SliceIndex = std::unordered_map<platform::Uuid, const SliceConfig*>;
+    using SliceIndex = SavedPills::Index;
 
     explicit EditMode(RingSession& session);
     ~EditMode();
@@ -36,24 +37,32 @@ public:
     // The walk over the saved configuration: menus in walk order, then the site lists; in each
     // list a pill, then its children, then its alternative's children (never the alternative
     // itself). `visit` answers true to stop.
-    static void walkSlices(const SliceVisit& visit);
-    static std::optional<SliceConfig> findSlice(const SliceVisit& where);
-    static std::optional<SliceConfig> findSlice(const platform::Uuid& id);
+    static void walkSlices(const SliceVisit& visit) { SavedPills::walk(visit); }
+    static std::optional<SliceConfig> findSlice(const SliceVisit& where) {
+        return SavedPills::find(where);
+    }
+    static std::optional<SliceConfig> findSlice(const platform::Uuid& id) {
+        return SavedPills::find(id);
+    }
     // The first pill of the walk whose alternative has that id.
-    static std::optional<SliceConfig> altHost(const platform::Uuid& of);
-    static SliceIndex sliceIndex();
-    static std::optional<SliceConfig> findPillOrAlt(const platform::Uuid& id);
+    static std::optional<SliceConfig> altHost(const platform::Uuid& of) {
+        return SavedPills::altHost(of);
+    }
+    static SliceIndex sliceIndex() { return SavedPills::index(); }
+    static std::optional<SliceConfig> findPillOrAlt(const platform::Uuid& id) {
+        return SavedPills::findPillOrAlt(id);
+    }
     bool replacePillOrAlt(const platform::Uuid& id, const SliceConfig& pill);
     // Replaces the first occurrence of the pill in walk order (alternatives not searched) and
     // saves; false when no pill has the id.
     bool findAndReplaceSlice(const platform::Uuid& id, const SliceConfig& pill);
 
     // ---- The alternative layer and the reveal (+AltLayer) ----
-    void setAltLayer(bool on);
-    void syncAltMorphTargets();
+    void setAltLayer(bool on) override;
+    void syncAltMorphTargets() override;
     void startFlipClock();
-    void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
-    void releaseAltLayerLatch();
+    void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID) override;
+    void releaseAltLayerLatch() override;
     void beginAltReveal(const std::string& reason);
     void stepAltReveal(double now) override;
     void cutAltRevealFold();
@@ -77,20 +86,20 @@ public:
     void syncVeilTuner();
     void movePanelTo(platform::Point center, bool animated, std::function<void()> completion,
                      std::optional<double> response, std::optional<double> damping);
-    void glideHandHome(platform::Point to, const std::string& via);
+    void glideHandHome(platform::Point to, const std::string& via) override;
 
     // ---- Add seats (+AddSeats) ----
     static SliceConfig makeAddSeat(int slot, bool revealed);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const override;
     bool addSeatArranging() const;
-    std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
+    std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const override;
     // The root pill at `index` is an add seat with no face.
-    bool isInvisibleAddSeat(int index) const;
-    void offerToFillSeat(int index, ArrangeSurface surface);
+    bool isInvisibleAddSeat(int index) const override;
+    void offerToFillSeat(int index, ArrangeSurface surface) override;
     void rememberAddSeat(int slot, bool inFolder);
     void hideRevealedAddSeats();
-    bool addSeatRevealAbsorbs(int index);
-    bool petalRevealAbsorbs(int index);
+    bool addSeatRevealAbsorbs(int index) override;
+    bool petalRevealAbsorbs(int index) override;
     // The Add pill's action: fills the seat that waits.
     void fillPendingAddSeat() override;
     void addPill(int slot, const LayerRef& ref, bool inFolder);
@@ -135,13 +144,15 @@ public:
     void forgetEditorFocusLibrary();
     void dropAltLayerLatch();
     void clearRevealedAddSeats() override;
-    void clearRevealedPetalSeats();
+    void clearRevealedPetalSeats() override;
     void forgetPendingAddSeat() { state_.pendingAddSeat.reset(); }
     void setEditorFocusActive(bool on);
 
     // What the other objects and tests read.
     const EditState& state() const { return state_; }
-    const std::set<int>& revealedAddSeatSlots() const { return state_.revealedAddSeatSlots; }
+    const std::set<int>& revealedAddSeatSlots() const override {
+        return state_.revealedAddSeatSlots;
+    }
     bool liveEditMode() const override { return state_.liveEditMode; }
     const std::optional<platform::Uuid>& liveEditPillID() const { return state_.liveEditPillID; }
     const std::optional<EditorRoute>& liveEditRouteNow() const { return state_.liveEditRouteNow; }

@@ -23,6 +23,7 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -89,7 +90,7 @@ std::optional<SliceConfig> RingFiring::faceFiring(const SliceConfig& pill) const
 
 std::optional<std::string> RingFiring::silentAppRefusal(const SliceConfig& pill) const {
     if (!pill.isAppVolumeDial()) return std::nullopt;
-    const std::optional<std::string> app = ringCarry().dialApp(pill.bundleId);
+    const std::optional<std::string> app = carryPort().dialApp(pill.bundleId);
     if (!app) return "No app under the pointer";
     if (!AppVolume::shared().hasAudio(*app))
         return AppName::display(*app) + " has no sound to turn";
@@ -121,7 +122,7 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
     // 4: the pill as stored now, unless it is an alternative standing in its host's seat.
     SliceConfig pill = given;
     if (!given.isAltSubstituted) {
-        if (std::optional<SliceConfig> found = EditMode::findSlice(given.id); found && !(*found == given)) {
+        if (std::optional<SliceConfig> found = SavedPills::find(given.id); found && !(*found == given)) {
             pill = *found;
             DebugLog::write([&] {
                 char seconds[32];
@@ -239,7 +240,7 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
                     break;
                 }
             }
-            arrangeMode().enterArrangeMode("pill '" + pill.label + "'");
+            arrangeModePort().enterArrangeMode("pill '" + pill.label + "'");
             return;
         }
     }

@@ -9,7 +9,6 @@
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/session/RingSession.h"
@@ -78,15 +77,11 @@ void RingFiring::commitCompassSeat(const RingHand::CompassSeat& seat, int index,
             ringHand().switchToLane(GrammarEngine::PickerLane::main, RingHand::SwapLean{index, t});
             return;
         case RingHand::CompassSeat::Kind::settingsPanel: {
-            SidePanelController& side = SidePanelController::shared();
-            const bool shown = side.isShowing();
+            const bool shown = sidePanelShowing();
             DebugLog::write(std::string("[COMPASS] seat → side panel ") +
                             (shown ? "(close)" : "(open)"));
             session().dismiss(true, "compass-settings-seat");
-            if (shown)
-                side.hide();
-            else
-                side.show();
+            showSidePanel(!shown);
             return;
         }
         case RingHand::CompassSeat::Kind::lane:

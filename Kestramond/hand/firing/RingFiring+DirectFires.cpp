@@ -11,6 +11,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -66,7 +67,7 @@ void RingFiring::fireSliceDirect(int index) {
             session().dismiss(true, "unspecified");
             return;
         case GrammarEngine::ActivationKind::addSeat:
-            editMode().offerToFillSeat(index, ArrangeSurface::root);
+            editModePort().offerToFillSeat(index, ArrangeSurface::root);
             return;
     }
 }
@@ -78,7 +79,7 @@ void RingFiring::satelliteClicked(int index, bool viaClick) {
         DebugLog::write("[SATELLITE] session already committed → inert");
         return;
     }
-    if (editMode().petalRevealAbsorbs(index)) return;
+    if (editModePort().petalRevealAbsorbs(index)) return;
     const SliceConfig pill = ringFolders().altResolvedPetals(
         model()->satelliteSlices.peek(), false)[static_cast<std::size_t>(index)];
     switch (activationKind(pill)) {
@@ -104,7 +105,7 @@ void RingFiring::satelliteClicked(int index, bool viaClick) {
             session().dismiss(true, "unspecified");
             return;
         case GrammarEngine::ActivationKind::addSeat:
-            editMode().offerToFillSeat(index, ArrangeSurface::satellite);
+            editModePort().offerToFillSeat(index, ArrangeSurface::satellite);
             return;
     }
 }

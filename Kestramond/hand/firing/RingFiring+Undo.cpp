@@ -15,11 +15,11 @@
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -249,7 +249,7 @@ void RingFiring::endUndoWindow(bool exits) {
             if (model()->altLayerActive.peek()) model()->altLayerActive = false;
         }
         ringFolders().setFlipFrozen(false);
-        ringWarmth().parkPanelInvisible();
+        warmthPort().parkPanelInvisible();
     };
     // The fired pill finishes its flight before the panel parks.
     if (exits && model() && model()->firedPill.peek())

@@ -1,4 +1,5 @@
 #include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/session/RingPorts.h"
 
 namespace kestramond {
 
@@ -12,6 +13,11 @@ void RingFiring::setSessionCommitted(bool committed) {
 
 void RingFiring::setFiredThrowLanding(std::optional<platform::Point> landing) {
     firedThrowLanding_ = landing;
+}
+
+// The session's own objects and the concerns below the hand reach this object through its port.
+FiringPort& RingSession::firingPort() const {
+    return ringFiring();
 }
 
 }  // namespace kestramond

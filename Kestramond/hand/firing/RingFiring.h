@@ -13,11 +13,16 @@
 #include "Kestramond/hand/firing/ConfirmHoldState.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 
 namespace kestramond {
 
-class RingFiring : public RingPart {
+class RingFiring : public RingPart, public FiringPort {
 public:
+    // The compass's settings seat: whether the side panel shows, and showing or hiding it; the
+    // app shell fills them in at start-up.
+    static inline bool (*sidePanelShowing)() = [] { return false; };
+    static inline void (*showSidePanel)(bool show) = [](bool) {};
     explicit RingFiring(RingSession& session);
     ~RingFiring();
     RingFiring(const RingFiring&) = delete;
@@ -49,7 +54,7 @@ public:
     void commitConfirmFlank(std::optional<int> flank);
     void retractInlineConfirm();
     void exitInlineConfirm();
-    void clearInlineConfirmState();
+    void clearInlineConfirmState() override;
     // What a direction key in slot 0 to 7 means for the open flanks.
     GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
     bool confirmIsWaiting() const;
@@ -94,7 +99,7 @@ public:
     // What the other objects and tests read.
     const std::optional<SliceConfig>& pendingKeySend() const { return pendingKeySend_; }
     const std::optional<std::string>& pendingKeySendTarget() const { return pendingKeySendTarget_; }
-    bool sessionCommitted() const { return sessionCommitted_; }
+    bool sessionCommitted() const override { return sessionCommitted_; }
     bool confirmRetracting() const { return confirmRetracting_; }
     const std::optional<platform::Point>& firedThrowLanding() const { return firedThrowLanding_; }
     const ConfirmFlowState& confirmFlow() const { return confirmFlow_; }

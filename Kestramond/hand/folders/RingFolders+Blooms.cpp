@@ -22,6 +22,7 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/session/SatCloseState.h"
 #include "Kestramond/tours/OnboardingPractice.h"
@@ -146,8 +147,8 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
     if (model() && parentIndex >= 0 &&
         parentIndex < static_cast<int>(model()->slices.peek().size()))
         slotID = model()->slices.peek()[static_cast<std::size_t>(parentIndex)].id;
-    editMode().latchAltLayerIfNeeded(slotID);
-    editMode().syncAltMorphTargets();
+    editModePort().latchAltLayerIfNeeded(slotID);
+    editModePort().syncAltMorphTargets();
     mark("altLayer");
     // 9, 10.
     ringHand().clearSticky();
@@ -190,8 +191,8 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
             model()->fanOpen = true;
             model()->satelliteParent = parentIndex;
         }
-        editMode().clearRevealedPetalSeats();
-        if (model()) model()->satelliteSlices = editMode().withPetalAddSeats(kids);
+        editModePort().clearRevealedPetalSeats();
+        if (model()) model()->satelliteSlices = editModePort().withPetalAddSeats(kids);
         mark("publish");
         refreshBackdropSpots();
         mark("backdrop");
@@ -233,7 +234,7 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
 void RingFolders::closeSatellite(BloomClose::Reason reason, const std::string& from) {
     // 1.
     ringHand().setSuppressReArmIndex(std::nullopt);
-    arrangeDrag().setFolderArrangeFromRoot(false);
+    arrangeDragPort().setFolderArrangeFromRoot(false);
     ringFiring().clearSatFolderShrink();
     ringHand().forgetDirectionKeys();
     // 2. A way back that ends at the hub lets go of the root pill under the hand.
@@ -271,10 +272,10 @@ void RingFolders::closeSatellite(BloomClose::Reason reason, const std::string& f
     // 6.
     if (model() && model()->rootFlipFreeze.peek()) model()->rootFlipFreeze = std::nullopt;
     // 7.
-    editMode().releaseAltLayerLatch();
+    editModePort().releaseAltLayerLatch();
     std::weak_ptr<bool> alive = weakSelf();
     platform::MainQueue::async([this, alive] {
-        if (!alive.expired()) editMode().syncAltMorphTargets();
+        if (!alive.expired()) editModePort().syncAltMorphTargets();
     });
     // 8.
     if (!open) return;
@@ -289,7 +290,7 @@ void RingFolders::closeSatellite(BloomClose::Reason reason, const std::string& f
     ringHand().setSatCrossingPrev(std::nullopt);
     captureSatCloseSnapshot(SatCloseRun::Kind::folder);
     platform::ui::withAnimation(std::nullopt, [&] {
-        editMode().clearRevealedPetalSeats();
+        editModePort().clearRevealedPetalSeats();
         if (!model()->satelliteSlices.peek().empty())
             model()->satelliteSlices = std::vector<SliceConfig>{};
         if (model()->fanOpen.peek()) model()->fanOpen = false;

@@ -17,6 +17,7 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -82,7 +83,7 @@ void RingFolders::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
     // 6. A stored folder that opens as a strip leaves the ring.
     const bool arranging = model() && model()->editArrangeMode.peek();
     if (folder.openAs == FolderOpenStyle::strip &&
-        stripSource(folder) == FolderStrip::StripSource::folder && !editMode().liveEditMode() &&
+        stripSource(folder) == FolderStrip::StripSource::folder && !editModePort().liveEditMode() &&
         !arranging) {
         std::optional<int> index;
         if (model()) index = foldersIndexOf(model()->slices.peek(), folder.id);
@@ -108,7 +109,7 @@ void RingFolders::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
         return;
     }
     // 7.
-    editMode().latchAltLayerIfNeeded(folder.id);
+    editModePort().latchAltLayerIfNeeded(folder.id);
     // 8. The compass's switch style: a lane folder switches lanes instead of opening.
     if (session().lane() == TriggerStep::Lane::compass && config.compassPillStyle != "drill") {
         if (const auto found = ringHand().picker().pillLanes.find(folder.id);
@@ -127,7 +128,7 @@ void RingFolders::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
     if ((model() && model()->altLayerActive.peek()) ||
         (session().hotkeyManager() && (session().hotkeyManager()->holdsAlternatesKey.load() ||
                                        session().hotkeyManager()->altLocked()))) {
-        editMode().setAltLayer(false);
+        editModePort().setAltLayer(false);
         if (session().hotkeyManager()) session().hotkeyManager()->endAlternates("a folder opened");
     }
     // 10. The form.
@@ -236,7 +237,7 @@ void RingFolders::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
 
 void RingFolders::popSubmenu() {
     FrameMeter::shared().mark("back");
-    editMode().releaseAltLayerLatch();
+    editModePort().releaseAltLayerLatch();
     if (submenuPath_.empty()) return;
     folderCloseHaptic();
     ringHand().clearSticky();

@@ -20,6 +20,7 @@
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -70,7 +71,7 @@ bool RingFolders::mayChangeLayer(LayerCause cause) const {
     if (session().effectiveLayers().size() <= 1) return false;
     if (!submenuPath_.empty() || m.satelliteParent.peek() || m.satCloseParent.peek()) return false;
     if (!LayerJump::causeAllowed(cause, m.editArrangeMode.peek())) return false;
-    if (editMode().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return false;
+    if (editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return false;
     if (m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
         ringHand().stickyFlickSelection() || ringFiring().sessionCommitted())
         return false;
@@ -83,7 +84,7 @@ std::string RingFolders::layerRefusalState() const {
     const bool folder =
         !submenuPath_.empty() || m.satelliteParent.peek() || m.satCloseParent.peek();
     const bool editor =
-        editMode().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek();
+        editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek();
     const bool committed = m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
                            ringHand().stickyFlickSelection() || ringFiring().sessionCommitted();
     return "layers=" + std::to_string(session().effectiveLayers().size()) +
@@ -128,7 +129,7 @@ bool RingFolders::goToLayer(int index, LayerCause cause) {
     if (LayerJump::endsAlternatesLock(index, ringComposition().startLayerIndex()) &&
         m.altLayerActive.peek() &&
         (!session().hotkeyManager() || !session().hotkeyManager()->holdsAlternatesKey.load())) {
-        editMode().setAltLayer(false);
+        editModePort().setAltLayer(false);
         if (session().hotkeyManager())
             session().hotkeyManager()->unlockAlternates("back on the start layer");
     }

@@ -14,6 +14,7 @@
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -104,7 +105,7 @@ int RingFolders::satAltShelfOrdinal(int hostOrd) const {
 
 bool RingFolders::arrangeSeatHoldsRow(ArrangeSurface surface, int seat) const {
     if (surface == ArrangeSurface::satellite) return satRowAtSeat(seat).has_value();
-    return seat >= 0 && seat < arrangeMode().arrangeSpec(ArrangeSurface::root).slotCount;
+    return seat >= 0 && seat < arrangeModePort().arrangeSeatCount(ArrangeSurface::root);
 }
 
 // ---- The bloom ----

@@ -1,4 +1,5 @@
 #include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/input/RingKeys.h"
 
 namespace kestramond {

@@ -130,7 +130,7 @@ public:
     bool stillMomentum(Separation::Act act) const;
     // The folder-close haptic through the navigation cues' 0.12 s gate.
     void folderCloseHaptic();
-    void freezeFlip();
+    void freezeFlip() override;
 
     void setFlipFrozen(bool frozen);
     void setSatCloseDone(std::function<void()> done);
