@@ -7,35 +7,58 @@
 
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/app/FeedbackChipController.h"
+#include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
 #include "Kestramond/diagnostics/DragTrace.h"
+#include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/diagnostics/FlickScope.h"
 #include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/diagnostics/GooAB.h"
+#include "Kestramond/diagnostics/GooClipParity.h"
+#include "Kestramond/diagnostics/GuideBench.h"
+#include "Kestramond/diagnostics/LayoutCoverage.h"
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/diagnostics/OpenCloseProbe.h"
+#include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
+#include "Kestramond/diagnostics/RingScopes.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/RingDials.h"
+#include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/ContextUsage.h"
+#include "Kestramond/feel/FeelStudio.h"
+#include "Kestramond/feel/HapticEditor.h"
+#include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/legend/TogglesView.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/log/UserNotice.h"
+#include "Kestramond/menu/DeveloperScopes.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/panel/ArrangeNavPanel.h"
+#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPresence.h"
 #include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/tours/GestureDemoPopup.h"
+#include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/tours/TimingGuide.h"
@@ -45,6 +68,7 @@
 #include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/InfoCapsuleView.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/RingOnScreen.h"
 #include "Platform/appkit/Screen.h"
 
@@ -167,6 +191,54 @@ void installConcernHooks() {
     };
 }
 
+// The ring's coordinator asks the feedback chip, the side panel and the arrange columns, the tours,
+// the editors and the developer hooks.
+void installCoordinatorHooks() {
+    MenuHooks::showFeedbackChip = [](platform::Window* beside) {
+        FeedbackChipController::shared().show(beside);
+    };
+    MenuHooks::hideFeedbackChip = [] { FeedbackChipController::shared().hide(); };
+    MenuHooks::watchFeedbackChip = [](std::function<void(platform::Rect)> report) {
+        FeedbackChipController::shared().onFrameChange = std::move(report);
+    };
+    MenuHooks::sidePanelYields = [] { SidePanelController::shared().yieldToMenu(); };
+    MenuHooks::hideArrangeColumns = [] { ArrangeSidePanels::hide(); };
+    MenuHooks::menuOpened = [](bool practice) { NudgeCenter::menuOpened(practice); };
+    MenuHooks::contextUsed = [](const std::string& bundleId) { ContextUsage::bump(bundleId); };
+    MenuHooks::prewarmArrangeColumns = [](KestramondModel& live, bool heavy) {
+        if (heavy) PillLibraryPanel::shared().prewarm(live);
+        TrayPanel::shared().prewarm();
+        ArrangeNavPanel::shared().prewarm();
+    };
+    MenuHooks::prewarmLibraryRows = [] { PillLibraryPanel::shared().prewarmRowsForFrontApp(); };
+    // The goo A/B run (every build), then the developer hooks (each decides for itself whether
+    // it acts in this build).
+    MenuHooks::observeDeveloperHooks = [] {
+        GooAB::observe();
+        OpenCloseProbe::observe();
+        PillChip::observeSnapshotProbe();
+        FeelStudio::observeSnapshotProbe();
+        HapticEditor::observeSnapshotProbe();
+        SoundPicker::observeSnapshotProbe();
+        ConfettiWindow::observeSnapshotProbe();
+        GestureDemoPopup::observeSnapshotProbe();
+        OnboardingWindowController::observeSnapshotProbe();
+        AddShortcutSheet::observeSnapshotProbe();
+        SidePanelSnapshot::observe();
+        ArrangeNavPanel::observeSnapshotProbe();
+        AnimSpeedChip::shared().showIfDev();
+        PerfRun::observe();
+        PerfRun::observeSurfaces();
+        RedrawCensus::observe();
+        EmergeParity::observe();
+        GooClipParity::observe();
+        LayoutCoverage::observe();
+        GuideBench::showIfDev();
+        TrailProbe::observe();
+    };
+    DeveloperScopes::make = [] { return std::unique_ptr<DeveloperScopes>(new RingScopes); };
+}
+
 // The developer probes take the reports of the floors below.
 void installProbeHooks() {
     Probes::trailMark = [](int kind, platform::Point point) { TrailProbe::mark(kind, point); };
@@ -231,6 +303,9 @@ void installProbeHooks() {
     Probes::stallWatch = [](const std::string& label, double seconds) {
         StallTracer::shared().watch(label, seconds);
     };
+    Probes::stallStop = [] { StallTracer::shared().stop(); };
+    Probes::openNoted = [] { OpenHistory::note(); };
+    Probes::warmRingStates = [] { EmergeParity::warm(); };
     Probes::arrangeArmed = [](const std::string& via) { ArrangeProbe::arm(via); };
     Probes::libraryBodyBuilt = [] { ArrangeProbe::libraryBody(); };
     Probes::libraryCardsBuilt = [](double ms, const std::string& why) {
@@ -247,6 +322,7 @@ void installFloorHooks() {
     installPictureHooks();
     installSessionHooks();
     installConcernHooks();
+    installCoordinatorHooks();
     installProbeHooks();
 }
 

@@ -12,8 +12,6 @@
 
 namespace kestramond {
 
-platform::Date appLaunchDate;
-
 namespace {
 
 // The system's process list holds at most this many identifiers per sweep.

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/log/LaunchDate.h"
 #include "Platform/foundation/Date.h"
 #include "Platform/foundation/NotificationCenter.h"
 
 namespace kestramond {
-
-// The moment the entry point began; set once by the entry point.
-extern platform::Date appLaunchDate;
 
 struct InstanceGuard {
     static constexpr double kSweepInterval = 20;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"

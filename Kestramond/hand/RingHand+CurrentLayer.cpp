@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/hand/RingHand.h"

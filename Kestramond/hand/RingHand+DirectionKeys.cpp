@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/cues/RingCues.h"

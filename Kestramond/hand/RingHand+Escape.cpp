@@ -1,7 +1,6 @@
 // Escape unwinds the open ring one level per press: direction keys held, an inline confirmation,
 // a search, arrange mode, an open bloom, a submenu, and last the ring itself.
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"

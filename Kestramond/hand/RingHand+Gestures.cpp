@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/CommitState.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"

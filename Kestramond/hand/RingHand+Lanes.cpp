@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "Kestramond/actions/OpenApps.h"
-#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/CompassLeanState.h"
 #include "Kestramond/hand/PickerLaneName.h"

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "Kestramond/arrange/carry/RingCarry.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"

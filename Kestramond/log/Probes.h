@@ -131,6 +131,10 @@ struct Probes {
     static inline void (*stallStart)() = [] {};
     static inline void (*stallWatch)(const std::string& label, double seconds) =
         [](const std::string&, double) {};
+    static inline void (*stallStop)() = [] {};
+    // An open noted in the open history; the stored ring states drawn once, off screen.
+    static inline void (*openNoted)() = [] {};
+    static inline void (*warmRingStates)() = [] {};
 
     // ---- The arrange probe (main thread) ----
     // Arrange mode opened (`via` says how); the library column's body and its cards rebuilt.

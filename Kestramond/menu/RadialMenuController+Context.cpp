@@ -6,10 +6,10 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
-#include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingPointer.h"
@@ -223,7 +223,7 @@ std::optional<RingSession::SessionContext> RadialMenuController::resolveSessionC
     }
     state_.explicitTargetBundleId.reset();
     // 8.
-    if (state_.lane == TriggerStep::Lane::context) ContextUsage::bump(frontBid);
+    if (state_.lane == TriggerStep::Lane::context) MenuHooks::contextUsed(frontBid);
     // 9. The blocklist.
     if (!frontBid.empty() && std::find(config.appBlacklist.begin(), config.appBlacklist.end(),
                                        frontBid) != config.appBlacklist.end()) {

@@ -6,13 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/app/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/hand/RingHand.h"
@@ -22,11 +20,12 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingPointer.h"
@@ -69,7 +68,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     FiredToast::hideArmHint();
     ringHand().setLiftPending(std::nullopt);
     ringHand().forgetCompassFinish();
-    frameScopeWindow_.menuDidClose();
+    if (developerScopes_) developerScopes_->menuDidClose();
     // 7. The Pomodoro capsule takes over from the ring's hub clock.
     if (state_.model && state_.model->pomodoro.peek().run != Pomodoro::Run::idle) {
         std::weak_ptr<bool> alive = weakSelf();
@@ -197,11 +196,11 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (!state_.handoverInProgress) {
         legendWindow_.hide();
         togglesWindow_.hide();
-        FeedbackChipController::shared().hide();
+        MenuHooks::hideFeedbackChip();
         menuNameWindow_.hide();
         if (!state_.sidePanelHoldsVeil) closeVeil(animated);
         parkedFromFrame_.reset();
-        ArrangeSidePanels::hide();
+        MenuHooks::hideArrangeColumns();
     }
     // 41.
     state_.lane = TriggerStep::Lane::main;
@@ -210,7 +209,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // 42.
     if (!state_.handoverInProgress) {
         if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(false);
-        StallTracer::shared().stop();
+        Probes::stallStop();
         removeEventMonitors();
     }
     // 43, 44.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/app/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
@@ -19,6 +18,7 @@
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/session/PillDispatch.h"
@@ -221,9 +221,9 @@ void RadialMenuController::installSessionCallbacks() {
         surfaces.togglesFrame = frame;
         state_.hotkeyManager->setSurfaces(surfaces);
     };
-    FeedbackChipController::shared().onFrameChange = [this, alive](platform::Rect frame) {
+    MenuHooks::watchFeedbackChip([this, alive](platform::Rect frame) {
         if (!alive.expired() && state_.hotkeyManager) state_.hotkeyManager->setFeedbackFrame(frame);
-    };
+    });
     if (!engine) return;
     engine->onPressureStage = [this, alive](int stage) {
         if (!alive.expired()) ringHand().handlePressure(stage, 0);

@@ -8,12 +8,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Kestramond/app/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
@@ -23,12 +21,12 @@
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/log/Probes.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GrainView.h"
 #include "Kestramond/overlays/TetherWindowController.h"
-#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingClock.h"
@@ -37,7 +35,6 @@
 #include "Kestramond/session/RingPointer.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/session/WindowPicker.h"
-#include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -160,13 +157,13 @@ void RadialMenuController::show() {
         }
     }
     // 6.
-    SidePanelController::shared().yieldToMenu();
+    MenuHooks::sidePanelYields();
     // 7. The notice goes out before the context is resolved, so also when it is refused.
     platform::NotificationCenter::default_().post(kMenuDidShow,
                                                   {{"lane", std::string(showLaneWord(state_.lane))},
                                                    {"source", HotkeyManager::lastOpen.source}});
     // 8 to 10.
-    NudgeCenter::menuOpened(OnboardingPractice::isLive());
+    MenuHooks::menuOpened(OnboardingPractice::isLive());
     if (!state_.handoverInProgress)
         state_.sessionOpen =
             SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
@@ -437,7 +434,7 @@ void RadialMenuController::show() {
     stamp("cursorTicker");
     // 36.
     ++state_.openCount;
-    OpenHistory::note();
+    Probes::openNoted();
     const platform::ProcessStats baseline = platform::ProcessStats::now();
     state_.lastOpenAt = t0;
     ringWarmth().setRehearsing(false);
@@ -475,7 +472,7 @@ void RadialMenuController::show() {
     if (!state_.handoverInProgress) {
         const double sideStart = clock.uptime();
         if (config.showToggles) togglesWindow_.show(&thePanel);
-        FeedbackChipController::shared().show(&thePanel);
+        MenuHooks::showFeedbackChip(&thePanel);
         if (config.showLegend) legendWindow_.show(&thePanel);
         if (clock.uptime() - sideStart > kShowPhaseReport)
             DebugLog::write(
@@ -530,7 +527,7 @@ void RadialMenuController::show() {
             showSessionVeil(*screen);
             veilTime = clock.uptime() - veilStart;
         }
-        frameScopeWindow_.menuDidOpen();
+        if (developerScopes_) developerScopes_->menuDidOpen();
         if (std::max({pinTime, makeKeyTime, screenTime, veilTime}) > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] pin=%.0f makeKey=%.0f (cpu %.1f) screen=%.0f "

@@ -11,13 +11,13 @@
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/LiveLog.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/session/PillDispatch.h"
@@ -25,7 +25,6 @@
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
-#include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -99,14 +98,7 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
 
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
-    if (config.showFlickScope)
-        flickScopeWindow_.show();
-    else
-        flickScopeWindow_.hide();
-    LiveLog::shared().sync(config.showLiveLog);
-    FingerBadge::shared().sync(config.showFingerBadge);
-    frameScopeWindow_.sync(config.showFPS);
-    IntroTestButtons::sync(config.showIntroTestButtons);
+    if (developerScopes_) developerScopes_->sync(config);
     ringWarmth().syncAlwaysOnTrail();
     if (!state_.hotkeyManager) return;
     state_.hotkeyManager->onAnyClick = [](bool down) {
@@ -118,7 +110,7 @@ void RadialMenuController::syncFlickScope() {
     if (config.showFlickScope) {
         const std::weak_ptr<bool> alive = weakSelf();
         state_.hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
-            if (!alive.expired()) flickScopeWindow_.ingestMove(p);
+            if (!alive.expired() && developerScopes_) developerScopes_->ingestMove(p);
         };
     } else {
         state_.hotkeyManager->onAnyMouseMoved = nullptr;

@@ -13,15 +13,14 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/WindowPreviewCard.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/session/RingContentRoot.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/session/RingPointer.h"
@@ -191,9 +190,7 @@ void RingWarmth::prewarmSwitcherNames() {
 void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
     // 1 to 3.
     KestramondModel& live = session().ensureModel();
-    if (heavy) PillLibraryPanel::shared().prewarm(live);
-    TrayPanel::shared().prewarm();
-    ArrangeNavPanel::shared().prewarm();
+    MenuHooks::prewarmArrangeColumns(live, heavy);
     arrangeMode().publishArrangeNav();
     StandInCalls::record("RadialMenuController.publishArrangeLayerRow");
     // 4. The digits' widths, measured once in the face the counters use.
@@ -201,9 +198,9 @@ void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
                                           platform::drawing::FontDesign::rounded)
         .measure("0123456789");
     // 5. Every stored ring state drawn once, invisibly, so the first open finds warm sprites.
-    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { EmergeParity::warm(); });
+    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { Probes::warmRingStates(); });
     platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter, [] {
-        PillLibraryPanel::shared().prewarmRowsForFrontApp();
+        MenuHooks::prewarmLibraryRows();
         // The warm-ups' passing allocations are over: their free pages go back to the system.
         platform::MainQueue::asyncAfter(kPrewarmHeapReturnAfter, [] { platform::returnFreeHeap(); });
     });

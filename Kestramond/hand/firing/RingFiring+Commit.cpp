@@ -6,11 +6,9 @@
 #include <cstdio>
 
 #include "Kestramond/actions/AppVolume.h"
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/carry/RingCarry.h"
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/SavedPills.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/hand/RingHand.h"

@@ -1,7 +1,6 @@
 // Firing a root pill or petal at once, or arming a tether to a root pill for a later release or
 // click; and the end of a folder pill's shrink once its folder opens or closes.
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"

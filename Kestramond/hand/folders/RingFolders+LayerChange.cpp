@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"

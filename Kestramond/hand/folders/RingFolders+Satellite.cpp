@@ -7,8 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/Probes.h"

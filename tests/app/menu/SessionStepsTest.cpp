@@ -100,11 +100,11 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             EXPECT_EQ(opens(), before + 1) << "the reminders count the open";
             EXPECT_TRUE(sidePanelsUp());
             StandInCalls::clear();
-            const int token = ring().frameScopeWindow().openToken();
+            const int token = ring().developerScopes()->frameScopeOpenToken();
             ring().dismiss(true, "unspecified");
             EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
             EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
-            EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
+            EXPECT_EQ(ring().developerScopes()->frameScopeOpenToken(), token + 1)
                 << "the HUD hears the close";
         } else {
             openMain();
