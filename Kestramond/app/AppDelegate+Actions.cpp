@@ -1,9 +1,9 @@
 // The app menu's actions and the setting switches that the menu and the side panel call.
 #include <algorithm>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/app/FeedbackReporter.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"

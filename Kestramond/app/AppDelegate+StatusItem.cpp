@@ -1,8 +1,8 @@
 // The status item, the app menu it opens and the main menu.
 #include <algorithm>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/AppDelegate.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/log/AppPaths.h"

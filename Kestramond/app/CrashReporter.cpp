@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/InstanceGuard.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/SystemDialog.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/CrashReporter.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Application.h"

@@ -6,11 +6,11 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/LibraryDragState.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"

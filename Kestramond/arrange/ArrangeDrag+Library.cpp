@@ -2,8 +2,8 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/session/RingSession.h"
 
 namespace kestramond {

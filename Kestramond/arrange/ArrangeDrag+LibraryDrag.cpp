@@ -3,9 +3,9 @@
 // the library badge's look at where a pill lives.
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/session/ArrangeDragState.h"

@@ -7,7 +7,7 @@
 
 #include "Kestramond/arrange/CompassHistoryState.h"
 #include "Kestramond/arrange/LibraryDragState.h"
-#include "Kestramond/arrange/LibraryRing.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingPart.h"
 #include "Kestramond/session/RingPorts.h"

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 

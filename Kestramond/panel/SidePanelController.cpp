@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/app/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
@@ -14,8 +14,6 @@
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/FillingView.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/session/RadialMenuPanel.h"
@@ -23,6 +21,8 @@
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
+#include "Kestramond/windows/FillingView.h"
 #include "Kestramond/windows/FirstMouseHostingView.h"
 #include "Kestramond/windows/Screens.h"
 #include "Kestramond/windows/StationarySpace.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/AppDelegate.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/panel/SidePanelController.h"

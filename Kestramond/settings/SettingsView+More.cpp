@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/CrashReporter.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/SettingsRow.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
 
 namespace kestramond {
 

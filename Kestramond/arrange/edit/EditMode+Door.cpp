@@ -5,12 +5,12 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/AppPicker.h"

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/folders/RingFolders.h"
@@ -16,8 +18,6 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"

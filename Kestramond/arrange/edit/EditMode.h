@@ -9,9 +9,9 @@
 #include <functional>
 #include <unordered_map>
 
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/arrange/edit/EditState.h"
 #include "Kestramond/config/SavedPills.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/session/RingPart.h"
 #include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/view/LibraryDrag.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/library/LibraryCategory.h"
 #include "Platform/appkit/Workspace.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/faces/PillChip.h"

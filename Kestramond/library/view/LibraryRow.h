@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/config/PillHome.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "KestramondCore/library/SuggestionRank.h"
 #include "Platform/foundation/Date.h"
 

@@ -1,7 +1,7 @@
 #include "Kestramond/library/view/LibraryRowStack.h"
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/LibraryRing.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/view/LibraryListRow.h"
 #include "Kestramond/usage/LibraryIdentity.h"
 #include "Kestramond/view/kit/SectionKit.h"

@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/log/DebugLog.h"

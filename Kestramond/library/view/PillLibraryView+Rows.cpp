@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <set>
 
-#include "Kestramond/arrange/LibraryRing.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/PillFacts.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"

@@ -8,7 +8,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/LayerPopoverController.h"
-#include "Kestramond/panel/ArrangeNavModel.h"
+#include "Kestramond/arrange/columns/ArrangeNavModel.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"

@@ -7,7 +7,7 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/LayerPopoverController.h"
-#include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/RingComposition.h"
 #include "Kestramond/session/RingGeometry.h"

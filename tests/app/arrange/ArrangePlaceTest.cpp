@@ -6,10 +6,10 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/arrange/LibraryDragItem.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/usage/LibraryIdentity.h"

@@ -5,8 +5,8 @@
 
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/session/PillDispatch.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "tests/app/dispatch/DispatchFixture.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "EditFixture.h"
-#include "Kestramond/arrange/LibraryDragItem.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/overlays/FiredToast.h"
 
 namespace kestramond::testing {

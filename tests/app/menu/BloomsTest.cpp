@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
-#include "Kestramond/tours/OnboardingPractice.h"
-#include "Platform/foundation/NotificationCenter.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/foundation/NotificationCenter.h"
 
 #include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/hand/folders/RingFolders.h"

@@ -2,9 +2,9 @@
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/panel/ArrangeNavModel.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/ArrangeNavView.h"
+#include "Kestramond/arrange/columns/ArrangeNavModel.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/ArrangeNavView.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Kestramond/view/kit/SectionKit.h"

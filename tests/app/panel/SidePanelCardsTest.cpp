@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "Kestramond/app/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/config/DesignProfile.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"

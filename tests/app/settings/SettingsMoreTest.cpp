@@ -1,4 +1,4 @@
-#include "Kestramond/app/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/StandInCalls.h"

@@ -3,9 +3,9 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/app/CrashReporter.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/DialController.h"

@@ -1,8 +1,8 @@
 #include <any>
 #include <functional>
 
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/FeedbackReporter.h"
-#include "Kestramond/app/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/StandInCalls.h"

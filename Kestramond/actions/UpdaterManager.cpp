@@ -1,4 +1,4 @@
-#include "Kestramond/app/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 
 #include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Bundle.h"

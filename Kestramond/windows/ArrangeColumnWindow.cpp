@@ -1,6 +1,6 @@
-#include "Kestramond/panel/ArrangeColumnWindow.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 
-#include "Kestramond/panel/FillingView.h"
+#include "Kestramond/windows/FillingView.h"
 #include "Kestramond/windows/FirstMouseHostingView.h"
 #include "Kestramond/windows/PanelSlide.h"
 #include "Kestramond/windows/StationarySpace.h"

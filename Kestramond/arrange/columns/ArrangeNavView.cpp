@@ -1,4 +1,4 @@
-#include "Kestramond/panel/ArrangeNavView.h"
+#include "Kestramond/arrange/columns/ArrangeNavView.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Kestramond/panel/ArrangeNavModel.h"
+#include "Kestramond/arrange/columns/ArrangeNavModel.h"
 #include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/ui/View.h"
 

@@ -1,10 +1,10 @@
-#include "Kestramond/panel/ArrangeSidePanels.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/session/RingPresence.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 
 namespace kestramond {
 

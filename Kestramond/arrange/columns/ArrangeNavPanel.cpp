@@ -1,14 +1,14 @@
-#include "Kestramond/panel/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
 
 #include <string>
 
+#include "Kestramond/arrange/columns/ArrangeNavModel.h"
+#include "Kestramond/arrange/columns/ArrangeNavView.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/ArrangeNavModel.h"
-#include "Kestramond/panel/ArrangeNavView.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/session/RingPresence.h"
 #include "Kestramond/view/kit/CardGlassChoice.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

@@ -1,16 +1,16 @@
-#include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/TrayColumnView.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/kit/CardGlassChoice.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

@@ -1,4 +1,4 @@
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
 
 #include <array>
 
