@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Kestramond/config/RadialConfig.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -28,7 +29,9 @@ namespace kestramond {
 
 class RadialMenuController;
 
-class AppDelegate : public platform::ApplicationDelegate, public platform::MenuDelegate {
+class AppDelegate : public platform::ApplicationDelegate,
+                    public platform::MenuDelegate,
+                    public SidePanelApp {
 public:
     // The two process activities: the ring must open at once at any moment.
     static constexpr std::uint64_t kLatencyActivityOptions = 0xFF00EFFFFF;
@@ -124,21 +127,21 @@ public:
 
     // Setting switches: each sets its field on a copy of the configuration, saves, applies the
     // change and logs the new value.
-    void setTrail(bool on);
-    void setGlideTrail(bool on);
-    void setPomodoro(bool on);
+    void setTrail(bool on) override;
+    void setGlideTrail(bool on) override;
+    void setPomodoro(bool on) override;
     void setFPS(bool on);
-    void setHyperKey(bool on);
+    void setHyperKey(bool on) override;
     void setCursorStyle(const std::string& raw);
-    void setCursorScope(const std::string& raw);
-    void setCustomPointer(bool on);
-    void setSpotlight(bool on);
-    void setRoundBottomCorners(bool on);
+    void setCursorScope(const std::string& raw) override;
+    void setCustomPointer(bool on) override;
+    void setSpotlight(bool on) override;
+    void setRoundBottomCorners(bool on) override;
 
     // The app menu's actions.
     void checkForUpdatesFromMenu();
     void openBugReporter();
-    void openOnboarding();
+    void openOnboarding() override;
     void openNextTour();
     void openDiscoverCard();
     void toggleReminders();

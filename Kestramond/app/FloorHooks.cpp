@@ -7,12 +7,16 @@
 
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/app/CrashReporter.h"
 #include "Kestramond/app/FeedbackChipController.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/columns/ArrangeNavPanel.h"
 #include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 #include "Kestramond/arrange/columns/TrayPanel.h"
+#include "Kestramond/arrange/edit/EditorDoors.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
+#include "Kestramond/diagnostics/DevSnapshot.h"
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/diagnostics/FlickScope.h"
@@ -33,7 +37,10 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/ContextUsage.h"
+#include "Kestramond/editor/EditorShellWindowController.h"
+#include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -51,10 +58,12 @@
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/panel/SidePanelDevAids.h"
 #include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/session/RingPresence.h"
 #include "Kestramond/session/WindowPicker.h"
+#include "Kestramond/settings/SettingsView.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
@@ -71,6 +80,7 @@
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/RingOnScreen.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond {
 
@@ -177,6 +187,39 @@ void installSessionHooks() {
 
 // The concerns of the open ring ask the program's windows.
 void installConcernHooks() {
+    EditorDoors::shellPanel = [] { return EditorShellWindowController::shared().panel; };
+    EditorDoors::presentShell = [](const EditorRoute& route, EditorShellHandlers handlers,
+                                   bool centred) {
+        EditorShellWindowController::shared().present(route, std::move(handlers), centred);
+    };
+    EditorDoors::showInShell = [](const EditorRoute& route) {
+        EditorShellWindowController& shell = EditorShellWindowController::shared();
+        shell.stack = {route};
+        shell.rebuild(false);
+    };
+    EditorDoors::closeShell = [] { EditorShellWindowController::shared().close(); };
+    EditorDoors::quickPanel = [] { return QuickEditWindowController::shared().panel; };
+    EditorDoors::presentQuick = [](EditorDoors::QuickEdit q) {
+        QuickEditWindowController& quick = QuickEditWindowController::shared();
+        quick.onConfirmClose = std::move(q.confirmClose);
+        quick.onDiscard = std::move(q.discard);
+        quick.present(q.slice, q.leftEdge, q.centerY, std::move(q.pickApp),
+                      std::move(q.configureChildren), std::move(q.save), std::move(q.liveChange),
+                      std::move(q.closed));
+    };
+    EditorDoors::childrenEditorOpen = [] {
+        return ChildrenEditorWindowController::shared().isOpen();
+    };
+    EditorDoors::closeChildrenEditor = [] { ChildrenEditorWindowController::shared().close(); };
+    EditorDoors::showChildrenEditor = [](std::vector<SliceConfig> children,
+                                         EditorShellHandlers::ChildrenChosen done) {
+        ChildrenEditorWindowController::shared().show("", std::move(children), std::nullopt,
+                                                      false, std::nullopt, std::move(done));
+    };
+    ArrangeMode::hideShownSidePanel = [] {
+        if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
+            SidePanelController::shared().hide();
+    };
     RingFiring::sidePanelShowing = [] { return SidePanelController::shared().isShowing(); };
     RingFiring::showSidePanel = [](bool show) {
         SidePanelController& side = SidePanelController::shared();
@@ -237,6 +280,29 @@ void installCoordinatorHooks() {
         TrailProbe::observe();
     };
     DeveloperScopes::make = [] { return std::unique_ptr<DeveloperScopes>(new RingScopes); };
+}
+
+// The program's windows ask the app shell and the developer aids.
+void installWindowHooks() {
+    SidePanelDevAids::speedChipEnabled = [] { return AnimSpeedChip::enabled(); };
+    SidePanelDevAids::setSpeedChip = [](bool on) {
+        platform::UserDefaults::standard().set(AnimSpeedChip::kEnabledKey, on);
+        if (on)
+            AnimSpeedChip::shared().showIfDev();
+        else
+            AnimSpeedChip::shared().close();
+    };
+    SidePanelDevAids::setGuideBench = [](bool on) {
+        platform::UserDefaults::standard().set(GuideBench::kDefaultsKey, on);
+        if (on)
+            GuideBench::showIfDev();
+        else
+            GuideBench::hide();
+    };
+    SidePanelDevAids::snapshot = [](const platform::Screen& screen, const std::string& name) {
+        DevSnapshot::capture(screen, name);
+    };
+    SettingsView::composeBugReport = [] { CrashReporter::shared().composeReport("bug", "", true); };
 }
 
 // The developer probes take the reports of the floors below.
@@ -323,6 +389,7 @@ void installFloorHooks() {
     installSessionHooks();
     installConcernHooks();
     installCoordinatorHooks();
+    installWindowHooks();
     installProbeHooks();
 }
 

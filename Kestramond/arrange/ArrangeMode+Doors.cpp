@@ -21,7 +21,6 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/session/ArrangeEntryLine.h"
 #include "Kestramond/session/RingClock.h"
@@ -104,8 +103,7 @@ void ArrangeMode::enterArrangeMode(const std::string& via) {
     arrangeExitBeats_ = 0;
     Probes::arrangeArmed(via);
     ArrangeMotion::shared().reset();
-    if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
-        SidePanelController::shared().hide();
+    hideShownSidePanel();
     editMode().cutAltRevealFold();
     editMode().beginAltReveal(via);
     // 9 to 12.

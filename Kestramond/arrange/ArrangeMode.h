@@ -31,6 +31,9 @@ class ArrangeMode : public RingPart,
                     public SidePanelRing,
                     public ArrangeModePort {
 public:
+    // Arrange mode hides the settings side panel while it shows; the app shell fills it in at
+    // start-up.
+    static inline void (*hideShownSidePanel)() = [] {};
     struct ArrangeStore;        // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct EmptySeatBox {

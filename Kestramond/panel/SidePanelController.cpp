@@ -7,13 +7,12 @@
 #include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/diagnostics/DevSnapshot.h"
 #include "Kestramond/feel/FeelSnapshot.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/panel/SidePanelDevAids.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/session/RadialMenuPanel.h"
@@ -153,7 +152,7 @@ SidePanelController::Shown SidePanelController::shownNow() const {
     if (auto rule = Nudge::suggested(NudgeCenter::state())) now.nudge = rule->tourID;
     now.reduceTransparency = platform::Workspace::shared().reduceTransparency() ||
                              store.config().appearance.reduceTransparency;
-    now.switches = {sidePanelDefault("dev.armCharge"),  AnimSpeedChip::enabled(),
+    now.switches = {sidePanelDefault("dev.armCharge"),  SidePanelDevAids::speedChipEnabled(),
                     sidePanelDefault("dev.guideBench"), sidePanelDefault("dev.fastHandGlide"),
                     RingFolders::folderGlideAlways(),   SuggestionNudger::enabled()};
     return now;
@@ -202,7 +201,7 @@ void SidePanelController::show() {
     if (platform::UserDefaults::standard().boolean(kSnapshotKey).value_or(false)) {
         const platform::Screen shot = *screen;
         platform::MainQueue::asyncAfter(0.8,
-                                        [shot] { DevSnapshot::capture(shot, "panel-snapshot"); });
+                                        [shot] { SidePanelDevAids::snapshot(shot, "panel-snapshot"); });
     }
     armClosingGate();
     mark("veil");

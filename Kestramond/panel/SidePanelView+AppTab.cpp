@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "Kestramond/actions/UpdaterManager.h"
-#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/BuildInfo.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
@@ -134,7 +134,7 @@ ui::View SidePanelView::discoverCardContent() const {
 ui::View SidePanelView::extrasCardContent() const {
     return toggleRow("Pomodoro", "Two-finger swipe up over an open menu starts a block", "timer",
                      bind(&SidePanelState::pomodoroOn), [](bool on) {
-                         if (AppDelegate* app = appDelegate()) app->setPomodoro(on);
+                         if (SidePanelApp* app = appDelegate()) app->setPomodoro(on);
                      });
 }
 
@@ -201,7 +201,7 @@ ui::View SidePanelView::aboutMain() const {
         ui::HStack({capsuleButton("Show Intro",
                                   [] {
                                       SidePanelController::shared().hide();
-                                      if (AppDelegate* app = appDelegate()) app->openOnboarding();
+                                      if (SidePanelApp* app = appDelegate()) app->openOnboarding();
                                   }),
                     capsuleButton("Reset All Settings", [] { confirmReset(); })},
                    10)

@@ -2,11 +2,11 @@
 // glass and the veil's sliders. Every appearance write also becomes the active design profile's
 // appearance, so the profile always holds the look the user sees.
 
-#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/kit/SectionKit.h"

@@ -32,7 +32,7 @@
 
 namespace kestramond {
 
-class AppDelegate;
+class SidePanelApp;
 
 // The panel's copies, as the view keeps them (one state of the view's element).
 struct SidePanelState {
@@ -296,7 +296,7 @@ struct SidePanelView {
 
     // The program's own delegate, or none: under another delegate its switches change only the
     // panel's copies.
-    static AppDelegate* appDelegate();
+    static SidePanelApp* appDelegate();
     // An appearance write: the active design profile takes the new appearance in the same save.
     static void writeLook(const std::function<void(RadialConfig&)>& change);
 

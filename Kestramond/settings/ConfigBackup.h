@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "Kestramond/windows/SystemPanel.h"
+
 namespace kestramond {
 
 struct ConfigBackup {
@@ -13,7 +15,7 @@ struct ConfigBackup {
     static constexpr std::string_view kImportTitle = "Import Drovu config";
     static constexpr std::string_view kProposedName = "kestramond-config.json";
     // The panels offer JSON files only.
-    static constexpr std::string_view kJsonContentType = "public.json";
+    static constexpr std::string_view kJsonContentType = SystemPanel::kJsonContentType;
 
     // Writes the configuration held in memory (not the file on disk) to the chosen file; a
     // cancelled panel, or an encoding or writing error, ends silently.

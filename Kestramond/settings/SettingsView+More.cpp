@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "Kestramond/actions/UpdaterManager.h"
-#include "Kestramond/app/CrashReporter.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/SettingsRow.h"
@@ -155,7 +154,7 @@ ui::View SettingsView::moreContent() {
             .tag("more.updates"),
         ui::View(SettingsRowDivider{}),
         moreLinkRow("envelope.badge", "Report a Problem...", "Opens an email draft with diagnostics attached",
-                    [] { CrashReporter::shared().composeReport("bug", "", true); })
+                    [] { composeBugReport(); })
             .tag("more.report"),
         ui::View(SettingsRowDivider{}),
         moreLinkRow("sparkles", "Suggestions", "Menu ideas based on your apps",

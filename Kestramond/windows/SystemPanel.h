@@ -5,6 +5,7 @@
 // zone in which the ring does not take pointer events. Main thread only.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
@@ -16,6 +17,8 @@ namespace kestramond {
 struct SystemPanel {
     // Above the program's floating panels (102) and its pickers (103).
     static constexpr platform::WindowLevel kLevel = 106;
+    // The content type of the JSON files the program's panels offer.
+    static constexpr std::string_view kJsonContentType = "public.json";
 
     // Raises and centres the panel, activates the program and makes the panel key; remembers it
     // and reports its moves, resizes, occlusion changes and close as window changes. The caller

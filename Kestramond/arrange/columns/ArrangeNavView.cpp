@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/session/RingPresence.h"
+#include "Kestramond/view/kit/PanelLook.h"
 #include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Animation.h"
 #include "Platform/ui/Containers.h"
@@ -83,7 +83,7 @@ ui::View ArrangeNavRowView::body(ui::Context&) const {
     icon.tint = arrangeNavInk(lit);
     ui::View face = arrangeNavRowFace({ui::View(icon),
                                        ui::Text(row.title)
-                                           .font(SidePanelView::labelFont())
+                                           .font(PanelLook::labelFont())
                                            .foreground(arrangeNavInk(lit))
                                            .lineLimit(1)
                                            .flexFrame(std::nullopt, std::nullopt,
@@ -106,12 +106,12 @@ ui::View ArrangeNavContextRow::body(ui::Context&) const {
     ui::View face = arrangeNavRowFace(
         {ui::View(SectionIcon{std::string("scope"), std::nullopt, arrangeNavInk(lit)}),
          ui::Text("Context")
-             .font(SidePanelView::labelFont())
+             .font(PanelLook::labelFont())
              .foreground(arrangeNavInk(lit))
              .flexFrame(std::nullopt, std::nullopt, kArrangeNavInfinity, std::nullopt,
                         std::nullopt, std::nullopt, ui::Alignment::leading()),
          ui::Symbol("chevron.down")
-             .font(SidePanelView::labelFont())
+             .font(PanelLook::labelFont())
              .foreground(lit ? ui::Color::white(1).opacity(0.8) : ui::Color::secondary)
              .rotationEffect(open ? 180 : 0, ui::UnitPoint::center())},
         lit);

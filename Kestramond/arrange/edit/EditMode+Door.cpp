@@ -6,9 +6,8 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditorDoors.h"
 #include "Kestramond/config/ConfigNotifications.h"
-#include "Kestramond/editor/ChildrenEditor.h"
-#include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
 #include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/log/DebugLog.h"
@@ -59,8 +58,7 @@ void EditMode::presentPillEditor(const platform::Uuid& id,
     };
     handlers.configureChildren = [](const platform::Uuid&, std::vector<SliceConfig> children,
                                     EditorShellHandlers::ChildrenChosen done) {
-        ChildrenEditorWindowController::shared().show("", std::move(children), std::nullopt,
-                                                      false, std::nullopt, std::move(done));
+        EditorDoors::showChildrenEditor(std::move(children), std::move(done));
     };
     handlers.closed = [this, alive] {
         if (alive.expired()) return;
@@ -70,8 +68,7 @@ void EditMode::presentPillEditor(const platform::Uuid& id,
     };
     handlers.confirmClose = [this, alive](std::function<void()> proceed) {
         if (alive.expired()) return;
-        guardUnsavedEdits(EditorShellWindowController::shared().panel.get(), "before closing",
-                          std::move(proceed));
+        guardUnsavedEdits(EditorDoors::shellPanel().get(), "before closing", std::move(proceed));
     };
     handlers.discardLive = [this, alive] {
         if (!alive.expired()) discardLiveEdits();
@@ -81,24 +78,24 @@ void EditMode::presentPillEditor(const platform::Uuid& id,
     };
     handlers.menuSearchBundleId = menuSearchBundleId();
     handlers.pickPreset = [](EditorShellHandlers::PillChosen done) {
-        const std::shared_ptr<ZonePanel>& editor = EditorShellWindowController::shared().panel;
+        const std::shared_ptr<ZonePanel> editor = EditorDoors::shellPanel();
         std::optional<platform::Rect> beside;
         if (editor && editor->isVisible()) beside = editor->frame();
         LibraryPickerWindowController::shared().show(beside, std::move(done));
     };
 
     // 7, 8.
-    EditorShellWindowController::shared().present(opened, std::move(handlers), true);
+    EditorDoors::presentShell(opened, std::move(handlers), true);
     refreshEditorNoConsumeZone();
 }
 
 void EditMode::libraryRowClicked(const LibraryDragItem& item) {
-    const std::shared_ptr<ZonePanel>& editor = EditorShellWindowController::shared().panel;
+    const std::shared_ptr<ZonePanel> editor = EditorDoors::shellPanel();
     if (!state_.liveEditMode || !editor || !editor->isVisible()) {
         DebugLog::write("[LIBRARY] row click, no editor open — drag it onto the ring to place it");
         return;
     }
-    if (ChildrenEditorWindowController::shared().isOpen()) {
+    if (EditorDoors::childrenEditorOpen()) {
         DebugLog::write("[LIBRARY] row click ignored — the folder's list editor is open");
         return;
     }

@@ -9,10 +9,8 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditorDoors.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/ChildrenEditor.h"
-#include "Kestramond/editor/EditorShellWindowController.h"
-#include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
@@ -43,10 +41,10 @@ std::string retargetRouteText(const EditorRoute& route) {
 
 // The window a question about the session's pill hangs from: the full editor, else the quick one.
 platform::Window* retargetEditorHost(bool quickToo) {
-    const std::shared_ptr<ZonePanel>& full = EditorShellWindowController::shared().panel;
+    const std::shared_ptr<ZonePanel> full = EditorDoors::shellPanel();
     if (full && full->isVisible()) return full.get();
     if (!quickToo) return nullptr;
-    const std::shared_ptr<ZonePanel>& quick = QuickEditWindowController::shared().panel;
+    const std::shared_ptr<ZonePanel> quick = EditorDoors::quickPanel();
     if (quick && quick->isVisible()) return quick.get();
     return nullptr;
 }
@@ -180,8 +178,7 @@ void EditMode::performRetarget(const EditorRoute& route, const SliceConfig& pill
     if (const std::optional<platform::Uuid>& pending = arrangeMode().pendingArrangeAddID();
         pending && *pending != id)
         arrangeMode().cleanupPendingArrangeAdd();
-    if (ChildrenEditorWindowController::shared().isOpen())
-        ChildrenEditorWindowController::shared().close();
+    if (EditorDoors::childrenEditorOpen()) EditorDoors::closeChildrenEditor();
     if (!route.isAlt()) arrangeMode().claimBlankForEditing(id);
     // 4. The new pill starts clean.
     state_.liveEditRouteNow = route;
@@ -206,10 +203,9 @@ void EditMode::performRetarget(const EditorRoute& route, const SliceConfig& pill
     ringHand().setHovered(ArrangeSurface::satellite, std::nullopt, false);
     setEditPill(id);
     // 8.
-    EditorShellWindowController& shell = EditorShellWindowController::shared();
-    if (shell.panel && shell.panel->isVisible()) {
-        shell.stack = {route};
-        shell.rebuild(false);
+    if (const std::shared_ptr<ZonePanel> shell = EditorDoors::shellPanel();
+        shell && shell->isVisible()) {
+        EditorDoors::showInShell(route);
     } else {
         presentQuickLiveEditor(id, pill);
     }
@@ -218,33 +214,35 @@ void EditMode::performRetarget(const EditorRoute& route, const SliceConfig& pill
 }
 
 void EditMode::presentQuickLiveEditor(const platform::Uuid& id, const SliceConfig& slice) {
-    QuickEditWindowController& quick = QuickEditWindowController::shared();
     std::weak_ptr<bool> alive = weakSelf();
-    quick.onConfirmClose = [this, alive](std::function<void()> go) {
+    EditorDoors::QuickEdit quick;
+    quick.slice = slice;
+    quick.leftEdge = state_.liveEditPopupLeft;
+    quick.centerY = state_.liveEditPopupCenterY;
+    quick.confirmClose = [this, alive](std::function<void()> go) {
         if (alive.expired()) return;
-        const std::shared_ptr<ZonePanel>& own = QuickEditWindowController::shared().panel;
+        const std::shared_ptr<ZonePanel> own = EditorDoors::quickPanel();
         guardUnsavedEdits(own.get(), "before closing", std::move(go));
     };
-    quick.onDiscard = [this, alive] {
+    quick.discard = [this, alive] {
         if (!alive.expired()) discardLiveEdits();
     };
-    quick.present(
-        slice, state_.liveEditPopupLeft, state_.liveEditPopupCenterY,
-        [](QuickEditWindowController::AppChosen done) {
-            AppPicker::present("Choose an Application", std::move(done));
-        },
-        [this, alive, id] {
-            if (!alive.expired()) openFolderForLiveEdit(id);
-        },
-        [this, alive, id](const SliceConfig& pill) {
-            if (!alive.expired()) findAndReplaceSlice(id, pill);
-        },
-        [this, alive](const SliceConfig& pill) {
-            if (!alive.expired()) liveChange(pill);
-        },
-        [this, alive] {
-            if (!alive.expired()) exitLiveEdit(false);
-        });
+    quick.pickApp = [](EditorDoors::AppChosen done) {
+        AppPicker::present("Choose an Application", std::move(done));
+    };
+    quick.configureChildren = [this, alive, id] {
+        if (!alive.expired()) openFolderForLiveEdit(id);
+    };
+    quick.save = [this, alive, id](const SliceConfig& pill) {
+        if (!alive.expired()) findAndReplaceSlice(id, pill);
+    };
+    quick.liveChange = [this, alive](const SliceConfig& pill) {
+        if (!alive.expired()) liveChange(pill);
+    };
+    quick.closed = [this, alive] {
+        if (!alive.expired()) exitLiveEdit(false);
+    };
+    EditorDoors::presentQuick(std::move(quick));
     refreshEditorNoConsumeZone();
 }
 
@@ -259,7 +257,7 @@ bool EditMode::openFolderWorkspaceFromEditor(const platform::Uuid& id) {
         if (alive.expired()) return;
         // Clean now, so the editor's own close question does not ask a second time.
         state_.liveEditDirty = false;
-        EditorShellWindowController::shared().close();
+        EditorDoors::closeShell();
         platform::MainQueue::async([this, alive, id] {
             if (alive.expired()) return;
             const std::vector<SliceConfig> now = ringComposition().resolvedSlices(false);

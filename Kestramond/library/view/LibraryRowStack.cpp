@@ -1,6 +1,5 @@
 #include "Kestramond/library/view/LibraryRowStack.h"
 
-#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/view/LibraryListRow.h"
 #include "Kestramond/usage/LibraryIdentity.h"
