@@ -213,11 +213,12 @@ void installConcernHooks() {
     EditorDoors::closeChildrenEditor = [] { ChildrenEditorWindowController::shared().close(); };
     EditorDoors::showChildrenEditor = [](std::vector<SliceConfig> children,
                                          EditorShellHandlers::ChildrenChosen done) {
-        ChildrenEditorWindowController::shared().show("", std::move(children), std::nullopt,
-                                                      false, std::nullopt, std::move(done));
+        ChildrenEditorWindowController::shared().show("", std::move(children), std::nullopt, false,
+                                                      std::nullopt, std::move(done));
     };
     ArrangeMode::hideShownSidePanel = [] {
-        if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
+        if (const ZonePanel* side = SidePanelController::shared().panel();
+            side && side->isVisible())
             SidePanelController::shared().hide();
     };
     RingFiring::sidePanelShowing = [] { return SidePanelController::shared().isShowing(); };
@@ -312,7 +313,9 @@ void installProbeHooks() {
         TrailProbe::recordIfCircling(samples);
     };
     Probes::trailLanded = [](const std::string& label) { TrailProbe::reportAfterLanding(label); };
-    Probes::padSample = [](double t, int fingers) { FlickScope::shared().addPadSample(t, fingers); };
+    Probes::padSample = [](double t, int fingers) {
+        FlickScope::shared().addPadSample(t, fingers);
+    };
     Probes::padMark = [](double t, const TouchPadEvent& event) {
         FlickScope::shared().addPadMark(t, event);
     };

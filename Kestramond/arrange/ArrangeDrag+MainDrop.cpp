@@ -377,7 +377,8 @@ void ArrangeDrag::arrangeMainDrop(ArrangeSurface surface, int from, platform::Po
                " → committed=" + (committed ? "true" : "false");
     });
     if (Probes::dragTraceActive) {
-        Probes::dragTraceEvent(std::string("RELEASE main committed=") + (committed ? "true" : "false"));
+        Probes::dragTraceEvent(std::string("RELEASE main committed=") +
+                               (committed ? "true" : "false"));
         Probes::dragTraceEnd(1.2);
     }
     if (!root) clearSatDragLive(committed);

@@ -100,9 +100,9 @@ void RingHand::handlePanelClick(platform::Point p) {
     }
     // 7. Dial and folder presses: a release without travel replays the click.
     if (!tearPress_.folderPressReplay) {
-        const bool gate = !stickyFlickSelection_ &&
-                          session().lane() != TriggerStep::Lane::compass &&
-                          !editModePort().liveEditMode() && model() && !model()->confirmingSlice.peek();
+        const bool gate =
+            !stickyFlickSelection_ && session().lane() != TriggerStep::Lane::compass &&
+            !editModePort().liveEditMode() && model() && !model()->confirmingSlice.peek();
         const std::optional<int> under = gate ? arrangeDragPort().pillUnder(p) : std::nullopt;
         const std::set<int> disabled =
             under ? ringComposition().currentRootDisabled() : std::set<int>{};

@@ -60,8 +60,8 @@ struct Probes {
     // The trackpad's finger count and burst verdicts at a wall-clock time, a finger speed
     // stamped now, a flick commit's verdict.
     static inline void (*padSample)(double t, int fingers) = [](double, int) {};
-    static inline void (*padMark)(double t, const TouchPadEvent& event) =
-        [](double, const TouchPadEvent&) {};
+    static inline void (*padMark)(double t,
+                                  const TouchPadEvent& event) = [](double, const TouchPadEvent&) {};
     static inline void (*fingerSpeed)(double speed) = [](double) {};
     static inline void (*flickVerdict)(FlickVerdict verdict) = [](FlickVerdict) {};
 
@@ -107,8 +107,8 @@ struct Probes {
     // ---- The redraw census: the ring content's rebuilds, per kind of change (main thread) ----
     static inline void (*redrawNote)(const KestramondModel* model, std::string_view key) =
         [](const KestramondModel*, std::string_view) {};
-    static inline void (*redrawNotePill)(const KestramondModel* model, int index) =
-        [](const KestramondModel*, int) {};
+    static inline void (*redrawNotePill)(const KestramondModel* model,
+                                         int index) = [](const KestramondModel*, int) {};
 
     // ---- The drag recorder of arrange mode (main thread) ----
     // A trace is recording: the recorder's cheap first test, which it alone changes.
@@ -129,8 +129,8 @@ struct Probes {
     // The frame clock's heartbeat; the tracer's start and a watch on a slow step.
     static inline void (*stallHeartbeat)() = [] {};
     static inline void (*stallStart)() = [] {};
-    static inline void (*stallWatch)(const std::string& label, double seconds) =
-        [](const std::string&, double) {};
+    static inline void (*stallWatch)(const std::string& label,
+                                     double seconds) = [](const std::string&, double) {};
     static inline void (*stallStop)() = [] {};
     // An open noted in the open history; the stored ring states drawn once, off screen.
     static inline void (*openNoted)() = [] {};

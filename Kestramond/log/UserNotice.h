@@ -14,7 +14,8 @@ namespace kestramond {
 
 struct UserNotice {
     static inline void (*showInfo)(const std::string& text, double hold, bool atPointer) = nullptr;
-    static inline void (*showPlain)(const std::string& text, const std::optional<std::string>& symbol,
+    static inline void (*showPlain)(const std::string& text,
+                                    const std::optional<std::string>& symbol,
                                     double hold) = nullptr;
 
     static void info(const std::string& text, double hold, bool atPointer) {

@@ -34,8 +34,8 @@ struct MenuHooks {
     static inline void (*contextUsed)(const std::string& bundleId) = [](const std::string&) {};
     // The warm-ups: the arrange columns (the library column's own only when `heavy`), then
     // later the library's rows for the app in front.
-    static inline void (*prewarmArrangeColumns)(KestramondModel& live, bool heavy) =
-        [](KestramondModel&, bool) {};
+    static inline void (*prewarmArrangeColumns)(KestramondModel& live,
+                                                bool heavy) = [](KestramondModel&, bool) {};
     static inline void (*prewarmLibraryRows)() = [] {};
     // The developer hooks and snapshot probes of every floor start observing, in their order.
     static inline void (*observeDeveloperHooks)() = [] {};

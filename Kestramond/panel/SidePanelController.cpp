@@ -200,8 +200,8 @@ void SidePanelController::show() {
     mark("order");
     if (platform::UserDefaults::standard().boolean(kSnapshotKey).value_or(false)) {
         const platform::Screen shot = *screen;
-        platform::MainQueue::asyncAfter(0.8,
-                                        [shot] { SidePanelDevAids::snapshot(shot, "panel-snapshot"); });
+        platform::MainQueue::asyncAfter(
+            0.8, [shot] { SidePanelDevAids::snapshot(shot, "panel-snapshot"); });
     }
     armClosingGate();
     mark("veil");

@@ -89,8 +89,9 @@ void RingPointer::recenterPanelAtCursor(bool animated) {
         platform::Rect(p.x - old.width() / 2, p.y - old.height() / 2, old.width(), old.height()));
     if (session().hotkeyManager())
         session().hotkeyManager()->setMenuPanelFrame(
-            target,
-            arrangeModePort().arrangeHeadroomApplied() ? 0 : arrangeModePort().arrangeHeadroomInset());
+            target, arrangeModePort().arrangeHeadroomApplied()
+                        ? 0
+                        : arrangeModePort().arrangeHeadroomInset());
     if (!animated) {
         DebugLog::write(recenterMoveLine("unanimated", old.origin, target.origin));
         panel()->setFrame(target, true);

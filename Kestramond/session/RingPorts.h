@@ -91,8 +91,8 @@ public:
     virtual void setOpenRingKeys(RingKeys::LayerKeys codes) = 0;
     // The root pill under the pointer's offset (dx, dy) from the ring centre.
     virtual std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout,
-                                       double hubR2, double orbit, double pillHitR,
-                                       double maxReach, bool infiniteReach) const = 0;
+                                       double hubR2, double orbit, double pillHitR, double maxReach,
+                                       bool infiniteReach) const = 0;
     // The cues: a fire freezes the layer flip where it is.
     virtual void freezeFlip() = 0;
 

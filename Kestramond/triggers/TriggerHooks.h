@@ -17,8 +17,9 @@ struct TriggerHooks {
     // The dial panel: its face's frame (empty while closed) and whether a swipe from a point
     // reaches it, read on the tap thread; a key's turn, a drag on its face, its close.
     static inline platform::Rect (*dialFaceFrame)() = []() { return platform::Rect{}; };
-    static inline bool (*dialSwipeReaches)(platform::Point point) =
-        [](platform::Point) { return false; };
+    static inline bool (*dialSwipeReaches)(platform::Point point) = [](platform::Point) {
+        return false;
+    };
     static inline void (*dialKeyTurn)(int notches) = [](int) {};
     static inline void (*dialDragBegan)(platform::Point at) = [](platform::Point) {};
     static inline void (*dialDragMoved)(platform::Point to) = [](platform::Point) {};
@@ -29,8 +30,8 @@ struct TriggerHooks {
     static inline platform::Rect (*cornerDialHotFrame)() = []() { return platform::Rect{}; };
     static inline void (*cornerDialPressBegan)(platform::Point at) = [](platform::Point) {};
     static inline void (*cornerDialDragMoved)(platform::Point to) = [](platform::Point) {};
-    static inline void (*cornerDialDragEnded)(platform::Point at, bool moved) =
-        [](platform::Point, bool) {};
+    static inline void (*cornerDialDragEnded)(platform::Point at, bool moved) = [](platform::Point,
+                                                                                   bool) {};
     // The folder strips: whether one has the pointer (the shared controller's answer, or the
     // focus flag alone), and a tear's moves.
     static inline bool (*pointerInsideAStrip)() = []() { return false; };
@@ -46,8 +47,8 @@ struct TriggerHooks {
     static inline void (*beginTimingGuide)(double pressedAt, bool show) = [](double, bool) {};
     static inline void (*endTimingGuide)(const std::string& reason) = [](const std::string&) {};
     // The open ring: closing it, and the fingers leaving the trackpad.
-    static inline void (*dismissRing)(bool animated, const std::string& reason) =
-        [](bool, const std::string&) {};
+    static inline void (*dismissRing)(bool animated,
+                                      const std::string& reason) = [](bool, const std::string&) {};
     static inline void (*padLifted)() = []() {};
 };
 

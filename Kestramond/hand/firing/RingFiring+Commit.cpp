@@ -120,7 +120,8 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
     // 4: the pill as stored now, unless it is an alternative standing in its host's seat.
     SliceConfig pill = given;
     if (!given.isAltSubstituted) {
-        if (std::optional<SliceConfig> found = SavedPills::find(given.id); found && !(*found == given)) {
+        if (std::optional<SliceConfig> found = SavedPills::find(given.id);
+            found && !(*found == given)) {
             pill = *found;
             DebugLog::write([&] {
                 char seconds[32];

@@ -70,7 +70,8 @@ bool RingFolders::mayChangeLayer(LayerCause cause) const {
     if (session().effectiveLayers().size() <= 1) return false;
     if (!submenuPath_.empty() || m.satelliteParent.peek() || m.satCloseParent.peek()) return false;
     if (!LayerJump::causeAllowed(cause, m.editArrangeMode.peek())) return false;
-    if (editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return false;
+    if (editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek())
+        return false;
     if (m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
         ringHand().stickyFlickSelection() || ringFiring().sessionCommitted())
         return false;

@@ -58,8 +58,7 @@ std::optional<std::string> dialFaceText(const DialFaces::Face& face) {
 }  // namespace
 
 const DialReadout DialReadout::volume{DialReadout::Kind::volume, {}, {}, std::nullopt, {}};
-const DialReadout DialReadout::brightness{DialReadout::Kind::brightness, {}, {}, std::nullopt,
-                                          {}};
+const DialReadout DialReadout::brightness{DialReadout::Kind::brightness, {}, {}, std::nullopt, {}};
 const DialReadout DialReadout::keyboardLight{
     DialReadout::Kind::keyboardLight, {}, {}, std::nullopt, {}};
 
