@@ -11,8 +11,6 @@
 #include "Kestramond/app/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/columns/ArrangeNavPanel.h"
-#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
-#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/arrange/edit/EditorDoors.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
@@ -48,7 +46,6 @@
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/legend/TogglesView.h"
-#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/Probes.h"
 #include "Kestramond/log/UserNotice.h"
@@ -246,15 +243,8 @@ void installCoordinatorHooks() {
         FeedbackChipController::shared().onFrameChange = std::move(report);
     };
     MenuHooks::sidePanelYields = [] { SidePanelController::shared().yieldToMenu(); };
-    MenuHooks::hideArrangeColumns = [] { ArrangeSidePanels::hide(); };
     MenuHooks::menuOpened = [](bool practice) { NudgeCenter::menuOpened(practice); };
     MenuHooks::contextUsed = [](const std::string& bundleId) { ContextUsage::bump(bundleId); };
-    MenuHooks::prewarmArrangeColumns = [](KestramondModel& live, bool heavy) {
-        if (heavy) PillLibraryPanel::shared().prewarm(live);
-        TrayPanel::shared().prewarm();
-        ArrangeNavPanel::shared().prewarm();
-    };
-    MenuHooks::prewarmLibraryRows = [] { PillLibraryPanel::shared().prewarmRowsForFrontApp(); };
     // The goo A/B run (every build), then the developer hooks (each decides for itself whether
     // it acts in this build).
     MenuHooks::observeDeveloperHooks = [] {

@@ -8,6 +8,7 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
 #include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
@@ -200,7 +201,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         menuNameWindow_.hide();
         if (!state_.sidePanelHoldsVeil) closeVeil(animated);
         parkedFromFrame_.reset();
-        MenuHooks::hideArrangeColumns();
+        ArrangeSidePanels::hide();
     }
     // 41.
     state_.lane = TriggerStep::Lane::main;

@@ -11,9 +11,12 @@
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/log/Probes.h"
@@ -190,7 +193,9 @@ void RingWarmth::prewarmSwitcherNames() {
 void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
     // 1 to 3.
     KestramondModel& live = session().ensureModel();
-    MenuHooks::prewarmArrangeColumns(live, heavy);
+    if (heavy) PillLibraryPanel::shared().prewarm(live);
+    TrayPanel::shared().prewarm();
+    ArrangeNavPanel::shared().prewarm();
     arrangeMode().publishArrangeNav();
     StandInCalls::record("RadialMenuController.publishArrangeLayerRow");
     // 4. The digits' widths, measured once in the face the counters use.
@@ -200,7 +205,7 @@ void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
     // 5. Every stored ring state drawn once, invisibly, so the first open finds warm sprites.
     platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { Probes::warmRingStates(); });
     platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter, [] {
-        MenuHooks::prewarmLibraryRows();
+        PillLibraryPanel::shared().prewarmRowsForFrontApp();
         // The warm-ups' passing allocations are over: their free pages go back to the system.
         platform::MainQueue::asyncAfter(kPrewarmHeapReturnAfter, [] { platform::returnFreeHeap(); });
     });
