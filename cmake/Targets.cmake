@@ -217,6 +217,18 @@ function(kestramond_test_folders)
             if(folder MATCHES "x11")
                 target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
             endif()
+            # The accessibility bus folders start a bus of their own and real apps on it.
+            if(folder MATCHES "atspi")
+                target_link_libraries(${target} PRIVATE PlatformAtspi PlatformAtspiTesting)
+            endif()
+            # The Wayland folders link the Wayland backend (and run a headless Sway of their own).
+            if(folder MATCHES "wayland")
+                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
+            endif()
+            # The Linux services' folders link them and sd-bus (their stand-ins speak it).
+            if(folder MATCHES "linux")
+                target_link_libraries(${target} PRIVATE PlatformLinux PkgConfig::SYSTEMD)
+            endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             # libx265's own leaks are not ours (scripts/lsan.supp).
             set(properties ENVIRONMENT
@@ -271,7 +283,9 @@ function(kestramond_benchmarks)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
-                          benchmark::benchmark benchmark::benchmark_main)
+                          PlatformAtspiTesting PlatformWayland PlatformWaylandTesting
+                          PlatformLinux PkgConfig::SYSTEMD benchmark::benchmark
+                          benchmark::benchmark_main)
 endfunction()
 
 # The program's relative relocations (one for every pointer in its vtables and constant tables)

@@ -62,6 +62,17 @@ const std::set<std::string>& SiteContext::browsers() {
         "com.kagi.kagimacOS",
         "app.zen-browser.zen",
         "com.sigmaos.sigmaos.macos",
+        // The same browsers on a Linux desktop, by their desktop entries (their Flatpak
+        // entries are the identifiers above).
+        "chromium",
+        "chromium-browser",
+        "org.chromium.Chromium",
+        "google-chrome",
+        "firefox",
+        "firefox-esr",
+        "brave-browser",
+        "microsoft-edge",
+        "vivaldi-stable",
     };
     return list;
 }

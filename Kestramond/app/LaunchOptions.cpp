@@ -22,6 +22,7 @@ LaunchOptions::Desktop LaunchOptions::desktop(const Arguments& args) {
     const auto name = valueAfter(args, "--desktop");
     if (name == "sim") return Desktop::sim;
     if (name == "x11") return Desktop::x11;
+    if (name == "wayland") return Desktop::wayland;
     return Desktop::invalid;
 }
 

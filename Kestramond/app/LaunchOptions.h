@@ -26,9 +26,10 @@ struct LaunchOptions {
     // The name matches a tab's sidebar title or its case name, ignoring case.
     static TabChoice settingsTab(const Arguments& args);
 
-    // Which desktop `--desktop <name>` asks for: "sim" or "x11"; automatic (X11 where an X server
-    // answers, else the simulated one) without the flag; invalid for any other name or none.
-    enum class Desktop { automatic, sim, x11, invalid };
+    // Which desktop `--desktop <name>` asks for: "sim", "x11" or "wayland"; automatic (Wayland
+    // where WAYLAND_DISPLAY is set and a compositor answers, else X11 where an X server answers,
+    // else the simulated one) without the flag; invalid for any other name or none.
+    enum class Desktop { automatic, sim, x11, wayland, invalid };
     static Desktop desktop(const Arguments& args);
 
     // The lines `--dump-menuscan` prints for a bundle: "… : not running" when it could not be

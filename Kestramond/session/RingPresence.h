@@ -1,10 +1,10 @@
 #pragma once
 
 // What the floors around the ring (the strips, the dials, the side panels, the library, the
-// legends) may ask of it: whether it shows, the pointer read fresh, and the few changes they hand
-// it; what the pictures ask (`ViewRing`) comes along. The ring controller answers; `current()`
-// is the shared controller, none until the start-up sequence (or a test) sets it. Main thread
-// only.
+// legends) may ask of it: the pointer read fresh and the few changes they hand it; what the
+// pictures ask (`ViewRing`: whether it shows, its panel …) comes along. The ring controller
+// answers; `current()` is the shared controller, none until the start-up sequence (or a test)
+// sets it. Main thread only.
 
 #include <optional>
 #include <string>
@@ -24,7 +24,6 @@ class RingPresence : public ViewRing {
 public:
     static RingPresence* current();
 
-    virtual bool isVisible() const = 0;
     // The pointer read fresh (screen points, y up).
     virtual platform::Point freshPointer() = 0;
     // The open ring shows the apps menu: it composes its pills anew.

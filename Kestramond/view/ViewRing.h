@@ -1,9 +1,10 @@
 #pragma once
 
-// What the ring's pictures ask of the open ring, without knowing the ring itself: its panel's
-// content view (a dial's turn draws over it), the app an app-volume dial turns on it, and that
-// the live model's arrange mode came on or went off. The ring's controller answers; `current()`
-// is the shared controller, none until the start-up sequence (or a test) sets it. Main thread.
+// What the ring's pictures ask of the open ring, without knowing the ring itself: whether it
+// shows, its panel's content view (a dial's turn draws over it), the app an app-volume dial turns
+// on it, and that the live model's arrange mode came on or went off. The ring's controller
+// answers; `current()` is the shared controller, none until the start-up sequence (or a test)
+// sets it. Main thread.
 
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ class ViewRing {
 public:
     static ViewRing* current();
 
+    virtual bool isVisible() const = 0;
     // The ring panel's content view; none before the panel is made.
     virtual platform::ui::NativeView* panelContentView() = 0;
     // The live model's arrange mode came on or went off.

@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Platform/foundation/Paths.h"
@@ -48,6 +50,32 @@ bool receive(int fd, const char* expected, std::chrono::steady_clock::time_point
         got += static_cast<std::size_t>(n);
     }
     return std::string(buffer, got) == expected;
+}
+
+// Reads one line of at most `most` bytes (its newline included) until the deadline; none when
+// no whole line came.
+std::optional<std::string> receiveLine(int fd, std::size_t most,
+                                       std::chrono::steady_clock::time_point deadline) {
+    std::string line;
+    char c = 0;
+    while (line.size() < most && waitFor(fd, POLLIN, deadline)) {
+        ssize_t n = ::recv(fd, &c, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        line.push_back(c);
+        if (c == '\n') return line;
+    }
+    return std::nullopt;
+}
+
+// The command handler, set by a desktop backend on the main thread and read by the listener.
+std::mutex& channelHandlerMutex() {
+    static std::mutex& shared = *new std::mutex;
+    return shared;
+}
+InstanceChannel::CommandHandler& channelHandler() {
+    static InstanceChannel::CommandHandler& shared = *new InstanceChannel::CommandHandler;
+    return shared;
 }
 
 bool writeAll(int fd, const char* text) {
@@ -107,8 +135,26 @@ void InstanceChannel::onReadable() {
         if (credentials && credentials->uid == ::getuid()) {
             // The requester sends one short line right after connecting.
             auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            quit = receive(client, kQuitRequest, deadline);
-            if (quit) writeAll(client, kReceipt);
+            const auto line = receiveLine(client, 72, deadline);
+            quit = line == std::string(kQuitRequest);
+            if (quit) {
+                writeAll(client, kReceipt);
+            } else if (line) {
+                const std::string text = line->substr(0, line->size() - 1);
+                const auto space = text.find(' ');
+                const std::string verb = text.substr(0, space);
+                const std::string name = space == std::string::npos ? "" : text.substr(space + 1);
+                bool taken = false;
+                if (isCommandWord(verb) && isCommandWord(name)) {
+                    CommandHandler handler;
+                    {
+                        std::lock_guard lock(channelHandlerMutex());
+                        handler = channelHandler();
+                    }
+                    taken = handler && handler(verb, name);
+                }
+                writeAll(client, taken ? kReceipt : kRefusal);
+            }
         }
         ::close(client);
         if (quit && onQuitRequest_) {
@@ -116,6 +162,45 @@ void InstanceChannel::onReadable() {
             return;
         }
     }
+}
+
+bool InstanceChannel::isCommandWord(const std::string& word) {
+    if (word.empty() || word.size() > 32) return false;
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+void InstanceChannel::setCommandHandler(CommandHandler handler) {
+    std::lock_guard lock(channelHandlerMutex());
+    channelHandler() = std::move(handler);
+}
+
+InstanceChannel::Answer InstanceChannel::sendCommand(pid_t pid, const std::string& verb,
+                                                     const std::string& name,
+                                                     double timeoutSeconds) {
+    if (!isCommandWord(verb) || !isCommandWord(name)) return Answer::none;
+    auto path = socketPath(pid);
+    sockaddr_un address{};
+    if (!path || !unixSocketAddress(*path, address)) return Answer::none;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Answer::none;
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(timeoutSeconds));
+    Answer answer = Answer::none;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        auto credentials = unixPeerCredentials(fd);
+        const std::string line = verb + " " + name + "\n";
+        if (credentials && credentials->uid == ::getuid() && credentials->pid == pid &&
+            writeAll(fd, line.c_str())) {
+            const auto reply = receiveLine(fd, 8, deadline);
+            if (reply == std::string(kReceipt))
+                answer = Answer::taken;
+            else if (reply == std::string(kRefusal))
+                answer = Answer::refused;
+        }
+    }
+    ::close(fd);
+    return answer;
 }
 
 bool InstanceChannel::requestQuit(pid_t pid, double timeoutSeconds) {

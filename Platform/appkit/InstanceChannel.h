@@ -4,7 +4,9 @@
 // in the user's private temporary folder, named after its process identifier. A newer instance
 // sends the polite quit request there. Both ends check the peer's credentials: only a process of
 // the same user is listened to, and a request goes only to a listener of the same user running as
-// the process it was meant for.
+// the process it was meant for. Beside the quit request a listener takes commands ("trigger main",
+// "release main": a word and a name of lower-case letters), which a desktop backend that hears no
+// global keys answers through the command handler; without one a command is refused.
 
 #include <sys/types.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/foundation/ProcessTable.h"
@@ -37,6 +40,18 @@ public:
     // for its receipt (not for its end). Returns whether the receipt came. Any thread but the
     // listener's own loop thread for its own pid.
     static bool requestQuit(pid_t pid, double timeoutSeconds = 2.0);
+
+    // A command: `verb` and `name`, each of 1 to 32 lower-case ASCII letters. The handler runs on
+    // the listener's loop and answers whether it took the command; the receipt says so.
+    using CommandHandler = std::function<bool(const std::string& verb, const std::string& name)>;
+    static void setCommandHandler(CommandHandler handler);
+    static constexpr const char* kRefusal = "no\n";
+    enum class Answer { taken, refused, none };
+    // Sends the command to the instance `pid` and waits at most `timeoutSeconds` for its answer.
+    static Answer sendCommand(pid_t pid, const std::string& verb, const std::string& name,
+                              double timeoutSeconds = 2.0);
+    // Whether `word` may be a command's verb or name.
+    static bool isCommandWord(const std::string& word);
 
     // The socket of the instance `pid`; none without a private temporary folder.
     static std::optional<std::filesystem::path> socketPath(pid_t pid);

@@ -74,6 +74,17 @@ double X11Ax::timeoutOf(const AxElement& element) const {
     return kDefaultTimeout;
 }
 
+std::optional<std::string> X11Ax::rootText(const char* property) {
+    std::lock_guard lock(mutex_);
+    Connection* c = connection();
+    if (!c) return std::nullopt;
+    std::string text = readTextProperty(*c, c->root(), c->atom(property), XCB_ATOM_ANY, waitDeadline(1));
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+Point X11Ax::rootToDisplay(Point root) const { return shared_->layout().toDisplay(root); }
+
 bool X11Ax::managed(Connection& c) { return windowManagerAnswers(c, waitDeadline(1)); }
 
 std::vector<ClientWindow> X11Ax::windowsOf(Connection& c, pid_t pid,

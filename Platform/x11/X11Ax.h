@@ -47,6 +47,12 @@ public:
     X11Ax(const X11Ax&) = delete;
     X11Ax& operator=(const X11Ax&) = delete;
 
+    // A text property of the root window (the accessibility bus's address, "AT_SPI_BUS"); none
+    // when it is not set or the server cannot be reached.
+    std::optional<std::string> rootText(const char* property);
+    // The root window's coordinates in global display coordinates.
+    Point rootToDisplay(Point root) const;
+
     // Requests that do not wait for their effect; false when the connection is not there.
     bool requestActivate(xcb_window_t window);
     bool requestClose(xcb_window_t window);

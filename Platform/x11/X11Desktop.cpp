@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "Platform/appkit/Pasteboard.h"
+#include "Platform/atspi/AtspiAx.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Process.h"
@@ -17,17 +18,22 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Ax.h"
+#include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11DragSource.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
+#include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11StatusBar.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11WindowImages.h"
+#include "Platform/x11/X11Wait.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/X11Spaces.h"
 #include "Platform/x11/X11Workspace.h"
@@ -52,9 +58,12 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
+    made->panelInput_ = std::make_unique<PanelInput>(*made->connection_, made->shared_,
+                                                     *made->windows_, *made->titled_);
     made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
     made->alerts_ = std::make_unique<X11Alerts>(*made->connection_, *made->titled_);
     made->drops_ = std::make_unique<X11Drops>(*made->connection_, made->shared_, *made->titled_);
+    made->dragSource_ = std::make_unique<X11DragSource>(*made->connection_, made->shared_, *made->titled_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->primary_ = X11Pasteboard::open(made->connection_->displayName(), error, "PRIMARY");
@@ -63,6 +72,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
         auto app = self->workspace_->applicationOwning(pid);
         return app ? app->localizedName.value_or("") : std::string();
     });
+    X11Ax* windowsAx = made->ax_.get();
+    atspi::AtspiAx::Options inner;
+    inner.bus.displayAddress = [windowsAx] { return windowsAx->rootText("AT_SPI_BUS"); };
+    inner.screenToDisplay = [windowsAx](Point root) { return windowsAx->rootToDisplay(root); };
+    made->atspi_ = std::make_unique<atspi::AtspiAx>(*made->ax_, std::move(inner));
     // What the user launches or opens really runs, whatever runs the program's own tools.
     made->workspace_ =
         std::make_unique<X11Workspace>(made->shared_, *made->ax_, SpawnProcess::shared());
@@ -79,7 +93,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
 X11Desktop::~X11Desktop() {
     *alive_ = false;
     alive_.reset();
-    if (installed_) {
+    if (installed_ || queries_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
@@ -88,20 +102,27 @@ X11Desktop::~X11Desktop() {
         if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
         if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
         if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
-        if (AxBackend::installed() == ax_.get()) AxBackend::install(nullptr);
+        if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
+            AxBackend::install(nullptr);
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
+    }
+    if (installed_) {
+        Window::setDesktopDrawsTitleBars(false);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
     images_.reset();
     workspace_.reset();
+    atspi_.reset();
     ax_.reset();
     pasteboard_.reset();
     primary_.reset();
     keyMapping_.reset();
+    dragSource_.reset();
     drops_.reset();
     alerts_.reset();
     statusBar_.reset();
+    panelInput_.reset();
     titled_.reset();
     windows_.reset();
     input_.reset();
@@ -124,13 +145,14 @@ void X11Desktop::install(SystemInfo& facts) {
     ScreenCapture::install(this);
     Workspace::install(workspace_.get());
     WindowServer::install(workspace_.get());
-    AxBackend::install(ax_.get());
+    AxBackend::install(atspi_.get());
     WindowImages::install(images_.get());
     spaces_->install();
     input_->install();
     keyMapping_->install();
     statusBar_->install();
     alerts_->install();
+    dragSource_->install();
 
     xcb_connection_t* raw = connection_->raw();
     // Structure notices bring a tray's arrival (its MANAGER message); the children's notices,
@@ -140,6 +162,7 @@ void X11Desktop::install(SystemInfo& facts) {
                                      XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     windows_->followStacking();
+    readWindowManager();
     xcb_randr_select_input(raw, connection_->root(),
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
@@ -153,9 +176,23 @@ void X11Desktop::install(SystemInfo& facts) {
         if (!alive.lock()) return;
         pump();
         windows_->sync();
+        panelInput_->sync();
         titled_->sync();
         statusBar_->sync();
     });
+}
+
+void X11Desktop::installForQueries() {
+    queries_ = true;
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    AxBackend::install(atspi_.get());
+}
+
+void X11Desktop::readWindowManager() {
+    // A window manager frames the titled windows with its own title bar and buttons: the windows
+    // made from now on draw none of theirs.
+    Window::setDesktopDrawsTitleBars(windowManagerAnswers(*connection_, waitDeadline(1)));
 }
 
 void X11Desktop::readScreens() {
@@ -173,14 +210,16 @@ void X11Desktop::readScreens() {
 
 void X11Desktop::pump() {
     xcb_connection_t* raw = connection_->raw();
-    bool screensMoved = false, windowsMoved = false;
+    bool screensMoved = false, windowsMoved = false, managerChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (windows_->stackingNotice(*event)) {
             // The root's children as they stack.
-        } else if (drops_->handle(*event) || titled_->handle(*event) ||
-                   statusBar_->handle(*event)) {
-            // The program's own windows' and the tray's.
+        } else if (statusBar_->handle(*event) || drops_->handle(*event) ||
+                   dragSource_->handle(*event) || titled_->handle(*event) ||
+                   panelInput_->handle(*event)) {
+            // The tray's and the program's own windows' (an open status menu takes every click
+            // and key first, whichever window of the program's the server reports it to).
         } else if (type == XCB_EXPOSE) {
             const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
             windows_->expose(exposed->window, exposed->sequence, exposed->count);
@@ -190,6 +229,9 @@ void X11Desktop::pump() {
                 notice->atom == connection_->atom("_NET_CURRENT_DESKTOP"))
                 screensMoved = true;
             if (X11Workspace::watches(*connection_, notice->atom)) windowsMoved = true;
+            if (notice->window == connection_->root() &&
+                notice->atom == connection_->atom("_NET_SUPPORTING_WM_CHECK"))
+                managerChanged = true;
         } else if (type == connection_->randrEventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                    type == connection_->randrEventBase() + XCB_RANDR_NOTIFY) {
             screensMoved = true;
@@ -202,6 +244,7 @@ void X11Desktop::pump() {
         return;
     }
     if (screensMoved) readScreens();
+    if (managerChanged) readWindowManager();
     if (windowsMoved) workspace_->refresh();
 }
 

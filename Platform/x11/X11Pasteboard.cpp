@@ -562,6 +562,14 @@ std::optional<X11Pasteboard::Fetched> X11Pasteboard::fetch(std::uint32_t target,
     }
 }
 
+bool X11Pasteboard::isTerminalClass(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return std::find(kTerminalClasses.begin(), kTerminalClasses.end(), lower) !=
+           kTerminalClasses.end();
+}
+
 std::string X11Pasteboard::pasteShortcut() const {
     std::lock_guard lock(readMutex_);
     if (!reader_ || reader_->broken()) return "ctrl+v";
@@ -605,11 +613,7 @@ std::string X11Pasteboard::pasteShortcut() const {
     for (std::size_t start = 0; start < found->size();) {
         std::size_t end = found->find('\0', start);
         if (end == std::string::npos) end = found->size();
-        std::string name = found->substr(start, end - start);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        if (std::find(kTerminalClasses.begin(), kTerminalClasses.end(), name) !=
-            kTerminalClasses.end())
+        if (isTerminalClass(std::string_view(*found).substr(start, end - start)))
             return "ctrl+shift+v";
         start = end + 1;
     }

@@ -1,10 +1,11 @@
 // Texts that come from other apps and from links: a bundle's information list, a link's host,
-// a page's titles and link, and a typed query against an app's name.
+// a page's titles and link, a menu item's key binding, and a typed query against an app's name.
 
 #include <algorithm>
 
 #include "KestramondCore/editor/PillInput.h"
 #include "KestramondCore/model/SitePage.h"
+#include "Platform/atspi/AtspiKeyBinding.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Url.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A link is the same link as itself whenever it has a canonical form.
     const std::string canonical = SitePage::canonical(text);
     if (!canonical.empty() && !SitePage::sameLink(text, text)) std::abort();
+
+    // A shortcut names one key, by its character or by its code, under the menu modifier bits.
+    if (auto shortcut = platform::atspi::menuShortcut(text)) {
+        if (shortcut->character.empty() == (shortcut->virtualKey == 0)) std::abort();
+        if (shortcut->modifiers < 0 || shortcut->modifiers > 15) std::abort();
+        if (shortcut->character.size() > 4) std::abort();
+    }
 
     // Names and queries are short: the typo step compares every prefix.
     (void)kestramond::PillInput::matchScore(text.substr(0, 64),

@@ -27,14 +27,28 @@ bool KestramondContent::dialIsSilent(const SliceConfig& pill) const {
 std::optional<FaceHint> KestramondContent::dialHint(const SliceConfig& pill) const {
     if (ActionType::from(pill.actionType) != ActionType::dial) return std::nullopt;
     if (dialIsSilent(pill)) return FaceHint::silent();
-    const DialReadout readout = DialReadout::of(
-        pill.hotkey, pill.script.value_or(""), dialApp(pill), std::nullopt);
+    const DialReadout readout =
+        DialReadout::of(pill.hotkey, pill.script.value_or(""), dialApp(pill), std::nullopt);
     std::optional<MenuDialTurn> turn;
     if (model) turn = model->menuDialClock.turn();
     const std::optional<double> level =
         turn && turn->id == pill.id ? readout.currentLevel() : readout.glanceLevel();
     if (!level) return std::nullopt;
     return FaceHint::level(*level);
+}
+
+// The glance answers from its cache and refreshes in the background, so the face a hover
+// shows a moment later has the level even when nothing read it before. The launch's renders and
+// the parked panel's rehearsals fetch nothing: no level is read for a ring nobody sees.
+void KestramondContent::glanceDialLevel(const SliceConfig& pill) const {
+    const bool system = pill.hotkey.find("sys:") != std::string::npos ||
+                        (pill.script && pill.script->find("sys:") != std::string::npos);
+    if (!system || ActionType::from(pill.actionType) != ActionType::dial) return;
+    const ViewRing* ring = ViewRing::current();
+    if (!ring || !ring->isVisible()) return;
+    const DialReadout readout =
+        DialReadout::of(pill.hotkey, pill.script.value_or(""), std::nullopt, std::nullopt);
+    if (readout.isLevel() && readout.kind != DialReadout::Kind::appVolume) readout.glanceLevel();
 }
 
 std::optional<KestramondContent::DialRow> KestramondContent::menuDialRow(

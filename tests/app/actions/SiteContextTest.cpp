@@ -63,7 +63,8 @@ TEST_F(SiteContextTest, ABlankTitleTakesTheWindowsAndAnUnreadableWindowGivesNone
 }
 
 TEST_F(SiteContextTest, OnlyListedRunningBrowsersAreRead) {
-    EXPECT_EQ(SiteContext::browsers().size(), 16u);
+    // The 16 browsers, and 9 desktop entries of the same browsers on Linux.
+    EXPECT_EQ(SiteContext::browsers().size(), 25u);
     // An app that is not a browser is never asked, not even to time out.
     const pid_t notes = desktop().launch({0, "com.apple.Notes", "Notes", "", ""}).pid;
     ax().setUnresponsive(notes, true);

@@ -46,7 +46,8 @@ TEST(LaunchOptions, DesktopIsForcedByNameOnly) {
         {{"K", "--desktop", "sim"}, D::sim},
         {{"K", "--settings", "--desktop", "x11"}, D::x11},
         {{"K", "--desktop", "X11"}, D::invalid},
-        {{"K", "--desktop", "wayland"}, D::invalid},
+        {{"K", "--desktop", "wayland"}, D::wayland},
+        {{"K", "--desktop", "Wayland"}, D::invalid},
         {{"K", "--desktop"}, D::invalid},
     };
     for (const auto& c : cases) EXPECT_EQ(LaunchOptions::desktop(c.args), c.desktop) << c.args.back();

@@ -1,0 +1,245 @@
+#include "Platform/wayland/WaylandDesktop.h"
+
+#include <wayland-client.h>
+
+#include <cmath>
+#include <csignal>
+
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/appkit/TerminationSignals.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/wayland/WaylandCapture.h"
+#include "Platform/wayland/WaylandConnection.h"
+#include "Platform/wayland/WaylandInput.h"
+#include "Platform/wayland/WaylandLayers.h"
+#include "Platform/wayland/WaylandPasteboard.h"
+#include "Platform/wayland/WaylandSeat.h"
+#include "Platform/wayland/WaylandToplevels.h"
+#include "Platform/wayland/WaylandShared.h"
+#include "Platform/wayland/WaylandTitled.h"
+#include "Platform/x11/X11Geometry.h"
+
+namespace platform::wayland {
+
+std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::string>& display,
+                                                     std::string& error) {
+    auto connection = Connection::open(display, error);
+    if (!connection) return nullptr;
+    if (connection->outputs().empty()) {
+        error = "the compositor shows no output";
+        return nullptr;
+    }
+    std::unique_ptr<WaylandDesktop> made(new WaylandDesktop);
+    made->connection_ = std::move(connection);
+    made->shared_ = std::make_unique<Shared>();
+    made->layers_ = std::make_unique<LayerWindows>(*made->connection_, *made->shared_);
+    made->titled_ = std::make_unique<TitledWindows>(*made->connection_, *made->shared_);
+    made->seat_ = std::make_unique<Seat>(*made->connection_, *made->shared_);
+    made->input_ = std::make_unique<WaylandInput>(*made->connection_, *made->shared_,
+                                                  *made->layers_, *made->seat_);
+    WaylandDesktop* self = made.get();
+    made->seat_->originOf = [self](wl_surface* surface) -> std::optional<Point> {
+        if (auto place = self->layers_->placeOf(surface)) return place->origin;
+        return self->titled_->originOf(surface);
+    };
+    made->seat_->onKeyboardFocus = [self](wl_surface* surface, bool entered) {
+        if (entered)
+            self->titled_->keyboardEntered(surface);
+        else
+            self->titled_->keyboardLeft(surface);
+    };
+    made->seat_->onEvent = [self](const Event& event) {
+        if (self->syncing_)
+            self->waiting_.push_back(event);
+        else
+            self->input_->userEvent(event);
+    };
+    made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
+    made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
+        self->seat_->capabilities(caps);
+    };
+    made->connection_->onOutputsChanged = [self] { self->readScreens(); };
+    made->toplevels_ = std::make_unique<Toplevels>(*made->connection_);
+    made->capture_ = std::make_unique<ScreenCopy>(*made->connection_, [self] { return self->screens(); });
+    made->pasteboard_ = WaylandPasteboard::open(*made->connection_);
+    if (made->pasteboard_)
+        made->pasteboard_->focusedAppId = [self] { return self->toplevels_->lastActiveAppId(); };
+    made->connection_->roundtrip();
+    // The seat told its devices before anyone listened.
+    made->seat_->capabilities(made->connection_->capabilities());
+    made->readScreens();
+    return made;
+}
+
+WaylandDesktop::~WaylandDesktop() {
+    if (installed_) {
+        if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
+        if (&Pointer::shared() == this) Pointer::install(nullptr);
+        if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
+        if (pasteboard_ && &Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
+        if (&ScreenCapture::shared() == capture_.get()) ScreenCapture::install(nullptr);
+        RunLoop::main().removeFdSource(source_);
+        RunLoop::main().removeObserver(observer_);
+    }
+    input_.reset();
+    pasteboard_.reset();
+    capture_.reset();
+    toplevels_.reset();
+    seat_.reset();
+    titled_.reset();
+    layers_.reset();
+}
+
+const std::string& WaylandDesktop::displayName() const {
+    return connection_->name();
+}
+
+std::string WaylandDesktop::offeredSummary() const {
+    struct Named {
+        const char* interface;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {"zwlr_layer_shell_v1", "layer shell"},
+        {"xdg_wm_base", "xdg shell"},
+        {"zwlr_foreign_toplevel_manager_v1", "foreign toplevels"},
+        {"zwlr_screencopy_manager_v1", "screencopy"},
+        {"zwlr_data_control_manager_v1", "data control"},
+        {"zwp_virtual_keyboard_manager_v1", "virtual keyboard"},
+        {"zwlr_virtual_pointer_manager_v1", "virtual pointer"},
+    };
+    std::string out;
+    for (const Named& n : kNames) {
+        const std::uint32_t v = connection_->boundVersion(n.interface);
+        if (v == 0) continue;
+        if (!out.empty()) out += ", ";
+        out += std::string(n.name) + " " + std::to_string(v);
+    }
+    return out;
+}
+
+void WaylandDesktop::install(SystemInfo& facts) {
+    facts_ = &facts;
+    installed_ = true;
+    ScreenSource::install(this);
+    Pointer::install(this);
+    SystemInfo::install(this);
+    if (pasteboard_) Pasteboard::install(pasteboard_.get());
+    ScreenCapture::install(capture_.get());
+    input_->install();
+    source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
+    observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
+        if (gone_) return;
+        connection_->dispatchPending();
+        syncing_ = true;
+        layers_->sync();
+        titled_->sync();
+        syncing_ = false;
+        connection_->flush();
+        std::vector<Event> waiting;
+        waiting.swap(waiting_);
+        for (const Event& event : waiting) input_->userEvent(event);
+        // What they changed is drawn in the next turn.
+        if (!waiting.empty()) RunLoop::main().wakeUp();
+    });
+}
+
+void WaylandDesktop::pump() {
+    if (gone_) return;
+    connection_->readAndDispatch();
+    if (connection_->broken()) {
+        gone_ = true;
+        RunLoop::main().removeFdSource(source_);
+        MainQueue::async([this] { goneOnMain(); });
+    }
+}
+
+void WaylandDesktop::goneOnMain() {
+    if (onGone_) {
+        onGone_();
+        return;
+    }
+    Console::write("Kestramond: The Wayland compositor went away; quitting.");
+    TerminationSignals::deliver(SIGTERM);
+}
+
+void WaylandDesktop::readScreens() {
+    std::vector<x11::Monitor> monitors;
+    for (const auto& o : connection_->outputs()) {
+        x11::Monitor m;
+        m.root = o->logicalKnown ? o->logical
+                                 : Rect(0, 0, o->modeWidth / o->scale, o->modeHeight / o->scale);
+        if (!o->logicalKnown) o->logical = m.root;
+        m.id = o->name;
+        m.refreshRate = o->refresh;
+        m.primary = m.root.origin == Point(0, 0);
+        monitors.push_back(m);
+    }
+    x11::ScreenLayout read = x11::screensOf(monitors, std::nullopt);
+    // The outputs' scales, in the same order as the screens.
+    for (Screen& screen : read.screens)
+        for (const auto& o : connection_->outputs())
+            if (o->name == screen.displayID) screen.backingScaleFactor = o->scale;
+    bool changed = false;
+    {
+        std::lock_guard lock(screensMutex_);
+        changed = read.screens != screens_;
+        screens_ = read.screens;
+    }
+    shared_->setLayout(read.layout);
+    if (changed && installed_)
+        NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
+}
+
+std::vector<Screen> WaylandDesktop::screens() const {
+    std::lock_guard lock(screensMutex_);
+    return screens_;
+}
+
+void WaylandDesktop::screens(std::vector<Screen>& out) const {
+    std::lock_guard lock(screensMutex_);
+    out.assign(screens_.begin(), screens_.end());
+}
+
+Point WaylandDesktop::location() const {
+    const Layout layout = shared_->layout();
+    if (auto at = shared_->pointer()) return layout.toGlobal(*at);
+    // Never seen: the middle of the primary screen.
+    return layout.toGlobal(Point(layout.primary.midX(), layout.primary.midY()));
+}
+
+std::optional<Point> WaylandDesktop::eventLocation() const {
+    const Layout layout = shared_->layout();
+    if (auto at = shared_->pointer()) return layout.toDisplay(*at);
+    return layout.toDisplay(Point(layout.primary.midX(), layout.primary.midY()));
+}
+
+void WaylandDesktop::warp(Point displayPoint) {
+    // Where the pointer is comes only from its visits to our surfaces: before one, a warp would
+    // move it from an unknown place to one guessed; a warp to where it is moves nothing.
+    auto at = shared_->pointer();
+    if (!at) return;
+    const Point target = shared_->layout().displayToRoot(displayPoint);
+    if (std::abs(target.x - at->x) < 0.5 && std::abs(target.y - at->y) < 0.5) return;
+    input_->warp(displayPoint);
+}
+
+std::string WaylandDesktop::operatingSystemVersionString() const {
+    return facts_->operatingSystemVersionString();
+}
+OperatingSystemVersion WaylandDesktop::operatingSystemVersion() const {
+    return facts_->operatingSystemVersion();
+}
+std::string WaylandDesktop::fullUserName() const {
+    return facts_->fullUserName();
+}
+std::optional<std::string> WaylandDesktop::hardwareModel() const {
+    return facts_->hardwareModel();
+}
+bool WaylandDesktop::appearanceIsDark() const {
+    return facts_->appearanceIsDark();
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,126 @@
+#pragma once
+
+// The Wayland desktop: the backend of the ports the ring's main road calls, on a compositor that
+// offers the wlroots protocols (Sway, Hyprland, labwc, river, Wayfire). It backs the screens (the
+// outputs, placed by `xdg_output`), the pointer (where it was last seen over a surface of ours;
+// warped by the virtual pointer), the event taps, posting and the modifier state
+// (`WaylandInput`), the program's borderless windows (`LayerWindows`, layer-shell surfaces), its
+// titled windows (`TitledWindows`, xdg-shell toplevels), the
+// general pasteboard (the clipboard through data control, `WaylandPasteboard`), screen capture
+// (screencopy, `ScreenCopy`) and Accessibility trust (a Wayland client has no such gate). Every other port stays with the
+// backend installed before it. The main thread reads and dispatches the connection on the main
+// run loop; the compositor going away ends the program through the termination path, as SIGTERM
+// does, with one console line.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/ScreenCapture.h"
+#include "Platform/appkit/SystemInfo.h"
+#include "Platform/input/Event.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/runtime/RunLoop.h"
+
+namespace platform::wayland {
+
+class Connection;
+class LayerWindows;
+class Seat;
+class Shared;
+class Toplevels;
+class TitledWindows;
+class ScreenCopy;
+class WaylandInput;
+class WaylandPasteboard;
+
+class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
+public:
+    // Before-waiting order of the surfaces' commits: after the view kit's updates and the ring's
+    // band pass.
+    static constexpr int kCommitOrder = 2'000'000;
+
+    // Connects to `display` (none: the WAYLAND_DISPLAY variable's); none, with why, when no
+    // usable compositor answers.
+    static std::unique_ptr<WaylandDesktop> open(const std::optional<std::string>& display,
+                                                std::string& error);
+    ~WaylandDesktop() override;
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    // Puts it in place of its ports and follows the compositor on the main run loop; `facts`
+    // answers the system facts Wayland does not know (it must outlive this). Main thread.
+    void install(SystemInfo& facts);
+
+    // The display's name and what the compositor offers ("…, layer shell 4, …") for the console.
+    const std::string& displayName() const;
+    std::string offeredSummary() const;
+    Connection& connection() { return *connection_; }
+    WaylandInput& input() { return *input_; }
+    LayerWindows& windows() { return *layers_; }
+    TitledWindows& titledWindows() { return *titled_; }
+    Seat& seat() { return *seat_; }
+    // None where the compositor offers no data control.
+    WaylandPasteboard* pasteboard() { return pasteboard_.get(); }
+    Toplevels& toplevels() { return *toplevels_; }
+    ScreenCopy& capture() { return *capture_; }
+    // What runs on the main thread when the compositor goes away; by default one console line
+    // and the termination path of SIGTERM.
+    void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
+
+    // ScreenSource (any thread)
+    std::vector<Screen> screens() const override;
+    void screens(std::vector<Screen>& out) const override;
+    Point pointerLocation() const override { return location(); }
+
+    // Pointer (any thread)
+    Point location() const override;
+    void associateMouseAndCursorPosition(bool) override {}
+    void setArrowCursor() override {}
+    std::optional<Point> eventLocation() const override;
+    void warp(Point displayPoint) override;
+
+    // SystemInfo: trust is granted; the rest is `facts`'.
+    std::string operatingSystemVersionString() const override;
+    OperatingSystemVersion operatingSystemVersion() const override;
+    std::string fullUserName() const override;
+    std::optional<std::string> hardwareModel() const override;
+    bool isProcessTrusted() const override { return true; }
+    bool isProcessTrustedWithPrompt(bool) override { return true; }
+    bool appearanceIsDark() const override;
+    bool editsWithControl() const override { return true; }
+
+private:
+    WaylandDesktop() = default;
+    void readScreens();
+    void pump();
+    void goneOnMain();
+
+    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<Shared> shared_;
+    std::unique_ptr<LayerWindows> layers_;
+    std::unique_ptr<TitledWindows> titled_;
+    std::unique_ptr<Seat> seat_;
+    std::unique_ptr<WaylandInput> input_;
+    std::unique_ptr<Toplevels> toplevels_;
+    std::unique_ptr<WaylandPasteboard> pasteboard_;
+    std::unique_ptr<ScreenCopy> capture_;
+    SystemInfo* facts_ = nullptr;
+    bool installed_ = false;
+    bool gone_ = false;
+    // While the windows are brought up to date (waiting there for the compositor's answers),
+    // the user's events wait: delivered then, they could change the windows being gone over.
+    bool syncing_ = false;
+    std::vector<Event> waiting_;
+    RunLoop::Id source_ = 0;
+    RunLoop::Id observer_ = 0;
+    std::function<void()> onGone_;
+    mutable std::mutex screensMutex_;
+    std::vector<Screen> screens_;  // guarded by `screensMutex_`
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,540 @@
+#include "Platform/wayland/WaylandInput.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "Platform/appkit/InstanceChannel.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
+#include "Platform/sim/SimEvents.h"
+#include "Platform/wayland/WaylandConnection.h"
+#include "Platform/wayland/WaylandLayers.h"
+#include "Platform/wayland/WaylandSeat.h"
+#include "Platform/wayland/WaylandShared.h"
+#include "Platform/x11/X11Keys.h"
+#include "wayland/virtual-keyboard-unstable-v1-client.h"
+#include "wayland/wlr-virtual-pointer-unstable-v1-client.h"
+
+namespace platform::wayland {
+
+namespace {
+
+using x11::X11Keys;
+
+// How long the main thread waits for a tap's verdict; a tap that does not answer passes.
+constexpr double kInputTapWait = 2;
+// How long a trigger waits for the catcher's first enter to tell where the pointer is.
+constexpr double kInputEnterWait = 0.25;
+// How long the catchers stay after a trigger that opened nothing.
+constexpr double kInputCatcherLinger = 1.5;
+
+// The modifier keys a chord's flags press, in order: Shift, Control, Option, Command.
+constexpr std::uint16_t kInputModifierKeys[] = {56, 59, 58, 55};
+
+}  // namespace
+
+class WaylandEventTap final : public EventTap {
+public:
+    WaylandEventTap(EventMask mask, EventTapCallback callback, void* userInfo)
+        : mask_(mask), callback_(callback), userInfo_(userInfo) {}
+
+    void addTo(RunLoop& loop) override {
+        std::lock_guard lock(mutex_);
+        loop_ = &loop;
+    }
+    void removeFrom(RunLoop& loop) override {
+        std::lock_guard lock(mutex_);
+        if (loop_ == &loop) loop_ = nullptr;
+    }
+    void setEnabled(bool enabled) override { enabled_.store(enabled); }
+    bool isEnabled() const override { return enabled_.load(); }
+    void invalidate() override {
+        std::lock_guard call(callLock_);
+        invalid_.store(true);
+        enabled_.store(false);
+        std::lock_guard lock(mutex_);
+        loop_ = nullptr;
+    }
+
+    bool isValid() const { return !invalid_.load(); }
+    bool wants(EventType type) const { return (mask_ & eventMaskFor(type)) != 0; }
+
+    std::optional<Event> call(const Event& event) {
+        std::lock_guard call(callLock_);
+        if (invalid_.load()) return event;
+        return callback_(this, event.type, event, userInfo_);
+    }
+
+    // From the main thread: the callback runs on the tap's loop, waited for with a deadline.
+    std::optional<Event> callAndWait(const Event& event) {
+        RunLoop* loop = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            loop = loop_;
+        }
+        if (!loop) return event;
+        if (loop == &RunLoop::main() && RunLoop::isMainThread()) return call(event);
+        struct Exchange {
+            Semaphore done;
+            Event in;
+            std::optional<Event> out;
+        };
+        auto exchange = std::make_shared<Exchange>();
+        exchange->in = event;
+        exchange->out = event;
+        std::shared_ptr<WaylandEventTap> self = self_.lock();
+        loop->perform([self, exchange] {
+            exchange->out = self->call(exchange->in);
+            exchange->done.signal();
+        });
+        if (!exchange->done.wait(kInputTapWait)) return event;
+        return exchange->out;
+    }
+
+    std::weak_ptr<WaylandEventTap> self_;
+
+private:
+    const EventMask mask_;
+    const EventTapCallback callback_;
+    void* const userInfo_;
+    std::atomic<bool> enabled_{false};
+    std::atomic<bool> invalid_{false};
+    std::recursive_mutex callLock_;
+    std::mutex mutex_;
+    RunLoop* loop_ = nullptr;
+};
+
+std::optional<int> WaylandInput::laneGroup(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(kLaneNames); ++i)
+        if (name == kLaneNames[i]) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+WaylandInput::WaylandInput(Connection& connection, Shared& shared, LayerWindows& layers, Seat& seat)
+    : connection_(connection), shared_(shared), layers_(layers), seat_(seat) {}
+
+WaylandInput::~WaylandInput() {
+    if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
+    if (installed_) {
+        InstanceChannel::setCommandHandler(nullptr);
+        if (&EventTaps::shared() == this) EventTaps::install(nullptr);
+        if (&EventPost::shared() == this) EventPost::install(nullptr);
+        if (&EventSource::shared() == this) EventSource::install(nullptr);
+    }
+    std::lock_guard lock(deviceMutex_);
+    if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
+    if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
+}
+
+void WaylandInput::install() {
+    installed_ = true;
+    EventTaps::install(this);
+    EventPost::install(this);
+    EventSource::install(this);
+    InstanceChannel::setCommandHandler(
+        [this](const std::string& verb, const std::string& name) { return command(verb, name); });
+}
+
+std::shared_ptr<EventTap> WaylandInput::createSessionTap(EventTapPlacement placement,
+                                                         EventTapOptions, EventMask mask,
+                                                         EventTapCallback callback,
+                                                         void* userInfo) {
+    if (!callback) return nullptr;
+    auto tap = std::make_shared<WaylandEventTap>(mask, callback, userInfo);
+    tap->self_ = tap;
+    std::lock_guard lock(mutex_);
+    std::erase_if(taps_, [](const auto& weak) { return weak.expired(); });
+    if (placement == EventTapPlacement::head)
+        taps_.insert(taps_.begin(), tap);
+    else
+        taps_.push_back(tap);
+    return tap;
+}
+
+std::vector<std::shared_ptr<WaylandEventTap>> WaylandInput::liveTaps() const {
+    std::vector<std::shared_ptr<WaylandEventTap>> live;
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : taps_)
+        if (auto tap = weak.lock(); tap && tap->isValid()) live.push_back(std::move(tap));
+    return live;
+}
+
+std::optional<Event> WaylandInput::throughTaps(Event event) {
+    std::optional<Event> current = event;
+    for (const auto& tap : liveTaps()) {
+        if (!tap->isEnabled() || !tap->wants(current->type)) continue;
+        current = tap->callAndWait(*current);
+        if (!current) break;
+    }
+    return current;
+}
+
+void WaylandInput::holdChords(int group, std::vector<TapChord> chords) {
+    shared_.setChords(group, std::move(chords));
+}
+
+void WaylandInput::setExclusive(bool on) {
+    if (shared_.exclusive.exchange(on) == on) return;
+    if (on) {
+        if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
+        catcherTimer_ = 0;
+        layers_.showCatchers(true);
+        return;
+    }
+    layers_.hideCatchers();
+    // A chord a trigger command still holds comes up with the ring.
+    std::vector<int> held;
+    for (const auto& [group, chord] : pressed_) held.push_back(group);
+    for (int group : held) release(group);
+    // The compositor gives the keyboard back before posts made meanwhile go out.
+    connection_.flush();
+    flushDeferred();
+}
+
+std::uint64_t WaylandInput::modifierFlags(StateID) const {
+    return shared_.flags.load() | shared_.triggerFlags.load();
+}
+
+void WaylandInput::userEvent(const Event& event) {
+    auto left = throughTaps(event);
+    if (left) sim::SimEvents::post(*left, sim::SimEvents::Target::thisApplication);
+}
+
+void WaylandInput::pointerEntered() {
+    entered_ = true;
+}
+
+// ---- Trigger commands ----
+
+Event WaylandInput::synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const {
+    Event event;
+    event.type = type;
+    event.keyCode = keyCode;
+    event.flags = flags;
+    event.timestamp = Clock::shared().uptime();
+    if (auto at = shared_.pointer()) event.location = shared_.layout().toDisplay(*at);
+    return event;
+}
+
+bool WaylandInput::command(const std::string& verb, const std::string& lane) {
+    const auto group = laneGroup(lane);
+    if (!group || (verb != "trigger" && verb != "release")) return false;
+    if (verb == "release") {
+        if (pressed_.contains(*group)) release(*group);
+        return true;
+    }
+    const std::vector<TapChord> chords = shared_.chords(*group);
+    const TapChord* chord = nullptr;
+    bool twice = false;
+    for (const TapChord& c : chords) {
+        const bool isDouble = c.text.size() > 3 && c.text.ends_with(" x2");
+        if (!isDouble) {
+            chord = &c;
+            break;
+        }
+        if (!chord) {
+            chord = &c;
+            twice = true;
+        }
+    }
+    if (!chord) {
+        Console::write("Kestramond: The lane '" + lane + "' has no chord to play for a trigger.");
+        return false;
+    }
+    ++triggers_;
+    // Where the pointer is: the catcher's first enter says, unless it is over ours already.
+    if (!seat_.pointerSurface()) {
+        entered_ = false;
+        layers_.showCatchers(shared_.exclusive.load());
+        connection_.dispatchUntil([this] { return entered_; }, kInputEnterWait);
+        if (!shared_.exclusive.load()) {
+            if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
+            catcherTimer_ = RunLoop::main().addTimer(
+                Clock::shared().uptime() + kInputCatcherLinger, 0, [this] {
+                    catcherTimer_ = 0;
+                    if (!shared_.exclusive.load()) layers_.hideCatchers();
+                });
+        }
+    }
+    if (pressed_.contains(*group)) release(*group);
+    press(*group, *chord, twice);
+    return true;
+}
+
+void WaylandInput::press(int group, const TapChord& chord, bool twice) {
+    std::uint64_t flags = shared_.flags.load() & X11Keys::kCapsLockFlag;
+    for (std::uint16_t modifier : kInputModifierKeys) {
+        const std::uint64_t flag = X11Keys::flagOfModifierKey(modifier);
+        if (!(chord.flags & flag)) continue;
+        flags |= flag;
+        shared_.triggerFlags.store(flags);
+        throughTaps(synthetic(EventType::flagsChanged, modifier, flags));
+    }
+    if (twice) {
+        throughTaps(synthetic(EventType::keyDown, chord.keyCode, flags));
+        throughTaps(synthetic(EventType::keyUp, chord.keyCode, flags));
+    }
+    throughTaps(synthetic(EventType::keyDown, chord.keyCode, flags));
+    pressed_[group] = chord;
+}
+
+void WaylandInput::release(int group) {
+    auto it = pressed_.find(group);
+    if (it == pressed_.end()) return;
+    const TapChord chord = it->second;
+    pressed_.erase(it);
+    std::uint64_t flags = shared_.triggerFlags.load();
+    throughTaps(synthetic(EventType::keyUp, chord.keyCode, flags));
+    for (auto m = std::rbegin(kInputModifierKeys); m != std::rend(kInputModifierKeys); ++m) {
+        const std::uint64_t flag = X11Keys::flagOfModifierKey(*m);
+        if (!(flags & flag)) continue;
+        flags &= ~flag;
+        shared_.triggerFlags.store(flags);
+        throughTaps(synthetic(EventType::flagsChanged, *m, flags));
+    }
+    shared_.triggerFlags.store(0);
+}
+
+// ---- Posting ----
+
+std::uint32_t WaylandInput::now() const {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1'000'000);
+}
+
+bool WaylandInput::ensureKeyboard() {
+    // A keyboard of a new layout types with it from then on.
+    if (keyboard_ && RunLoop::isMainThread() && seat_.keymapText() != uploaded_ &&
+        !seat_.keymapText().empty()) {
+        zwp_virtual_keyboard_v1_destroy(keyboard_);
+        keyboard_ = nullptr;
+        heldMask_ = 0;
+    }
+    if (keyboard_) return true;
+    if (!connection_.virtualKeyboards || !connection_.seat) return false;
+    // The user's own keymap, so that each key types what the user's keyboard types.
+    std::string text = RunLoop::isMainThread() ? seat_.keymapText() : std::string();
+    if (text.empty()) {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        xkb_keymap* keymap =
+            context ? xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                    : nullptr;
+        if (keymap) {
+            char* string = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+            if (string) text = string;
+            std::free(string);
+            xkb_keymap_unref(keymap);
+        }
+        if (context) xkb_context_unref(context);
+    }
+    if (text.empty()) return false;
+    uploaded_ = RunLoop::isMainThread() ? seat_.keymapText() : std::string();
+    // The modifiers' places in it: a virtual keyboard's modifiers are set apart from its keys.
+    {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        xkb_keymap* keymap = context ? xkb_keymap_new_from_string(context, text.c_str(),
+                                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                                  XKB_KEYMAP_COMPILE_NO_FLAGS)
+                                     : nullptr;
+        if (!keymap) {
+            if (context) xkb_context_unref(context);
+            return false;
+        }
+        auto mask = [&](const char* name) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+            return index == XKB_MOD_INVALID ? 0u : 1u << index;
+        };
+        shiftMask_ = mask(XKB_MOD_NAME_SHIFT);
+        controlMask_ = mask(XKB_MOD_NAME_CTRL);
+        optionMask_ = mask(XKB_MOD_NAME_ALT);
+        commandMask_ = mask(XKB_MOD_NAME_LOGO);
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+    }
+    // A compositor may join keyboards of the same keymap into one (Sway does), and one of
+    // them then speaks for all: ours keeps a name of its own.
+    if (const auto at = text.find("xkb_keycodes \""); at != std::string::npos)
+        text.insert(at + 14, Seat::kOwnKeymapMark);
+    const int fd = ::memfd_create("kestramond-keymap", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    const std::size_t size = text.size() + 1;
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(mapped, text.c_str(), size);
+    ::munmap(mapped, size);
+    keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(connection_.virtualKeyboards,
+                                                                        connection_.seat);
+    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(size));
+    ::close(fd);
+    // The compositor sets the new device up before its first key counts.
+    connection_.roundtrip(1);
+    return true;
+}
+
+bool WaylandInput::ensurePointer() {
+    if (pointer_) return true;
+    if (!connection_.virtualPointers) return false;
+    pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(connection_.virtualPointers,
+                                                                      connection_.seat);
+    return pointer_ != nullptr;
+}
+
+void WaylandInput::postEvent(const Event& event, EventPost::Location) {
+    // Keys posted while a surface of ours holds the keyboard would reach it: they wait.
+    if (layers_.holdsKeyboard() || !RunLoop::isMainThread()) {
+        {
+            std::lock_guard lock(mutex_);
+            deferred_.push_back(event);
+        }
+        RunLoop::main().perform([this] {
+            if (!layers_.holdsKeyboard()) flushDeferred();
+        });
+        return;
+    }
+    send(event);
+    connection_.flush();
+}
+
+void WaylandInput::flushDeferred() {
+    for (;;) {
+        Event next;
+        {
+            std::lock_guard lock(mutex_);
+            if (deferred_.empty()) break;
+            next = deferred_.front();
+            deferred_.pop_front();
+        }
+        send(next);
+    }
+    connection_.flush();
+}
+
+std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {
+    std::uint32_t mask = 0;
+    if (flags & X11Keys::kShiftFlag) mask |= shiftMask_;
+    if (flags & X11Keys::kControlFlag) mask |= controlMask_;
+    if (flags & X11Keys::kOptionFlag) mask |= optionMask_;
+    if (flags & X11Keys::kCommandFlag) mask |= commandMask_;
+    return mask;
+}
+
+void WaylandInput::send(const Event& event) {
+    std::lock_guard lock(deviceMutex_);
+    const std::uint32_t time = now();
+    auto key = [&](std::uint16_t keyCode, bool down) {
+        auto x = X11Keys::xKeyCode(keyCode);
+        if (!x || *x < 8) return;
+        zwp_virtual_keyboard_v1_key(keyboard_, time, *x - 8u,
+                                    down ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
+    };
+    switch (event.type) {
+        case EventType::keyDown:
+        case EventType::keyUp: {
+            if (!ensureKeyboard()) return;
+            // The key's modifiers for it alone, then those held before.
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, modifierMask(event.flags) | heldMask_, 0,
+                                              0, 0);
+            key(event.keyCode, event.type == EventType::keyDown);
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
+            break;
+        }
+        case EventType::flagsChanged: {
+            const std::uint64_t flag = X11Keys::flagOfModifierKey(event.keyCode);
+            if (!flag || !ensureKeyboard()) return;
+            const bool down = (event.flags & flag) != 0;
+            key(event.keyCode, down);
+            const std::uint32_t mask = modifierMask(flag);
+            heldMask_ = down ? heldMask_ | mask : heldMask_ & ~mask;
+            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
+            break;
+        }
+        case EventType::mouseMoved:
+        case EventType::leftMouseDragged:
+        case EventType::rightMouseDragged:
+        case EventType::otherMouseDragged: {
+            if (!ensurePointer()) return;
+            const Point logical = shared_.layout().displayToRoot(event.location);
+            Rect bounds;
+            bool first = true;
+            for (const auto& o : connection_.outputs()) {
+                bounds = first ? o->logical : bounds.unionWith(o->logical);
+                first = false;
+            }
+            if (bounds.width() <= 0 || bounds.height() <= 0) return;
+            const double x = std::clamp(logical.x - bounds.minX(), 0.0, bounds.width() - 1);
+            const double y = std::clamp(logical.y - bounds.minY(), 0.0, bounds.height() - 1);
+            zwlr_virtual_pointer_v1_motion_absolute(pointer_, time, static_cast<std::uint32_t>(x),
+                                                    static_cast<std::uint32_t>(y),
+                                                    static_cast<std::uint32_t>(bounds.width()),
+                                                    static_cast<std::uint32_t>(bounds.height()));
+            zwlr_virtual_pointer_v1_frame(pointer_);
+            break;
+        }
+        case EventType::leftMouseDown:
+        case EventType::rightMouseDown:
+        case EventType::otherMouseDown:
+        case EventType::leftMouseUp:
+        case EventType::rightMouseUp:
+        case EventType::otherMouseUp: {
+            if (!ensurePointer()) return;
+            const auto type = event.type;
+            const bool down = type == EventType::leftMouseDown ||
+                              type == EventType::rightMouseDown || type == EventType::otherMouseDown;
+            const bool left = type == EventType::leftMouseDown || type == EventType::leftMouseUp;
+            const bool right = type == EventType::rightMouseDown || type == EventType::rightMouseUp;
+            zwlr_virtual_pointer_v1_button(pointer_, time,
+                                           left ? BTN_LEFT : right ? BTN_RIGHT : BTN_MIDDLE,
+                                           down ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                : WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_frame(pointer_);
+            break;
+        }
+        case EventType::scrollWheel: {
+            if (!ensurePointer()) return;
+            auto axis = [&](std::uint32_t which, std::int64_t delta) {
+                if (delta == 0) return;
+                const int notches = delta > 0 ? -1 : 1;
+                zwlr_virtual_pointer_v1_axis_discrete(pointer_, time, which,
+                                                      wl_fixed_from_int(notches * 15), notches);
+            };
+            axis(WL_POINTER_AXIS_VERTICAL_SCROLL, event.scrollPointDelta);
+            axis(WL_POINTER_AXIS_HORIZONTAL_SCROLL, event.scrollPointDeltaX);
+            zwlr_virtual_pointer_v1_frame(pointer_);
+            break;
+        }
+        default:
+            return;
+    }
+    ++posts_;
+}
+
+void WaylandInput::warp(Point display) {
+    Event move;
+    move.type = EventType::mouseMoved;
+    move.location = display;
+    send(move);
+    connection_.flush();
+    shared_.setPointer(shared_.layout().displayToRoot(display));
+}
+
+}  // namespace platform::wayland

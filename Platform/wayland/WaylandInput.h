@@ -1,0 +1,120 @@
+#pragma once
+
+// The event taps, posting and the modifier state on a Wayland desktop.
+//
+// A Wayland client hears only the input on its own surfaces: the taps see the user's pointer
+// and keys there (the seat's), and whatever a tap passes goes on to the program's windows as
+// their own events. While a ring is open (`setExclusive`) a transparent catcher over every output
+// holds the keyboard and takes the pointer wherever no window of ours is, so every key and click
+// is the ring's. Global chords cannot be heard: the desktop binds them to a command instead
+// (`Kestramond --trigger LANE`, `--release LANE`), which reaches the running copy through its
+// instance channel and is played to the taps as the lane's chord pressed (or released), at the
+// place the pointer is, which the catcher's first enter tells.
+//
+// Posting goes through a virtual keyboard (with the keyboard's own keymap, else the default
+// one; a key's modifiers set as the protocol sets them, apart from its keys) and a virtual
+// pointer; a post made while a surface of ours holds the keyboard waits until
+// it lets go, so that the keys reach the program in focus.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/input/EventPost.h"
+#include "Platform/input/EventSource.h"
+#include "Platform/input/EventTaps.h"
+
+struct zwp_virtual_keyboard_v1;
+struct zwlr_virtual_pointer_v1;
+
+namespace platform::wayland {
+
+class Connection;
+class LayerWindows;
+class Seat;
+class Shared;
+class WaylandEventTap;
+
+class WaylandInput final : public EventTaps, public EventPost, public EventSource {
+public:
+    // The trigger lanes' names, by the group number the taps' owner holds their chords under.
+    static constexpr const char* kLaneNames[] = {"main", "context", "window", "switcher",
+                                                 "picker"};
+    static std::optional<int> laneGroup(const std::string& name);
+
+    WaylandInput(Connection& connection, Shared& shared, LayerWindows& layers, Seat& seat);
+    ~WaylandInput() override;
+    WaylandInput(const WaylandInput&) = delete;
+    WaylandInput& operator=(const WaylandInput&) = delete;
+
+    // Puts it in place of the three ports and takes the trigger commands; the destructor takes
+    // it out again.
+    void install();
+
+    std::shared_ptr<EventTap> createSessionTap(EventTapPlacement placement, EventTapOptions options,
+                                               EventMask mask, EventTapCallback callback,
+                                               void* userInfo) override;
+    void holdChords(int group, std::vector<TapChord> chords) override;
+    void setExclusive(bool on) override;
+
+    void postEvent(const Event& event, EventPost::Location location) override;
+    std::uint64_t modifierFlags(StateID state) const override;
+
+    // An event the user made on one of the program's surfaces (main thread): through the taps,
+    // then, unless swallowed, to the program's windows.
+    void userEvent(const Event& event);
+    // A command of the instance channel (main thread): "trigger" or "release" of a lane; false
+    // for a lane unknown or without a chord.
+    bool command(const std::string& verb, const std::string& lane);
+    // The seat's pointer entered a surface of ours.
+    void pointerEntered();
+
+    // Posts made so far through the virtual devices, and trigger commands played.
+    std::uint64_t posts() const { return posts_.load(); }
+    std::uint64_t triggers() const { return triggers_; }
+    // Warps the pointer to a point in display coordinates (the virtual pointer).
+    void warp(Point display);
+
+private:
+    std::optional<Event> throughTaps(Event event);
+    std::vector<std::shared_ptr<WaylandEventTap>> liveTaps() const;
+    void press(int group, const TapChord& chord, bool twice);
+    void release(int group);
+    Event synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const;
+    void send(const Event& event);
+    void flushDeferred();
+    bool ensureKeyboard();
+    bool ensurePointer();
+    // The virtual keyboard's modifier mask of the program's modifier flags.
+    std::uint32_t modifierMask(std::uint64_t flags) const;
+    std::uint32_t now() const;
+
+    Connection& connection_;
+    Shared& shared_;
+    LayerWindows& layers_;
+    Seat& seat_;
+    bool installed_ = false;
+    mutable std::mutex mutex_;
+    std::vector<std::weak_ptr<WaylandEventTap>> taps_;  // head first; guarded by `mutex_`
+    std::deque<Event> deferred_;                          // guarded by `mutex_`
+    std::mutex deviceMutex_;
+    zwp_virtual_keyboard_v1* keyboard_ = nullptr;  // guarded by `deviceMutex_`
+    zwlr_virtual_pointer_v1* pointer_ = nullptr;   // guarded by `deviceMutex_`
+    std::uint32_t shiftMask_ = 0, controlMask_ = 0, optionMask_ = 0, commandMask_ = 0;
+    std::uint32_t heldMask_ = 0;  // modifiers a posted flag change holds
+    std::string uploaded_;        // the user's keymap the virtual keyboard has
+    std::atomic<std::uint64_t> posts_{0};
+    // Main thread: the chord each group's trigger holds pressed.
+    std::map<int, TapChord> pressed_;
+    bool entered_ = false;
+    std::uint64_t triggers_ = 0;
+    std::uint64_t catcherTimer_ = 0;
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,266 @@
+// The whole ring on a headless Sway, driven only from outside: a chord Sway binds to the
+// program's trigger command opens the ring where the pointer is, over its veil, on layer-shell
+// surfaces; Escape closes it; a pill hovered and clicked runs.
+
+#include <gtest/gtest.h>
+
+#include "Platform/foundation/Files.h"
+#include "tests/app/wayland_realprocess/WaylandRealProcessFixture.h"
+
+namespace kestramond::realwayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaylandRingTest : public WaylandRealProcessFixture {};
+
+TEST_F(WaylandRingTest, TheBoundChordOpensTheRingWhereThePointerIsAndEscapeClosesIt) {
+    editConfiguration([](platform::Json&) {});
+    auto program = launch("ring");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    EXPECT_NE(program->err().find("Kestramond: Desktop: Wayland (display "), std::string::npos)
+        << program->err();
+
+    // Before any trigger nothing of the program's shows.
+    auto before = sway().screen();
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(ringShows(*before, kRingAt));
+
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord()) << sway().log();
+    const bool opened = waitForRing();
+    if (!opened) {
+        if (auto screen = sway().screen()) snapshot(*screen, "ring-failed");
+    }
+    ASSERT_TRUE(opened) << program->err() << triggerLog() << diagnosticLog();
+    auto shown = settledScreen();
+    ASSERT_TRUE(shown);
+    snapshot(*shown, "ring");
+    // Its hub lies under the pointer, and nowhere else on the screen does the ring show.
+    EXPECT_GT(brightPixels(*shown, platform::Rect(kRingAt.x - 30, kRingAt.y - 30, 60, 60)), 100);
+    EXPECT_FALSE(ringShows(*shown, {1100, 150}));
+
+    ASSERT_TRUE(type({"-k", "Escape"}));
+    EXPECT_TRUE(waitForNoRing()) << program->err();
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+// The first bright pixel along a line from the hub at `at` going by (dx, dy), past the hub's own.
+std::optional<platform::Point> pillAlong(const platform::drawing::Bitmap& screen, platform::Point at,
+                                         int dx, int dy) {
+    for (int step = 50; step < 250; ++step) {
+        const platform::Point p(at.x + dx * step, at.y + dy * step);
+        if (brightPixels(screen, platform::Rect(p.x - 4, p.y - 4, 9, 9)) > 0) return p;
+    }
+    return std::nullopt;
+}
+
+// A terminal over the whole screen whose shell writes what it is typed (or pasted) to a file.
+class WaylandPillsTest : public WaylandRealProcessFixture {
+protected:
+    std::unique_ptr<ChildProgram> terminal(const fs::path& typed) {
+        auto command = sway().command({"/usr/bin/foot", "--app-id", "foot", "sh", "-c",
+                                       "stty -icanon -echo; exec cat > '" + typed.string() + "'"},
+                                      {{"LC_ALL", "C.UTF-8"}});
+        const std::string executable = command.front();
+        command.erase(command.begin());
+        return std::make_unique<ChildProgram>(executable, home(), "foot", command);
+    }
+};
+
+TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextIntoAWaylandTerminal) {
+    const std::string text = "pasted by a pill: grüße ✓";
+    editConfiguration([&](platform::Json& json) {
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["hotkey"] = "shift+k";
+        platform::Json* cut = findPill(json, "Cut");
+        ASSERT_TRUE(cut);
+        (*cut)["actionType"] = "paste";
+        (*cut)["script"] = text;
+    });
+    const fs::path typed = home() / "typed.txt";
+    auto foot = terminal(typed);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << foot->err();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "foot" && w.focused) return true;
+            return false;
+        },
+        kDeadline))
+        << "the terminal has the focus";
+    auto program = launch("pills");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+
+    // The key pill above the hub: hovered on the way, clicked, its keys reach the terminal.
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err() << triggerLog();
+    auto shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto above = pillAlong(*shown, kRingAt, 0, -1);
+    ASSERT_TRUE(above) << "no pill above the hub";
+    hand().moveTo(*above, 6);
+    hand().click();
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K"; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << program->err() << logTail();
+    EXPECT_TRUE(waitForNoRing());
+
+    // The text pill right of the hub: its text goes onto the clipboard and the terminal pastes it.
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err();
+    shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto right = pillAlong(*shown, kRingAt, 1, 0);
+    ASSERT_TRUE(right) << "no pill right of the hub";
+    hand().moveTo(*right, 6);
+    hand().click();
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K" + text; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << program->err() << logTail();
+    // Another program reads it from the clipboard, once the ring is gone too.
+    EXPECT_TRUE(waitForNoRing());
+    EXPECT_EQ(sway().run({"/usr/bin/wl-paste", "--no-newline"}).value_or("(none)"), text);
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+// The first row of `screen` below `top` holding a run of at least `length` white pixels: a text
+// field's face; its left end, the row and its right end.
+struct FieldRun {
+    int x0 = 0, y = 0, x1 = 0;
+};
+std::optional<FieldRun> whiteRun(const platform::drawing::Bitmap& screen, int top, int length) {
+    for (int y = top; y < screen.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            run = (screen.at(x, y) & 0xFFFFFFu) == 0xFFFFFFu ? run + 1 : 0;
+            if (run >= length) {
+                int end = x;
+                while (end + 1 < screen.width && (screen.at(end + 1, y) & 0xFFFFFFu) == 0xFFFFFFu)
+                    ++end;
+                return FieldRun{x - run + 1, y, end};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class WaylandTitledTest : public WaylandRealProcessFixture {};
+
+// The settings window is an xdg toplevel Sway manages and decorates; a click in its field and
+// keys typed reach it, and what it adds is saved.
+TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
+    editConfiguration([](platform::Json&) {});
+    auto program = launch("settings", {"--settings", "--tab", "More"});
+    ASSERT_TRUE(launched(*program)) << program->err();
+    std::optional<TreeWindow> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "kestramond") shown = w;
+            return shown && shown->rect.width() > 200;
+        },
+        kDeadline))
+        << program->err();
+    auto screen = settledScreen();
+    ASSERT_TRUE(screen);
+    snapshot(*screen, "settings");
+    // The ignored apps' field: the widest white face in the window.
+    const auto field = whiteRun(*screen, static_cast<int>(shown->rect.minY()) + 40, 400);
+    ASSERT_TRUE(field) << "no text field shows";
+    hand().moveTo({field->x0 + 20.0, field->y + 6.0}, 4);
+    hand().click();
+    const std::string app = "org.example.Waylandapp";
+    // Typing starts once the field took the click, as the user sees its caret.
+    ASSERT_TRUE(type({app}));
+    // Its Add button, right of it.
+    hand().moveTo({field->x1 + 32.0, field->y + 6.0}, 4);
+    hand().click();
+    const fs::path config = home() / ".config/kestramond-alpha/config.json";
+    EXPECT_TRUE(waitUntil(
+        [&] { return platform::Files::read(config).bytes.find(app) != std::string::npos; },
+        kDeadline))
+        << program->err();
+    if (auto after = sway().screen()) snapshot(*after, "settings-typed");
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
+
+namespace kestramond::realwayland {
+namespace {
+
+class WaylandPanelTest : public WaylandRealProcessFixture {};
+
+// The side panel, opened by a pill, is a borderless window on the right of the screen that takes
+// the hand's clicks.
+TEST_F(WaylandPanelTest, TheSidePanelOpensFromAPillAndTakesClicks) {
+    editConfiguration([](platform::Json& json) {
+        platform::Json* redo = findPill(json, "Redo");
+        ASSERT_TRUE(redo);
+        (*redo)["actionType"] = "settings";
+    });
+    auto program = launch("panel");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    auto before = sway().screen();
+    ASSERT_TRUE(before);
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err();
+    auto shown = settledScreen();
+    ASSERT_TRUE(shown);
+    auto below = pillAlong(*shown, kRingAt, 0, 1);
+    ASSERT_TRUE(below) << "no pill below the hub";
+    hand().moveTo(*below, 6);
+    hand().click();
+    // The panel comes in on the right.
+    const platform::Rect right(Sway::kWidth - 300, 100, 280, Sway::kHeight - 200);
+    std::optional<platform::drawing::Bitmap> panel;
+    ASSERT_TRUE(waitForScreen([&](platform::drawing::Bitmap& screen) {
+        if (ringShows(screen, kRingAt) || brightPixels(screen, right) < 2000) return false;
+        panel = screen;
+        return true;
+    })) << program->err();
+    panel = settledScreen();
+    ASSERT_TRUE(panel);
+    snapshot(*panel, "side-panel");
+    // Its second tab, clicked, shows that tab's page: the panel's face changes, nothing else.
+    const platform::Rect face(Sway::kWidth - 420, 140, 400, Sway::kHeight - 160);
+    const auto differs = [&](const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+                             const platform::Rect& r) {
+        long n = 0;
+        for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x)
+                n += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        return static_cast<double>(n) / (r.width() * r.height());
+    };
+    hand().moveTo({Sway::kWidth - 299.0, 90}, 6);
+    hand().click();
+    EXPECT_TRUE(waitForScreen([&](platform::drawing::Bitmap& screen) {
+        return differs(screen, *panel, face) > 0.05;
+    })) << program->err();
+    if (auto after = settledScreen()) {
+        snapshot(*after, "side-panel-tab");
+        EXPECT_LT(differs(*after, *panel, platform::Rect(0, 0, 700, Sway::kHeight)), 0.01)
+            << "the rest of the screen stays";
+    }
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace kestramond::realwayland
