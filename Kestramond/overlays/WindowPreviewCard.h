@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "KestramondCore/strips/DirectoryStrip.h"
 #include "Kestramond/windows/CensusWindow.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
 #include "KestramondCore/windows/WindowPick.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"

@@ -1,5 +1,5 @@
-#include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/session/RingPointer.h"
+#include "Kestramond/overlays/TrailStore.h"
 
 namespace kestramond {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/view/ViewRing.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
-#include "Kestramond/view/ViewRing.h"
 
 namespace kestramond {
 

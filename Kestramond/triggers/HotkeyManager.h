@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "Kestramond/actions/KeySender.h"
-#include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/triggers/TapDrag.h"
 #include "Kestramond/triggers/TapFilter.h"
@@ -44,6 +43,7 @@
 #include "KestramondCore/input/ParsedHotkey.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TriggerStep.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
