@@ -12,38 +12,39 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/InstanceGuard.h"
-#include "Kestramond/LaunchOptions.h"
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/app/AppDelegate.h"
+#include "Kestramond/app/FloorHooks.h"
+#include "Kestramond/app/InstanceGuard.h"
+#include "Kestramond/app/LaunchOptions.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
-#include "Platform/audio/AlsaOutput.h"
 #include "Platform/appkit/TerminationSignals.h"
-#include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/audio/AlsaOutput.h"
 #include "Platform/foundation/Console.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/linux/LinuxServices.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
 #include "Platform/sim/SimAudio.h"
-#include "Platform/sim/SimBrightness.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
-#include "Platform/sim/ToolRouter.h"
-#include "Platform/sim/SimStatusBar.h"
-#include "Platform/sim/SimUpdater.h"
+#include "Platform/sim/SimBrightness.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
-#include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimMultitouch.h"
+#include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimUpdater.h"
 #include "Platform/sim/SimWindowServer.h"
-#include "Platform/x11/AvahiAdvertiser.h"
+#include "Platform/sim/ToolRouter.h"
 #include "Platform/wayland/WaylandDesktop.h"
+#include "Platform/x11/AvahiAdvertiser.h"
 #include "Platform/x11/X11Desktop.h"
 
 namespace {
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
     using namespace kestramond;
     // Before any thread starts, so that every thread leaves these signals to the main loop.
     auto terminationSignals = platform::TerminationSignals::route();
+    // What the lower floors ask of the higher ones, before anything asks.
+    installFloorHooks();
 
     appLaunchDate = platform::Clock::shared().now();
     std::vector<std::string> arguments(argv, argv + argc);

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/TetherWindowController.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/foundation/Process.h"
 #include "Platform/runtime/Clock.h"
@@ -20,8 +20,8 @@
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "bench/AllocationCount.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"

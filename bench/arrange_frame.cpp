@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/RingMetrics.h"

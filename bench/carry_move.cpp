@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/SpringCarryState.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "bench/AllocationCount.h"
-#include "bench/ArrangeBenchPill.h"
-#include "bench/SimulatedDesktop.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "bench/AllocationCount.h"
+#include "bench/ArrangeBenchPill.h"
+#include "bench/SimulatedDesktop.h"
 
 namespace {
 

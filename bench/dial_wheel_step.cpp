@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "Kestramond/dials/DialModel.h"
-#include "Kestramond/dials/DialWheel.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialWheel.h"
 #include "bench/AllocationCount.h"
 
 namespace {

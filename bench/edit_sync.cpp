@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"

@@ -7,7 +7,7 @@
 #include "AllocationCount.h"
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/RunLoop.h"
 #include "bench/SimulatedDesktop.h"

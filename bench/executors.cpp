@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/KeySender.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/windows/WindowPick.h"

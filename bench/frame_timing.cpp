@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "AllocationCount.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 
 namespace {
 

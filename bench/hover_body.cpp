@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "AllocationCount.h"
-#include "Kestramond/insights/RecommendationEngine.h"
-#include "Kestramond/insights/UsageObserver.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/runtime/SerialQueue.h"
 #include "bench/SimulatedDesktop.h"

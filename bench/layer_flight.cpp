@@ -15,12 +15,12 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/FlipRamp.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/FlipRamp.h"
+#include "Kestramond/session/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

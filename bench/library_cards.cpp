@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/view/PillLibraryView.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
 #include "bench/AllocationCount.h"

@@ -5,7 +5,7 @@
 
 #include "AllocationCount.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/library/HomeIndex.h"
+#include "Kestramond/usage/HomeIndex.h"
 
 namespace {
 

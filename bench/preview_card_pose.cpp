@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"

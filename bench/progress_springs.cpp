@@ -10,9 +10,9 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/runtime/Clock.h"
 
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/SpringHandle.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/SpringHandle.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -16,9 +16,9 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/ui/HostingView.h"
 
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

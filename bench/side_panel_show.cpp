@@ -6,8 +6,8 @@
 // panel's drawn tree again costs.
 #include <benchmark/benchmark.h>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"

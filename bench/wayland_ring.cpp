@@ -27,10 +27,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Window.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/RunLoop.h"

@@ -1,6 +1,6 @@
 # The facts of the build the Debug tab shows, fixed when the build is configured: the source
 # revision, the time and message of the last commit (from git when the source is a checkout)
-# and the configure time. Written to a generated header only Kestramond/BuildInfo.cpp includes.
+# and the configure time. Written to a generated header only Kestramond/log/BuildInfo.cpp includes.
 
 set(build_info_revision "unknown")
 set(build_info_date "")

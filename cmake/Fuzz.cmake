@@ -16,7 +16,7 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/RadialConfig+Menus.cpp
     Kestramond/config/SliceConfig.cpp
     Kestramond/config/PillLayouts+Coding.cpp
-    Kestramond/library/PillLibrary+Coding.cpp
+    Kestramond/usage/PillLibrary+Coding.cpp
     Kestramond/config/CommunityPreset.cpp
     Kestramond/config/CommunityIndex.cpp
     Kestramond/config/LegacyKeys.cpp
@@ -26,14 +26,14 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/SettingsEnums.cpp
     Kestramond/config/LayoutPlacement.cpp
     Kestramond/config/SequenceStep.cpp
-    Kestramond/config/AppPaths.cpp
+    Kestramond/log/AppPaths.cpp
     Kestramond/triggers/GestureLab+File.cpp
-    Kestramond/menu/ConfigRingKeys.cpp
+    Kestramond/config/ConfigRingKeys.cpp
     # The usage counts, the switch statistics and the shortcut map's file.
-    Kestramond/insights/UsageSnapshot+Coding.cpp
-    Kestramond/insights/ToggleStats+Coding.cpp
-    Kestramond/insights/ShortcutMapStore+Coding.cpp
-    Kestramond/actions/AppName.cpp
+    Kestramond/usage/UsageSnapshot+Coding.cpp
+    Kestramond/usage/ToggleStats+Coding.cpp
+    Kestramond/usage/ShortcutMapStore+Coding.cpp
+    Kestramond/config/AppName.cpp
     # The recent symbols' file, and the glyph bundle port the catalogue beside it reads.
     Kestramond/editor/SymbolCatalog.cpp
     Platform/foundation/SymbolBundle.cpp

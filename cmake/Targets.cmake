@@ -200,6 +200,11 @@ function(kestramond_test_folders)
             if(NOT sources)
                 continue()
             endif()
+            # The application's test programs load with the floors' hooks filled in, as the
+            # program fills them in at launch.
+            if(module STREQUAL "app")
+                list(APPEND sources "${CMAKE_SOURCE_DIR}/tests/app/FloorHooks.cpp")
+            endif()
             set(target "${module}_${folder}_tests")
             kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
             add_executable(${target} ${sources})

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/model/VolumeTaper.h"
 #include "Platform/appkit/Workspace.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Text.h"
@@ -30,7 +29,7 @@ std::optional<KeySenderLayoutCache>& keySenderCache() {
 }
 
 platform::Event keySenderMarked(platform::Event event) {
-    event.sourceUserData = HotkeyManager::kOwnEventMarker;
+    event.sourceUserData = KeySender::kOwnEventMarker;
     return event;
 }
 

@@ -18,6 +18,9 @@
 namespace kestramond {
 
 struct KeySender {
+    // Every key event the program synthesizes carries this in its source user-data field
+    // (field 42); the trigger engine never takes such an event for the user's.
+    static constexpr std::int64_t kOwnEventMarker = 0x4B4D4F57;
     // Arrows, Home, End, Page Up, Page Down and Forward Delete: posted with Fn and numeric pad.
     static const std::set<std::uint16_t>& navKeyCodes();
     static constexpr std::uint64_t kNavFlags = 0xA00000;

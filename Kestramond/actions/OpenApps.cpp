@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/WindowCensus.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
@@ -119,7 +118,7 @@ void OpenApps::refresh() {
                            (changed ? " (changed)" : "");
                 });
                 if (!changed) return;
-                if (RingPresence* ring = RingPresence::current()) ring->recomposeAppsRing();
+                if (onShownChange) onShownChange();
             });
     });
 }

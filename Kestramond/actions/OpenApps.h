@@ -33,6 +33,9 @@ struct OpenApps {
     static std::vector<std::string> running();
     // The regular apps that run now.
     static std::set<std::string> dockApps();
+    // Told when a count changed which apps show a window (the open ring's apps menu composes
+    // itself anew); the app shell fills it in at start-up. Main thread.
+    static inline void (*onShownChange)() = nullptr;
 
     // What the tests read.
     static std::vector<std::string> activated();

@@ -14,14 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/insights/ShortcutMapWindowController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/overlays/ConfettiWindow.h"
-#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/log/UserNotice.h"
 #include "KestramondCore/input/ModifierChooser.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "KestramondCore/input/ModifierTrigger.h"
@@ -64,6 +60,11 @@ struct SystemAction {
         static auto& hook = *new std::function<void(const std::string&)>;
         return hook;
     }
+    // The in-app actions, which the program's windows answer: the shortcut map's window and a
+    // confetti burst at the pointer. The app shell fills them in at start-up; before that they
+    // do nothing.
+    static inline void (*showShortcutMap)() = nullptr;
+    static inline void (*confettiAtPointer)() = nullptr;
 
     // What the tool wrote to its output and error, or empty when it could not run. Blocks:
     // background queues only.
@@ -97,7 +98,7 @@ private:
 };
 
 inline void SystemAction::toast(const std::string& text, double hold) {
-    platform::MainQueue::async([text, hold] { FiredToast::showInfo(text, hold, false); });
+    platform::MainQueue::async([text, hold] { UserNotice::info(text, hold, false); });
 }
 
 inline void SystemAction::run(const std::string& script) {
@@ -123,7 +124,9 @@ inline void SystemAction::run(const std::string& script) {
         case T::focus:
             return focusShortcut(script);
         case T::shortcutmap:
-            platform::MainQueue::async([] { ShortcutMapWindowController::shared().show(); });
+            platform::MainQueue::async([] {
+                if (showShortcutMap) showShortcutMap();
+            });
             return;
         case T::arrange:
             DebugLog::write([] {
@@ -156,11 +159,7 @@ inline void SystemAction::run(const std::string& script) {
             return runTool("/usr/bin/open", {"-a", "Mission Control"});
         case T::confetti:
             platform::MainQueue::async([] {
-                RingPresence* ring = RingPresence::current();
-                auto* source = platform::ScreenSource::installed();
-                ConfettiWindow::burst(ring     ? ring->freshPointer()
-                                      : source ? source->pointerLocation()
-                                               : platform::Point{});
+                if (confettiAtPointer) confettiAtPointer();
             });
             return;
         case T::layerFocus:
@@ -171,7 +170,7 @@ inline void SystemAction::run(const std::string& script) {
                 ConfigManager::shared().save(copy);
                 DebugLog::write(
                     [&] { return std::string("[FOCUS] quick switch → ") + (on ? "on" : "off"); });
-                FiredToast::showInfo(on ? "Focus mode on" : "Focus mode off", 1.4, false);
+                UserNotice::info(on ? "Focus mode on" : "Focus mode off", 1.4, false);
             });
             return;
         case T::modifierOpens:

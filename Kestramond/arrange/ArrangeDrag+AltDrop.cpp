@@ -11,11 +11,11 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -308,8 +308,8 @@ void ArrangeDrag::arrangeAltDrop(ArrangeSurface surface, int from, platform::Poi
     const std::string ring = root ? "root" : "folder";
     DebugLog::write(std::string("[DRAG] RELEASE ⌥ ring=") + ring +
                     " → committed=" + (committed ? "true" : "false"));
-    DragTrace::event(std::string("RELEASE ⌥ committed=") + (committed ? "true" : "false"));
-    DragTrace::end(1.2);
+    Probes::dragTraceEvent(std::string("RELEASE ⌥ committed=") + (committed ? "true" : "false"));
+    Probes::dragTraceEnd(1.2);
 
     if (!committed) {
         if (root) clearAltDragPreview(true);

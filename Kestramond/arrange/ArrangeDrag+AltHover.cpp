@@ -10,13 +10,13 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/arrange/ArrangeText.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeText.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 
@@ -175,13 +175,13 @@ void ArrangeDrag::arrangeAltHover(ArrangeSurface surface, platform::Point cursor
     if (aim != d.lastAltAim) {
         d.lastAltAim = aim;
         DebugLog::write([&aim] { return "[DRAG] AIM ⌥ " + aim; });
-        if (DragTrace::active) DragTrace::event("AIM " + aim);
+        if (Probes::dragTraceActive) Probes::dragTraceEvent("AIM " + aim);
     }
 
     // 6. Markers.
     publishArrangeMarkers(decision, surface);
-    if (DragTrace::active) {
-        DragTrace::event(
+    if (Probes::dragTraceActive) {
+        Probes::dragTraceEvent(
             "DECIDE " + (decision.seat ? ArrangeText::seat(*decision.seat) : std::string("nil")) +
             " refused=" + (decision.refusal ? std::string(*decision.refusal) : std::string("-")));
     }
@@ -196,8 +196,8 @@ void ArrangeDrag::arrangeAltHover(ArrangeSurface surface, platform::Point cursor
                    " linkedTarget=" + (targetLinked ? "YES" : "no") +
                    " linkedMover=" + (linked ? "YES" : "no") + " op=" + ArrangeText::op(op);
         });
-        if (DragTrace::active)
-            DragTrace::event("CELL-GATE inner=" + std::to_string(*cell) + " linked=" +
+        if (Probes::dragTraceActive)
+            Probes::dragTraceEvent("CELL-GATE inner=" + std::to_string(*cell) + " linked=" +
                              (targetLinked ? "true" : "false") + " op=" + ArrangeText::op(op));
     } else if (!gate) {
         d.lastCellGateTarget.reset();
@@ -302,7 +302,7 @@ void ArrangeDrag::arrangeAltHover(ArrangeSurface surface, platform::Point cursor
             if (story != d.lastHoverStory) {
                 d.lastHoverStory = story;
                 DebugLog::write([&story] { return "[DRAG] HOVER → " + story; });
-                if (DragTrace::active) DragTrace::event("HOVER " + story);
+                if (Probes::dragTraceActive) Probes::dragTraceEvent("HOVER " + story);
             }
         }
         d.satAltInnerSimPublished = seats.has_value();
@@ -314,8 +314,8 @@ void ArrangeDrag::arrangeAltHover(ArrangeSurface surface, platform::Point cursor
     const std::optional<int> trade = gate ? cell : linkedTarget;
     if (trade && trade != home && ringFolders().arrangeSeatHoldsRow(surface, *trade) &&
         (linked || rowLinked(*trade))) {
-        if (DragTrace::active)
-            DragTrace::event("TRADE t=" + std::to_string(*trade) + " lastT=" +
+        if (Probes::dragTraceActive)
+            Probes::dragTraceEvent("TRADE t=" + std::to_string(*trade) + " lastT=" +
                              altHoverOpt(d.satAltPreviewTarget) + " op=" + ArrangeText::op(op));
         if (d.satAltPreviewTarget == trade) return;
         d.satAltPreviewTarget = trade;
@@ -329,8 +329,8 @@ void ArrangeDrag::arrangeAltHover(ArrangeSurface surface, platform::Point cursor
                                           AltEntries::parkedOnly, {{altID, SatSeat{index, true}}});
         }
         d.satAltInnerSimPublished = false;
-        if (DragTrace::active)
-            DragTrace::event("TRADE publish ords2=" +
+        if (Probes::dragTraceActive)
+            Probes::dragTraceEvent("TRADE publish ords2=" +
                              (seats ? std::to_string(seats->size()) : std::string("NIL")) +
                              " seats");
         publishAltHoverPicture(surface, seats,

@@ -6,15 +6,15 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -235,7 +235,7 @@ void ArrangeDrag::engageEditDrag() {
         label = "ROOT ⌥ '" + dragName(rowAlt) + "' host='" + dragName(altRow) + "'";
     }
     DebugLog::write("[DRAG] GRAB " + label);
-    DragTrace::begin(label);
+    Probes::dragTraceBegin(label);
 }
 
 }  // namespace kestramond

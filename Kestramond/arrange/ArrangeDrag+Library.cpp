@@ -2,9 +2,9 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/library/view/LibraryDragItem.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 
 namespace kestramond {
 

@@ -11,13 +11,13 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -376,9 +376,10 @@ void ArrangeDrag::arrangeMainDrop(ArrangeSurface surface, int from, platform::Po
         return std::string("[DRAG] RELEASE main ring=") + (root ? "root" : "folder") +
                " → committed=" + (committed ? "true" : "false");
     });
-    if (DragTrace::active) {
-        DragTrace::event(std::string("RELEASE main committed=") + (committed ? "true" : "false"));
-        DragTrace::end(1.2);
+    if (Probes::dragTraceActive) {
+        Probes::dragTraceEvent(std::string("RELEASE main committed=") +
+                               (committed ? "true" : "false"));
+        Probes::dragTraceEnd(1.2);
     }
     if (!root) clearSatDragLive(committed);
     if (!committed) {

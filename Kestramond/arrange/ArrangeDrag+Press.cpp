@@ -6,15 +6,15 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 

@@ -6,11 +6,11 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -52,10 +52,10 @@ void ArrangeDrag::clearSatDragLive(bool committed) {
     ArrangeDragState& d = dragState_;
     KestramondModel* const m = model().get();
     if (m) writeChanged(m->arrangeRefusalHint, std::nullopt);
-    if (DragTrace::active) {
-        DragTrace::event(std::string("clearSatDragLive committed=") +
+    if (Probes::dragTraceActive) {
+        Probes::dragTraceEvent(std::string("clearSatDragLive committed=") +
                          (committed ? "true" : "false"));
-        if (!m || !m->arrangeDragSurface()) DragTrace::end(1.2);
+        if (!m || !m->arrangeDragSurface()) Probes::dragTraceEnd(1.2);
     }
     if (m) writeChanged(m->editDragSatFrozenAnchor, std::nullopt);
     d.satStartShiftPublished = false;
@@ -111,7 +111,7 @@ void ArrangeDrag::arrangeClearMarkers() {
         arrangeMode().setHandRoom(false);
     }
     KestramondModel* const m = model().get();
-    if (!m || !m->arrangeDragSurface()) DragTrace::end(1.2);
+    if (!m || !m->arrangeDragSurface()) Probes::dragTraceEnd(1.2);
     PillLibraryPanel& library = PillLibraryPanel::shared();
     ++library.ghostFlight;
     if (library.ghostPanel) library.ghostPanel->orderOut();

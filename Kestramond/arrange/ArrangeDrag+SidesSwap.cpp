@@ -10,13 +10,13 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -269,7 +269,7 @@ void ArrangeDrag::arrangeSwapUnderHand(ArrangeSurface surface, int seat, const S
         return "[DRAG] REGRAB after sides swap: " + role + " row=" + std::to_string(o) +
                " seat=" + std::to_string(seat);
     });
-    DragTrace::begin("REGRAB " + role + " row=" + std::to_string(o) +
+    Probes::dragTraceBegin("REGRAB " + role + " row=" + std::to_string(o) +
                      " (sides swap under the hand)");
     restoreMarkers();
 }

@@ -6,14 +6,14 @@
 #include <cstdio>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/ArrangeText.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeText.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "KestramondCore/arrange/CarryFit.h"

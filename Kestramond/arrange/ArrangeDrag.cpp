@@ -31,4 +31,9 @@ void ArrangeDrag::setSpringHeldTake(std::optional<SatHover::Take> take) {
     dragState_.springHeldTake = take;
 }
 
+// The session's own objects reach this object through its port.
+ArrangeDragPort& RingSession::arrangeDragPort() const {
+    return arrangeDrag();
+}
+
 }  // namespace kestramond

@@ -5,18 +5,19 @@
 // sides and swaps, ghosts, couples, records, and pills from the library, drafts and copies
 // (+LibraryDrag, +CopyDrag, +Place). Main thread only.
 
+#include "Kestramond/arrange/CompassHistoryState.h"
+#include "Kestramond/arrange/LibraryDragState.h"
 #include "Kestramond/library/LibraryRing.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/CompassHistoryState.h"
-#include "Kestramond/menu/LibraryDragState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/SatSeat.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 
-class ArrangeDrag : public RingPart, public LibraryRing {
+class ArrangeDrag : public RingPart, public LibraryRing, public ArrangeDragPort {
 public:
     using SidesSwapMade = ArrangeDragState::SidesSwapMade;
     using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
@@ -76,7 +77,7 @@ public:
     DrawnSeats rootDrawnSlots(bool usingPreview) const;
     void reportReleaseMotion(const DrawnSeats& before,
                              const std::unordered_set<platform::Uuid>& held, bool root);
-    void publishReorder(const std::function<void()>& changes);
+    void publishReorder(const std::function<void()>& changes) override;
     // Ends the drag on that surface for a carry, committing nothing (+HandOver).
     void abandonDragForSpring(ArrangeSurface surface);
     // The pill travelling linked with the held one under the ghost, if any.
@@ -116,16 +117,16 @@ public:
     bool endEditPress(platform::Point screenPoint);
     void dropCompassDrag(int from, platform::Point at);
     void restoreCompass(const CompassSnapshot& snapshot, const std::string& tag);
-    void rebuildPickerRing();
+    void rebuildPickerRing() override;
     CompassSnapshot currentCompassSnapshot() const;
     // Records what the pointer went down on; moves and writes nothing.
-    void beginEditPress(platform::Point screenPoint);
+    void beginEditPress(platform::Point screenPoint) override;
     // 30 points plus a pill beyond `seat` on the ray from `hub`.
     static platform::Point shelfPointOutside(platform::Point hub, platform::Point seat,
                                              double pillSize);
     // At most one step per 0.0083 s; a sooner point parks for the frame clock.
     void updateEditDrag(platform::Point screenPoint);
-    void stepParkedDrag();
+    void stepParkedDrag() override;
     void updateEditDragBody(platform::Point screenPoint);
     void arrangeHover(ArrangeSurface surface, platform::Point cursor);
     void trackHandSeat(platform::Point cursor);
@@ -138,7 +139,7 @@ public:
     bool placeNewSlice(const SliceConfig& slice, platform::Point at, bool asAlternative,
                        const std::string& tag);
     // The first non-faceless root pill drawn within half a pill plus 6 points.
-    std::optional<int> pillUnder(platform::Point screenPoint) const;
+    std::optional<int> pillUnder(platform::Point screenPoint) const override;
     bool beginLibraryDrag(const LibraryDragItem& item) override;
     void updateLibraryDrag(platform::Point to) override;
     bool dropLibraryDrag(platform::Point at, bool asAlternative) override;
@@ -161,7 +162,7 @@ public:
     // A commit runs without animation while this is raised.
     void setArrangeCommitRigid(bool rigid);
     void setSwapCommittedUnderHand(bool committed);
-    void setFolderArrangeFromRoot(bool fromRoot);
+    void setFolderArrangeFromRoot(bool fromRoot) override;
     void setExitResyncCut(bool cut);
     void setSpringHeldTake(std::optional<SatHover::Take> take);
     // The open folder's seat geometry, for the log.

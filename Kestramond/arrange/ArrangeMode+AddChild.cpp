@@ -6,8 +6,8 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/cues/HapticFeel.h"

@@ -8,8 +8,8 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -20,9 +20,6 @@
 namespace kestramond {
 
 namespace {
-
-// The seat table `normalizeRows` reads, kept between calls.
-struct ArrangeBlanksSeatTable {};
 
 // Each pill, then its children, then its alternate's children; an alternate itself is no match.
 std::optional<SliceConfig> arrangeBlanksFind(const platform::Uuid& id,
@@ -53,30 +50,6 @@ std::optional<SliceConfig> arrangeBlanksPill(const platform::Uuid& id, const Rad
 std::vector<SliceConfig> ArrangeMode::rowNormalized(std::vector<SliceConfig> rows) {
     normalizeRows(rows);
     return rows;
-}
-
-void ArrangeMode::normalizeRows(std::vector<SliceConfig>& rows) {
-    if (rows.empty()) return;
-    FrameScratch<std::vector<int>>::Lease kept(
-        FrameScratch<std::vector<int>>::shared<ArrangeBlanksSeatTable>());
-    const std::vector<int>& table = *kept;
-    DualList::slotTable(rows, 8, *kept);
-    // Alternates are read where they are; only one that moves is copied.
-    const auto hasAlt = [](const SliceConfig& row) {
-        return row.altActionBox && !row.altActionBox->empty();
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].isFaceless() || !hasAlt(rows[i])) continue;
-        const std::optional<int>& altSlot = rows[i].altActionBox->front().slot;
-        if (!altSlot || *altSlot == table[i]) continue;
-        const auto j = std::find(table.begin(), table.end(), *altSlot);
-        if (j == table.end()) continue;
-        const auto at = static_cast<std::size_t>(j - table.begin());
-        if (at == i || hasAlt(rows[at])) continue;
-        std::optional<SliceConfig> alt = rows[i].altAction();
-        rows[i].setAltAction(std::nullopt);
-        rows[at].setAltAction(std::move(alt));
-    }
 }
 
 void ArrangeMode::seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount) {

@@ -5,12 +5,12 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "KestramondCore/library/ClipSuggest.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/library/ClipSuggest.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/foundation/Paths.h"
 

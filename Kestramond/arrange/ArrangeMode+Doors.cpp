@@ -9,29 +9,28 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSessionState.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/feel/NavThud.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeEntryLine.h"
-#include "Kestramond/menu/ArrangeSessionState.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/ArrangeEntryLine.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/layout/FolderClose.h"
@@ -102,10 +101,9 @@ void ArrangeMode::enterArrangeMode(const std::string& via) {
     // 4 to 8.
     DebugLog::write("[EDIT] arrange mode ← " + via);
     arrangeExitBeats_ = 0;
-    ArrangeProbe::arm(via);
+    Probes::arrangeArmed(via);
     ArrangeMotion::shared().reset();
-    if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
-        SidePanelController::shared().hide();
+    hideShownSidePanel();
     editMode().cutAltRevealFold();
     editMode().beginAltReveal(via);
     // 9 to 12.

@@ -12,11 +12,11 @@
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -71,6 +71,10 @@ std::string arrangeEngineFace(const SliceConfig& pill, const char* none) {
 }
 
 }  // namespace
+
+int ArrangeMode::arrangeSeatCount(ArrangeSurface surface) const {
+    return arrangeSpec(surface).slotCount;
+}
 
 ArrangeMode::ArrangeSurfaceSpec ArrangeMode::arrangeSpec(ArrangeSurface surface) const {
     // A spec lives for one call; its store and rigid commit write through the controller.

@@ -9,16 +9,16 @@
 #include <string>
 #include <system_error>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/SystemDialog.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/CommunityPreset.h"
-#include "Kestramond/config/ConfigBackup.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/windows/SystemDialog.h"
+#include "Kestramond/windows/SystemPanel.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/foundation/Files.h"
@@ -173,7 +173,7 @@ void ArrangeMode::exportMenuToFile() {
         }
         run->bytes = *bytes;
         run->panel.nameFieldStringValue = fileName;
-        run->panel.allowedContentTypes = {std::string(ConfigBackup::kJsonContentType)};
+        run->panel.allowedContentTypes = {std::string(SystemPanel::kJsonContentType)};
         run->host->savePanel(run->panel, [run](platform::ModalResponse response) {
             run->host->end();
             if (response == platform::ModalResponses::ok && run->panel.url())

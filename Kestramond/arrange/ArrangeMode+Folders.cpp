@@ -4,11 +4,11 @@
 // edit; a refusal leaves the stored pills untouched.
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/arrange/ArrangeText.h"
+#include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeText.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeFolderWrap.h"
 #include "KestramondCore/arrange/CarryFit.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 

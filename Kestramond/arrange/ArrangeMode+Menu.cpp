@@ -5,18 +5,18 @@
 #include <string>
 
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/LayerDisplayName.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/library/LayerDisplayName.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 

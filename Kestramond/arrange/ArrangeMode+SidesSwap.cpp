@@ -8,11 +8,10 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/SwapUnderHand.h"

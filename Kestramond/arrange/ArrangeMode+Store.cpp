@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "KestramondCore/model/MenuStoreKey.h"

@@ -1,5 +1,5 @@
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/menu/CompassHistoryState.h"
+#include "Kestramond/arrange/CompassHistoryState.h"
 
 namespace kestramond {
 
@@ -29,6 +29,11 @@ bool ArrangeMode::forgetEmptySlice(const platform::Uuid& id) {
 
 void ArrangeMode::markDragUndoStart() {
     arrangeHistory_.dragUndoSerial = arrangeHistory_.arrangeUndoPushSerial;
+}
+
+// The session's own objects reach this object through its port.
+ArrangeModePort& RingSession::arrangeModePort() const {
+    return arrangeMode();
 }
 
 }  // namespace kestramond

@@ -6,16 +6,18 @@
 // what the settings side panel asks of the ring (+SidePanel). Drags are `ArrangeDrag`'s. Main
 // thread only.
 
-#include "Kestramond/editor/EditorRoute.h"
-#include "Kestramond/menu/ArrangeSessionState.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/CompassHistoryState.h"
-#include "Kestramond/menu/RingPart.h"
-#include "Kestramond/panel/SidePanelRing.h"
-#include "Kestramond/settings/MenuLane.h"
+#include "Kestramond/arrange/ArrangeSessionState.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/CompassHistoryState.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
+#include "Kestramond/arrange/MenuLane.h"
+#include "Kestramond/arrange/SidePanelRing.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
+#include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingRows.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/EmptySeatKey.h"
-#include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/arrange/ArrangeFolderWrap.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
@@ -24,8 +26,14 @@
 
 namespace kestramond {
 
-class ArrangeMode : public RingPart, public LayerPopoverHost, public SidePanelRing {
+class ArrangeMode : public RingPart,
+                    public LayerPopoverHost,
+                    public SidePanelRing,
+                    public ArrangeModePort {
 public:
+    // Arrange mode hides the settings side panel while it shows; the app shell fills it in at
+    // start-up.
+    static inline void (*hideShownSidePanel)() = [] {};
     struct ArrangeStore;        // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct EmptySeatBox {
@@ -71,10 +79,10 @@ public:
     // True, with the latch's reason shown, while saving is latched off.
     bool refusedWhileSavesLatched(const std::string& asked);
     // The margin each side of the panel keeps beyond the ring, for arranging.
-    double arrangeHeadroomInset() const;
+    double arrangeHeadroomInset() const override;
     void setArrangeHeadroom(bool on);
-    void enterArrangeMode(const std::string& via);
-    void leaveArrange(const std::string& via);
+    void enterArrangeMode(const std::string& via) override;
+    void leaveArrange(const std::string& via) override;
     void closeFromArrangeOutside(const std::string& via);
     // The open folder's blank petals leave through the engine; true when it committed.
     bool removeFolderBlanks(bool animated);
@@ -103,6 +111,8 @@ public:
     // A `makeFolder` or `intoFolder` drop on the rows; true when it made or filled a folder.
     bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+    // The seat count of a surface, as its spec gives it.
+    int arrangeSeatCount(ArrangeSurface surface) const override;
     // Absent when the surface cannot be edited now.
     std::optional<ArrangeStore> arrangeStore(ArrangeSurface surface) const;
     // Load, apply, settle, save and publish; a refusal saves nothing and pushes no step.
@@ -125,8 +135,9 @@ public:
     void arrangeUndoStep();
     void arrangeRedoStep();
     // The one door for switching the arranged layer; true when that layer is now arranged.
-    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via, bool feedback);
-    void arrangeStepLayer(int by);
+    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via,
+                            bool feedback) override;
+    void arrangeStepLayer(int by) override;
     // The one handler of `editArrangeMode`'s real changes (never an offscreen copy's).
     void arrangeModeChanged(bool on);
     // Glides the ring to the free centre left of the library column (or the screen's edge),
@@ -135,9 +146,9 @@ public:
     // A held pill grows the window to reach every screen edge; it shrinks 0.8 s after `false`.
     void setHandRoom(bool on);
     void syncFolderModeCursor(platform::Point at);
-    void endDrawnFlight();
+    void endDrawnFlight() override;
     std::optional<ArrangeBarGeometry> arrangeBarGeometry() const;
-    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const override;
     void performArrangeBarAction(const ArrangeBarAction& action);
     bool arrangeKey(ArrangeKeys::Step step);
     ArrangeDropMode arrangeDropMode() const;
@@ -174,7 +185,7 @@ public:
     void answerArrangeDelete(platform::Point at);
     // A main with an alternate leaves a blank on its seat carrying the alternate.
     void arrangeDelete(ArrangeSurface surface, ArrangeDeleteKind kind, int index);
-    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const override;
     bool canSaveLayout() const;
     bool saveCurrentLayout();
     // Only onto the layer the layout was saved from; undone like any arranged write.
@@ -183,7 +194,7 @@ public:
     // Each parked alternate onto the row at its seat (against eight seats).
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     // The same in place; allocates nothing while no alternate moves.
-    static void normalizeRows(std::vector<SliceConfig>& rows);
+    static void normalizeRows(std::vector<SliceConfig>& rows) { RingRows::normalize(rows); }
     void seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount);
     void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
     void cleanupPendingArrangeAdd();
@@ -211,7 +222,7 @@ public:
     // A drag's saves are counted from here, so it can take them back.
     void markDragUndoStart();
     // What the other objects and tests read.
-    bool arrangeHeadroomApplied() const { return arrangeHeadroomApplied_; }
+    bool arrangeHeadroomApplied() const override { return arrangeHeadroomApplied_; }
     const std::optional<platform::Rect>& handRoomFrame() const { return handRoomFrame_; }
     const std::optional<platform::WorkItem>& handRoomRestore() const { return handRoomRestore_; }
     const CompassHistoryState& compassHistory() const { return compassHistory_; }

@@ -4,7 +4,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/log/UserNotice.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr double kRefusalHold = 3;
 
 void showRefusal(const char* text) {
-    platform::MainQueue::async([text] { FiredToast::showInfo(text, kRefusalHold, false); });
+    platform::MainQueue::async([text] { UserNotice::info(text, kRefusalHold, false); });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigNotifications.h"
-#include "Kestramond/settings/SettingsRebuild.h"
+#include "Kestramond/config/SettingsRebuild.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"

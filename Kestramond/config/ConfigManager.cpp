@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/log/UserNotice.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -161,7 +161,7 @@ void ConfigManager::latchAfterDecodeFailure(const std::string& error) {
 
 void ConfigManager::announceLatch() {
     // Never inside the load or save that caused it: the toast shows on a later turn.
-    platform::MainQueue::async([reason = latchReason_] { FiredToast::showInfo(reason, 4, false); });
+    platform::MainQueue::async([reason = latchReason_] { UserNotice::info(reason, 4, false); });
 }
 
 void ConfigManager::save(RadialConfig value) {

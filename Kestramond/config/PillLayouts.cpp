@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Files.h"

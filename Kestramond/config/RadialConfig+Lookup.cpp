@@ -1,8 +1,8 @@
 // Whether a pill that does a given thing already exists, and where: the first pill in the
 // library's walk order (a pill before its alternative, a folder before its children).
 
+#include "Kestramond/config/HotkeyKey.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/insights/RecommendationEngine.h"
 
 namespace kestramond {
 
@@ -25,9 +25,9 @@ std::optional<PillMatch> RadialConfig::pillCarryingScript(const std::string& scr
 }
 
 std::optional<PillMatch> RadialConfig::pillCarryingHotkey(const std::string& hotkey) const {
-    std::string wanted = RecommendationEngine::normalized(hotkey);
+    std::string wanted = HotkeyKey::of(hotkey);
     return firstCarrying(*this, [&](const SliceConfig& pill) {
-        return !pill.hotkey.empty() && RecommendationEngine::normalized(pill.hotkey) == wanted;
+        return !pill.hotkey.empty() && HotkeyKey::of(pill.hotkey) == wanted;
     });
 }
 

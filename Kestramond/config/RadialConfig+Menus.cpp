@@ -1,8 +1,8 @@
 // Reading and editing the menus inside a configuration, by menu key and layer reference. None
 // of these saves: callers edit a copy and hand it to the store.
 
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "KestramondCore/model/MenuStoreKey.h"

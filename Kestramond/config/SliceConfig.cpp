@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/foundation/Text.h"
 

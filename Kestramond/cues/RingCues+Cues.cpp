@@ -9,12 +9,10 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/feel/NavThud.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/Clock.h"
@@ -65,8 +63,8 @@ void RingCues::markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPla
     });
     const FiredPill mark{at->satellite ? PillSurface::satellite : PillSurface::root, at->index};
     if (model()->firedPill.peek() != std::optional<FiredPill>(mark)) model()->firedPill = mark;
-    ringFolders().freezeFlip();
-    if (std::optional<platform::Point> aim = ringHand().viewPoint(ringPointer().freshCursorNS()))
+    foldersPort().freezeFlip();
+    if (std::optional<platform::Point> aim = handPort().viewPoint(ringPointer().freshCursorNS()))
         model()->firedAim = aim;
     startFirePulse(0, nullptr);
     DebugLog::write([&] {
@@ -88,13 +86,13 @@ void RingCues::startFirePulse(double from, std::function<void()> then) {
         if (model()->firePulse.peek() != shown) model()->firePulse = shown;
         if (progress < kCuesAimFollows) {
             if (std::optional<platform::Point> aim =
-                    ringHand().viewPoint(ringPointer().freshCursorNS());
+                    handPort().viewPoint(ringPointer().freshCursorNS());
                 aim && model()->firedAim.peek() != aim)
                 model()->firedAim = aim;
         }
         if (!model()->gooBusy.peek()) model()->gooBusy = true;
         if (progress < 1) return true;
-        if (model()->confirmFlankPillID.peek()) ringFiring().clearInlineConfirmState();
+        if (model()->confirmFlankPillID.peek()) firingPort().clearInlineConfirmState();
         model()->gooBusy = false;
         if (then) then();
         return false;

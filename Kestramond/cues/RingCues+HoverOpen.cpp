@@ -5,11 +5,11 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/NavThud.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/Clock.h"
 
@@ -17,7 +17,7 @@ namespace kestramond {
 
 void RingCues::playClick(const std::string& key, const std::string& cue) {
     if (session().lane() == TriggerStep::Lane::compass && (key == "rootHover" || key == "pill"))
-        ringHand().setHoverRung(model() ? model()->hoveredSlice.peek().value_or(-1) : -1);
+        handPort().setHoverRung(model() ? model()->hoveredSlice.peek().value_or(-1) : -1);
     const double now = platform::Clock::shared().uptime();
     if (now < cueState_.hoverClickMutedUntil) {
         DebugLog::write("[SOUND] hover click muted (post-close window)");

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 
 namespace kestramond {
 
@@ -35,7 +35,7 @@ void RingCues::hoverSliceSounds(std::optional<int> index, const std::vector<Slic
         line += " confirm=";
         line += flag(pill && pill->requireConfirm);
     });
-    if (editMode().isInvisibleAddSeat(*index)) return;
+    if (editModePort().isInvisibleAddSeat(*index)) return;
     hoverCue("rootHover", "hover", true);
 }
 

@@ -18,4 +18,9 @@ void RingCues::setCursorWasOnBloomHub(bool on) {
     cueState_.cursorWasOnBloomHub = on;
 }
 
+// The session's own objects reach this object through its port.
+CuesPort& RingSession::cuesPort() const {
+    return ringCues();
+}
+
 }  // namespace kestramond

@@ -4,16 +4,17 @@
 // and folder voices (+Cues), the hover sounds (+HoverSounds, +HoverOpen) and the menu voice and
 // hover cues (+SatClose), and what the folder strips ask of the ring (+Strips). Main thread only.
 
-#include "Kestramond/menu/HoverCueState.h"
-#include "Kestramond/menu/RingPart.h"
-#include "Kestramond/strips/StripRing.h"
+#include "Kestramond/cues/HoverCueState.h"
+#include "Kestramond/cues/StripRing.h"
+#include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/cues/SoundCue.h"
 #include "Platform/appkit/AppKitTypes.h"
 
 namespace kestramond {
 
-class RingCues : public RingPart, public StripRing {
+class RingCues : public RingPart, public StripRing, public CuesPort {
 public:
     struct EchoAt {
         int index = 0;
@@ -41,7 +42,7 @@ public:
         surfaceHoverCue(surface, cue, sound);
     }
     void tickBloomHubCue(int sp, platform::Point screenPoint, double hitR);
-    void playClick(const std::string& key, const std::string& cue);
+    void playClick(const std::string& key, const std::string& cue) override;
     void fired(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
     void markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
     void startFirePulse(double from, std::function<void()> then);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/view/AnimSpeed.h"
+#include "Kestramond/windows/Screens.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"

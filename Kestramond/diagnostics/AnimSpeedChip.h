@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/View.h"
 

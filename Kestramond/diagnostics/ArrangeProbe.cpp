@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/log/Probes.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 
@@ -21,7 +22,7 @@ namespace kestramond {
 
 struct DragTrace {
     // What moves a pill in a frame.
-    enum class Driver { glide, spring, makeWay, settle, frozen, live, ridesHost, couple };
+    using Driver = DragDriver;
     static const char* word(Driver driver);
 
     struct Sample {
@@ -41,7 +42,7 @@ struct DragTrace {
     static constexpr const char* kFileName = "drag-frames.csv";
 
     // A trace is recording; the hooks' cheap first test. Changed only under the lock.
-    static inline std::atomic<bool> active{false};
+    static inline std::atomic<bool>& active = Probes::dragTraceActive;
 
     // Starts a trace when the channel is on; during one, notes `text` as an event instead.
     static void begin(const std::string& text);

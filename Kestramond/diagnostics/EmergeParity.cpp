@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/phone/CVDWindowImage.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
+#include "Kestramond/windows/CVDWindowImage.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/model/MenuStoreKey.h"

@@ -88,6 +88,16 @@ void FlickScope::trim(double t) {
     flickScopeDropBefore(marks, cut);
 }
 
+void FlickScope::addPadSample(double t, int fingers) {
+    padSamples.push_back({t, fingers});
+    trimPad(t);
+}
+
+void FlickScope::addPadMark(double t, PadEvent event) {
+    padMarks.push_back({t, event});
+    trimPad(t);
+}
+
 void FlickScope::trimPad(double t) {
     const double cut = t - kPadHistorySeconds;
     // Producers on other threads stamp their own times: an entry may come in slightly out of

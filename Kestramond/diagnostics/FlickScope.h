@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/triggers/FlickEvents.h"
+
 namespace kestramond {
 
 class FlickScope {
@@ -15,16 +17,10 @@ public:
     static FlickScope& shared();
 
     // The verdict of one flick commit.
-    enum class Verdict { fired, armed, steadyArm, ignored };
+    using Verdict = FlickVerdict;
 
     // The verdict of a pad burst; `fingers` only for `fewFingers`.
-    struct PadEvent {
-        enum class Kind { fewFingers, tap, vetoMove, click, tooSlow };
-        Kind kind = Kind::tap;
-        int fingers = 0;
-        static PadEvent fewFingers(int n) { return {Kind::fewFingers, n}; }
-        bool operator==(const PadEvent&) const = default;
-    };
+    using PadEvent = TouchPadEvent;
     struct Sample {
         double t = 0;
         double speed = 0;
@@ -80,6 +76,9 @@ public:
     void renderProbe(int seen);
     // Drops the pad samples and marks older than `now` less the pad history.
     void trimPad(double now);
+    // The touch monitor's finger count and pad event at `t`, with the older ones trimmed.
+    void addPadSample(double t, int fingers);
+    void addPadMark(double t, PadEvent event);
 
     static double now();
 

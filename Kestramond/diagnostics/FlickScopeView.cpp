@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "Kestramond/InstanceGuard.h"
 #include "Kestramond/diagnostics/OpenHistory.h"
+#include "Kestramond/log/LaunchDate.h"
 #include "Kestramond/tours/IntroWindowController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/drawing/Canvas.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/TickPump.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"

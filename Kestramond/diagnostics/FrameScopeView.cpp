@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/BuildInfo.h"
 #include "Kestramond/diagnostics/FlickScopeView.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 #include "Platform/runtime/RunLoop.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "KestramondCore/layout/FramePace.h"
+#include "Kestramond/arrange/ArrangeStampBus.h"
 #include "Kestramond/diagnostics/TickPump.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "KestramondCore/layout/FramePace.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/ui/View.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Screen.h"

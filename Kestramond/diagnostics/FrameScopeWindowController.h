@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/FrameScopeView.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/runtime/Timer.h"

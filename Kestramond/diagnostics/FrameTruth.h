@@ -19,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/runtime/Clock.h"
@@ -29,21 +30,8 @@
 namespace kestramond {
 
 struct FrameTruth {
-    enum class Kind { body, box, hand };
-    struct Mark {
-        Kind kind = Kind::body;
-        // The pill's id; a box's seat key.
-        platform::Uuid id;
-        // A box's seat; −1 for bodies and hands.
-        int seat = -1;
-        bool onShelf = false;
-        platform::Point point;
-        // The renderer, a short dotted name ("root.canvas").
-        std::string who;
-        // The ring picture: "live", "ghost", with "·receded" for boxes on a receded root ring.
-        std::string ring;
-        bool operator==(const Mark&) const = default;
-    };
+    using Kind = FrameMark::Kind;
+    using Mark = FrameMark;
 
     static constexpr double kSamePlace = 2.0;
     static constexpr double kUnderPill = 20.0;

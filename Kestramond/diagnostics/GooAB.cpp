@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/diagnostics/ProbeValues.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/runtime/Clock.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/windows/Screens.h"
 #include "KestramondCore/guides/Discover.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"

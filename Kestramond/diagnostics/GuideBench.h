@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/View.h"
 

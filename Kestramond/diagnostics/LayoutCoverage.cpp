@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/phone/CVDWindowImage.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/windows/CVDWindowImage.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/input/GrammarEngine.h"

@@ -8,14 +8,14 @@
 #include <limits>
 
 #include "Kestramond/diagnostics/OpenCloseProbe.h"
-#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/phone/CVDWindowImage.h"
-#include "Kestramond/phone/DisplayStreamShim.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/CVDWindowImage.h"
+#include "Kestramond/windows/DisplayStreamShim.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigNotifications.h"
-#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/diagnostics/ProbeValues.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/editor/EditorRoute.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"

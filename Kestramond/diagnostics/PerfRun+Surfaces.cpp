@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"

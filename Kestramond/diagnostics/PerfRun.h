@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/ui/NativeView.h"
 

@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/overlays/TrailWindowController.h"

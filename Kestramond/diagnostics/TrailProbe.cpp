@@ -8,7 +8,7 @@
 #include <numbers>
 #include <optional>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Date.h"

@@ -5,23 +5,23 @@
 #include <cstdio>
 #include <mutex>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/carry/RingCarry.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "KestramondCore/model/ActionType.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/SavedPills.h"
+#include "Kestramond/dials/CornerDialRing.h"
 #include "Kestramond/dials/DialController.h"
-#include "Kestramond/dials/DialFace.h"
-#include "Kestramond/dials/DialModel.h"
 #include "Kestramond/dials/DialScrollTurner.h"
-#include "Kestramond/dials/DialWheel.h"
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/dials/DialStepper.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/dials/CornerDialRing.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/dials/DialFace.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialWheel.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
+#include "Kestramond/windows/ZonePanel.h"
+#include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/SiteKey.h"
 #include "Platform/appkit/Screen.h"
@@ -291,7 +291,7 @@ void CornerDialController::build(Corner corner, const ParkedPill& wanted) {
         f.appFor = [] { return std::optional<std::string>(); };
     }
     if (CornerDialRing::current())
-        f.step = RingCarry::dialStepper(pill.hotkey, ccw, f.appFor, pill.dialStep);
+        f.step = DialStepper::make(pill.hotkey, ccw, f.appFor, pill.dialStep);
     else
         f.step = [](int, bool) {};
 
@@ -548,10 +548,10 @@ void CornerDialController::refreshReadout(Parked& f, int direction) {
 bool CornerDialController::park(const platform::Uuid& pillID, Corner corner) {
     CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return false;
-    std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
+    std::optional<SliceConfig> pill = SavedPills::findPillOrAlt(pillID);
     if (!pill || ActionType::from(pill->actionType) != ActionType::dial) return false;
     if (Parked* held = face(corner); held && held->pill.id != pillID)
-        if (std::optional<SliceConfig> other = EditMode::findPillOrAlt(held->pill.id)) {
+        if (std::optional<SliceConfig> other = SavedPills::findPillOrAlt(held->pill.id)) {
             other->dialCorner.reset();
             ring->replaceParkedPill(other->id, *other);
         }
@@ -567,7 +567,7 @@ void CornerDialController::unpark(const platform::Uuid& pillID,
                                   std::optional<platform::Point> openAt) {
     CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return;
-    std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
+    std::optional<SliceConfig> pill = SavedPills::findPillOrAlt(pillID);
     if (!pill) return;
     std::optional<std::string> lane;
     for (const auto& entry : parked_)

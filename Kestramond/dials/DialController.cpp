@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/actions/SystemLevel.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/dials/DialFace.h"
-#include "Kestramond/dials/SystemLevel.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/Motion.h"
+#include "Kestramond/view/dials/DialFace.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/kinds/CornerDial.h"
 #include "KestramondCore/kinds/DialFaces.h"
@@ -37,7 +37,6 @@ constexpr double kDialFadeIn = 0.15;
 constexpr double kDialFadeOut = 0.12;
 constexpr double kDialOpenDwell = 1.4;
 constexpr double kDialNotchDwell = 0.8;
-constexpr double kDialGlanceAge = 0.5;
 constexpr platform::CubicBezier kDialFadeCurve{0.25, 0.1, 0.25, 1};
 
 double dialPillSize() {
@@ -64,138 +63,11 @@ DialTapShare& dialTapShare() {
     return shared;
 }
 
-struct DialGlances {
-    struct Glance {
-        double at = 0;
-        std::optional<double> v;
-    };
-    std::map<std::string, Glance> glances;
-    std::set<std::string> glancing;
-    platform::SerialQueue* queue = new platform::SerialQueue("Kestramond.glance");
-};
-
-DialGlances& dialGlances() {
-    static DialGlances& shared = *[] {
-        auto* made = new DialGlances;
-        platform::ResetHooks::add("DialController.glances", [made] {
-            made->glances.clear();
-            made->glancing.clear();
-        });
-        return made;
-    }();
-    return shared;
-}
-
 platform::Rect dialSquare(platform::Point centre, double radius) {
     return {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
 }
 
-std::optional<std::string> dialFaceText(const DialFaces::Face& face) {
-    switch (face.kind) {
-        case DialFaces::Face::Kind::glyph:
-            return face.text;
-        case DialFaces::Face::Kind::chord: {
-            std::string formatted = HotkeyDisplay::format(face.text);
-            if (formatted.empty()) return std::nullopt;
-            return formatted;
-        }
-        case DialFaces::Face::Kind::none:
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
-
-// ---- Readout ----
-
-const DialController::Readout DialController::Readout::volume{
-    DialController::Readout::Kind::volume, {}, {}, std::nullopt, {}};
-const DialController::Readout DialController::Readout::brightness{
-    DialController::Readout::Kind::brightness, {}, {}, std::nullopt, {}};
-const DialController::Readout DialController::Readout::keyboardLight{
-    DialController::Readout::Kind::keyboardLight, {}, {}, std::nullopt, {}};
-
-DialController::Readout DialController::Readout::of(const std::string& cw, const std::string& ccw,
-                                                    const std::optional<std::string>& app,
-                                                    const std::optional<std::string>& face) {
-    if (face && *face == "direction")
-        return {Kind::faces,
-                std::string(DialFaces::turnGlyphCW),
-                std::string(DialFaces::turnGlyphCCW),
-                std::nullopt,
-                {}};
-    if (cw.starts_with("app:volume") || ccw.starts_with("app:volume")) {
-        if (app && !app->empty()) return {Kind::appVolume, {}, {}, std::nullopt, *app};
-        return {};
-    }
-    const auto has = [&](const char* part) {
-        return cw.find(part) != std::string::npos || ccw.find(part) != std::string::npos;
-    };
-    if (has("sys:volume")) return volume;
-    if (has("sys:brightness")) return brightness;
-    if (has("sys:keyboardLight")) return keyboardLight;
-    const auto [cwFace, ccwFace] = DialFaces::pair(cw, ccw, DialFaces::TurnFace::auto_);
-    const auto cwText = dialFaceText(cwFace);
-    const auto ccwText = dialFaceText(ccwFace);
-    if (!cwText || !ccwText) return {};
-    return {Kind::faces, *cwText, *ccwText, DialFaces::restMark(cwFace, ccwFace), {}};
-}
-
-bool DialController::Readout::isLevel() const {
-    return kind == Kind::appVolume || kind == Kind::volume || kind == Kind::brightness ||
-           kind == Kind::keyboardLight;
-}
-
-std::string DialController::Readout::name() const {
-    static constexpr const char* names[] = {"faces",      "appVolume",     "volume",
-                                            "brightness", "keyboardLight", "icon"};
-    return names[static_cast<int>(kind)];
-}
-
-std::optional<double> DialController::Readout::currentLevel() const {
-    switch (kind) {
-        case Kind::appVolume: {
-            const auto& levels = AppVolume::shared().levels();
-            auto at = levels.find(app);
-            return at == levels.end() ? 1.0 : at->second;
-        }
-        case Kind::volume:
-            return SystemLevel::volume();
-        case Kind::brightness:
-            return SystemLevel::displayBrightness();
-        case Kind::keyboardLight:
-            return SystemLevel::keyboardBrightness();
-        case Kind::faces:
-        case Kind::icon:
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> DialController::Readout::glanceLevel() const {
-    if (kind != Kind::volume && kind != Kind::brightness && kind != Kind::keyboardLight)
-        return currentLevel();
-    DialGlances& state = dialGlances();
-    const std::string key = name();
-    const double now = platform::Clock::shared().mediaTime();
-    auto found = state.glances.find(key);
-    if (found != state.glances.end() && now - found->second.at < kDialGlanceAge)
-        return found->second.v;
-    if (!state.glancing.contains(key)) {
-        state.glancing.insert(key);
-        const Readout readout = *this;
-        state.queue->async([readout, key] {
-            const std::optional<double> level = readout.currentLevel();
-            platform::MainQueue::async([key, level] {
-                DialGlances& later = dialGlances();
-                later.glances[key] = {platform::Clock::shared().mediaTime(), level};
-                later.glancing.erase(key);
-            });
-        });
-    }
-    return found != state.glances.end() ? found->second.v : std::nullopt;
-}
 
 // ---- The tap's share ----
 

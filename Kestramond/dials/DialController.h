@@ -14,9 +14,10 @@
 #include <set>
 #include <string>
 
-#include "Kestramond/dials/DialModel.h"
 #include "Kestramond/dials/DialScrollTurner.h"
-#include "Kestramond/dials/DialWheel.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialReadout.h"
+#include "Kestramond/view/dials/DialWheel.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Rect.h"
@@ -31,31 +32,7 @@ namespace kestramond {
 class DialController {
 public:
     // What a dial shows in its middle and which level it reads.
-    struct Readout {
-        enum class Kind { faces, appVolume, volume, brightness, keyboardLight, icon };
-        Kind kind = Kind::icon;
-        std::string cw;                   // faces: the clockwise text
-        std::string ccw;                  // faces: the counter-clockwise text
-        std::optional<std::string> rest;  // faces: the resting mark
-        std::string app;                  // appVolume: the bundle identifier
-
-        static const Readout volume;
-        static const Readout brightness;
-        static const Readout keyboardLight;
-
-        // From a dial's two targets, its app and its `dialTurnFace`.
-        static Readout of(const std::string& cw, const std::string& ccw,
-                          const std::optional<std::string>& app,
-                          const std::optional<std::string>& face);
-        // The level read now; none for faces and icons, or when the system has none. Any thread.
-        std::optional<double> currentLevel() const;
-        // The system levels from a cache at most 0.5 s old, refreshed off the main thread (one
-        // refresh per level at a time); other readouts read at once. Main thread.
-        std::optional<double> glanceLevel() const;
-        bool isLevel() const;
-        std::string name() const;
-        bool operator==(const Readout&) const = default;
-    };
+    using Readout = DialReadout;
 
     using Step = std::function<void(int notches, bool fine)>;
 

@@ -1,8 +1,8 @@
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 
 #include "Kestramond/dials/PomodoroPill.h"
-#include "Kestramond/dials/PomodoroTint.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/dials/PomodoroTint.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"

@@ -5,13 +5,10 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/TwoFingerStep.h"
 #include "Platform/appkit/Application.h"
@@ -35,12 +32,12 @@ void RingDials::handlePomodoroScroll(double deltaY, bool isMomentum) {
     const KestramondModel& m = *model();
     if (!ConfigManager::shared().config().pomodoroEnabled) return;
     // A busy ring drops the scroll; the sum gathered so far waits for the next one.
-    if (!ringFolders().submenuPath().empty() || m.satelliteParent.peek() || m.satCloseParent.peek())
+    if (!foldersPort().submenuPath().empty() || m.satelliteParent.peek() || m.satCloseParent.peek())
         return;
-    if (editMode().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return;
+    if (editModePort().liveEditMode() || m.editBadgePill.peek() || m.editBadgeHub.peek()) return;
     if (m.editArrangeMode.peek()) return;
     if (m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
-        ringHand().stickyFlickSelection() || ringFiring().sessionCommitted())
+        handPort().stickyFlickSelection() || firingPort().sessionCommitted())
         return;
     if (ringPointer().isRecenterGliding()) return;
     if (m.altLayerActive.peek() || m.altLatchedPillID.peek()) return;

@@ -10,7 +10,6 @@
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "Platform/runtime/Clock.h"
@@ -105,8 +104,7 @@ void RingDials::wirePomodoroAlarmButtons() {
     };
     capsule.onEditSettings = [live] {
         if (!live()) return;
-        SettingsWindowController::launchTab = SettingsTab::more;
-        SettingsWindowController::shared().show();
+        openPomodoroSettings();
     };
 }
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/menu/HubScrollState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/dials/HubScrollState.h"
+#include "Kestramond/session/RingPart.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/runtime/Timer.h"
 #include "Platform/runtime/WorkItem.h"
@@ -17,6 +17,9 @@ namespace kestramond {
 
 class RingDials : public RingPart {
 public:
+    // The Pomodoro capsule's "edit settings": the settings window on its More tab; the app shell
+    // fills it in at start-up.
+    static inline void (*openPomodoroSettings)() = [] {};
     explicit RingDials(RingSession& session);
     ~RingDials();
     RingDials(const RingDials&) = delete;

@@ -2,7 +2,7 @@
 // pill it hands back.
 
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/model/ScriptNumber.h"
 #include "Platform/foundation/Text.h"

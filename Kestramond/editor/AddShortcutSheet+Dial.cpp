@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/kinds/DialStep.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

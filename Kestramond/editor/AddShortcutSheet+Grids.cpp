@@ -5,7 +5,7 @@
 
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/FieldChrome.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "Kestramond/windows/WindowGlyph.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Containers.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/FieldChrome.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Text.h"

@@ -2,10 +2,10 @@
 // screen in five states (a pill closed and with its swatches open, a pill with follow-up steps,
 // a new step, an edited step) into PNG files of the caches folder.
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/StepCondition.h"
 #include "Platform/appkit/Window.h"

@@ -5,8 +5,8 @@
 
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/windows/LayoutPreset.h"
 #include "KestramondCore/editor/PillInput.h"
 #include "Platform/foundation/Text.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/arrange/SatHover.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/windows/ZonePanel.h"
 
 namespace kestramond {
 

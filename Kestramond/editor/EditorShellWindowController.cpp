@@ -5,9 +5,9 @@
 
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/PanelSlide.h"
+#include "Kestramond/windows/EditorPlacement.h"
+#include "Kestramond/windows/PanelSlide.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

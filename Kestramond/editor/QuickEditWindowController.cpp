@@ -4,8 +4,8 @@
 
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/View.h"
 

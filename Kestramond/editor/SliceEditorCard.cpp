@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "KestramondCore/kinds/DialDirectionNames.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/WindowCommand.h"
+#include "KestramondCore/kinds/DialDirectionNames.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/SystemToggle.h"
 #include "Platform/foundation/UserDefaults.h"

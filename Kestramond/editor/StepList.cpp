@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <set>
 
-#include "Kestramond/SystemDialog.h"
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/StepAddRow.h"
 #include "Kestramond/editor/StepValueEditor.h"
 #include "Kestramond/feel/GlassPopoverChrome.h"
-#include "Kestramond/settings/SettingsLook.h"
+#include "Kestramond/view/kit/SettingsLook.h"
+#include "Kestramond/windows/SystemDialog.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/StepCondition.h"
 #include "Platform/appkit/Alert.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/ui/State.h"
 #include "Platform/ui/View.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/SymbolBundle.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/HostingController.h"
 #include "Platform/ui/View.h"
 

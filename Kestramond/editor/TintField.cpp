@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/settings/SelectAllTextField.h"
 #include "Kestramond/view/ContrastColor.h"
+#include "Kestramond/view/kit/SelectAllTextField.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/DefaultsCache.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/ArrangeDragState.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/ResetHooks.h"
 

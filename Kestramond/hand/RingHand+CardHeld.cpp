@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/WindowPicker.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/model/ActionType.h"
 
 namespace kestramond {

@@ -6,27 +6,26 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
-#include "Kestramond/dials/PomodoroTint.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/TearPressState.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
-#include "Kestramond/menu/TearPressState.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/view/dials/PomodoroTint.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/windows/WindowPick.h"
@@ -74,8 +73,8 @@ void RingHand::handlePanelClick(platform::Point p) {
         return;
     }
     // 3.
-    if (editMode().liveEditMode()) {
-        arrangeDrag().beginEditPress(p);
+    if (editModePort().liveEditMode()) {
+        arrangeDragPort().beginEditPress(p);
         return;
     }
     // 4. The flanks of an inline confirmation take the click.
@@ -86,7 +85,7 @@ void RingHand::handlePanelClick(platform::Point p) {
     // 5.
     if (model() && (model()->editBadgePill.peek() || model()->editBadgeHub.peek() ||
                     model()->editArrangeMode.peek())) {
-        arrangeDrag().beginEditPress(p);
+        arrangeDragPort().beginEditPress(p);
         return;
     }
     // 6. A press on the preview card may tear its app off.
@@ -101,10 +100,10 @@ void RingHand::handlePanelClick(platform::Point p) {
     }
     // 7. Dial and folder presses: a release without travel replays the click.
     if (!tearPress_.folderPressReplay) {
-        const bool gate = !stickyFlickSelection_ &&
-                          session().lane() != TriggerStep::Lane::compass &&
-                          !editMode().liveEditMode() && model() && !model()->confirmingSlice.peek();
-        const std::optional<int> under = gate ? arrangeDrag().pillUnder(p) : std::nullopt;
+        const bool gate =
+            !stickyFlickSelection_ && session().lane() != TriggerStep::Lane::compass &&
+            !editModePort().liveEditMode() && model() && !model()->confirmingSlice.peek();
+        const std::optional<int> under = gate ? arrangeDragPort().pillUnder(p) : std::nullopt;
         const std::set<int> disabled =
             under ? ringComposition().currentRootDisabled() : std::set<int>{};
         const auto startPress = [&](int i) {
@@ -218,7 +217,7 @@ void RingHand::handlePanelClick(platform::Point p) {
         if (const std::optional<int> petal =
                 ringFolders().petalUnder({lx, ly}, side / 2, orbit, look.pillSize, n, pair)) {
             const std::vector<SliceConfig>& petals = model()->satelliteSlices.peek();
-            if (!tearPress_.folderPressReplay && !editMode().liveEditMode() &&
+            if (!tearPress_.folderPressReplay && !editModePort().liveEditMode() &&
                 !stickyFlickSelection_ && *petal < static_cast<int>(petals.size())) {
                 const SliceConfig& pill = petals[static_cast<std::size_t>(*petal)];
                 if (std::optional<std::string> path = DirectoryStrips::folderPath(pill)) {
@@ -304,7 +303,7 @@ void RingHand::sliceClicked(int index, bool viaClick) {
 }
 
 void RingHand::clickPill(int index, bool viaClick, bool confirmed) {
-    if (editMode().addSeatRevealAbsorbs(index)) return;
+    if (editModePort().addSeatRevealAbsorbs(index)) return;
     if (ringComposition().currentRootDisabled().contains(index)) {
         DebugLog::write("[COMPASS] click on faded pill " + std::to_string(index) + " → inert (L9)");
         return;
@@ -350,7 +349,7 @@ void RingHand::clickPill(int index, bool viaClick, bool confirmed) {
             session().dismiss(true, "unspecified");
             return;
         case GrammarEngine::ActivationKind::addSeat:
-            editMode().offerToFillSeat(index, ArrangeSurface::root);
+            editModePort().offerToFillSeat(index, ArrangeSurface::root);
             return;
     }
 }

@@ -7,8 +7,8 @@
 
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/ui/View.h"
 

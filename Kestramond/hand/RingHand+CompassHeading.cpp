@@ -4,11 +4,11 @@
 
 #include <mutex>
 
+#include "Kestramond/hand/CompassHeadingState.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/CompassHeadingState.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/RunLoop.h"

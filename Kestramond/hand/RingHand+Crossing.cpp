@@ -8,15 +8,15 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -173,7 +173,7 @@ void RingHand::commitByCrossing(int i) {
                         " waits for a fresh touch after the pen");
         return;
     }
-    if (editMode().addSeatRevealAbsorbs(i)) return;
+    if (editModePort().addSeatRevealAbsorbs(i)) return;
     switch (ringFiring().activationKind(pill)) {
         case GrammarEngine::ActivationKind::leaf:
             flickLeafCommit(i, true);
@@ -193,7 +193,7 @@ void RingHand::commitByCrossing(int i) {
             session().dismiss(true, "unspecified");
             break;
         case GrammarEngine::ActivationKind::addSeat:
-            editMode().offerToFillSeat(i, ArrangeSurface::root);
+            editModePort().offerToFillSeat(i, ArrangeSurface::root);
             break;
     }
 }

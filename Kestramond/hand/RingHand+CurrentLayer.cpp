@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/Text.h"
@@ -22,7 +22,7 @@ void RingHand::resetPickerState() {
     session().setPendingAnchorOverride(std::nullopt);
     if (model()) model()->hubXArmingSuppressed = false;
     ringPointer().stopRecenterGlide();
-    arrangeMode().endDrawnFlight();
+    arrangeModePort().endDrawnFlight();
     session().setEdgeWarp(std::nullopt);
     picker_.drilledLane.reset();
     picker_.pillLanes.clear();

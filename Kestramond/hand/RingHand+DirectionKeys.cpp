@@ -6,17 +6,17 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
@@ -183,12 +183,12 @@ void RingHand::previewDirectionKey() {
     }
     const std::optional<int> parent = m.satelliteParent.peek();
     const ArrangeSurface surface = parent ? ArrangeSurface::satellite : ArrangeSurface::root;
-    if (aim && !editMode().revealedAddSeatSlots().empty()) {
+    if (aim && !editModePort().revealedAddSeatSlots().empty()) {
         const auto& slices = m.slices.peek();
         const bool revealedAdd = *aim >= 0 && *aim < static_cast<int>(slices.size()) &&
                                  slices[static_cast<std::size_t>(*aim)].isAddSeat &&
                                  slices[static_cast<std::size_t>(*aim)].slot &&
-                                 editMode().revealedAddSeatSlots().contains(
+                                 editModePort().revealedAddSeatSlots().contains(
                                      *slices[static_cast<std::size_t>(*aim)].slot);
         if (!revealedAdd) {
             dirKeys_.dirPreviewStrand = false;

@@ -4,18 +4,18 @@
 
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"
 

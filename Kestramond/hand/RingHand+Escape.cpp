@@ -1,11 +1,11 @@
 // Escape unwinds the open ring one level per press: direction keys held, an inline confirmation,
 // a search, arrange mode, an open bloom, a submenu, and last the ring itself.
 
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/FolderClose.h"
 
@@ -28,7 +28,7 @@ void RingHand::handleEscape() {
             return;
         }
         if (m->editArrangeMode.peek()) {
-            arrangeMode().leaveArrange("escape");
+            arrangeModePort().leaveArrange("escape");
             return;
         }
         if (m->satelliteParent.peek()) {

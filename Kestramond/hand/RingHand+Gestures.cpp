@@ -10,19 +10,20 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FlickScope.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/CommitState.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/CommitState.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RadialMenuController+Fire.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/session/FiringHelpers.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/input/FlickSession.h"
@@ -60,8 +61,8 @@ double gestureDistance(platform::Point a, platform::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-void gestureMark(FlickScope::Verdict kind) {
-    FlickScope::shared().noteVerdict(kind);
+void gestureMark(FlickVerdict kind) {
+    Probes::flickVerdict(kind);
 }
 
 }  // namespace
@@ -242,7 +243,7 @@ void RingHand::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCross
     const bool held = session().isTriggerActivelyHeld();
     switch (GrammarEngine::flickVerdict(held, viaCrossing, style, insideArc, strokeReady)) {
         case GrammarEngine::FlickVerdict::fire:
-            if (root) gestureMark(FlickScope::Verdict::fired);
+            if (root) gestureMark(FlickVerdict::fired);
             DebugLog::write(tag + " " + way + " fires " + std::to_string(index) + " directly");
             if (root)
                 ringFiring().fireSliceDirect(index);
@@ -251,7 +252,7 @@ void RingHand::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCross
             return;
         case GrammarEngine::FlickVerdict::arm:
             if (root)
-                gestureMark(held ? FlickScope::Verdict::armed : FlickScope::Verdict::steadyArm);
+                gestureMark(held ? FlickVerdict::armed : FlickVerdict::steadyArm);
             if (!held)
                 DebugLog::write(tag + " " + way + " in " + style +
                                 " mode → arm (motion doesn't fire)");
@@ -301,7 +302,7 @@ void RingHand::flickKeyReleased() {
                                   std::atan2(pointer.y - centre.y, pointer.x - centre.x)));
     const bool held = model()->satelliteParent.peek() || stickyFlickSelection_ ||
                       compassLean_.liftPending || model()->editArrangeMode.peek() ||
-                      editMode().liveEditMode() || model()->confirmFlankPillID.peek();
+                      editModePort().liveEditMode() || model()->confirmFlankPillID.peek();
     if (gesture_.flickEndWait && gestureNow() - *gesture_.flickEndWait > kGestureKeyUpWait)
         speed = 0;
     if (ringFiring().sessionCommitted() || held) {

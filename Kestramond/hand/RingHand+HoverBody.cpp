@@ -5,28 +5,27 @@
 
 #include <cmath>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/HoverState.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/HoverState.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
-#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/HubLean.h"
 #include "Platform/runtime/Clock.h"
@@ -66,7 +65,7 @@ void RingHand::handlePanelHoverBody(platform::Point p) {
         return;
     }
     // 4, 5. The inline-confirm hand runs before the sample is recorded.
-    if (editMode().liveEditMode()) return;
+    if (editModePort().liveEditMode()) return;
     if (model() && model()->confirmFlankPillID.peek()) {
         inlineConfirmHand(p);
         return;
@@ -279,13 +278,13 @@ void RingHand::hoverEditBranch(platform::Point p) {
     std::optional<ArrangeDeleteHover> key;
     if (!m.editDragSatIndex.peek() && !m.editDragSatAltID.peek() && !m.editDragIndex.peek() &&
         !m.editDragAltIndex.peek())
-        key = arrangeMode().arrangeMinusHoverKey(p);
+        key = arrangeModePort().arrangeMinusHoverKey(p);
     if (!(key == m.arrangeDeleteHover.peek())) {
         FrameMeter::shared().mark("minus");
         m.arrangeDeleteHover = key;
     }
     hoverBodyWrite(m.satPlusHover, std::optional<int>());
-    hoverBodyWrite(m.arrangeBarHover, arrangeMode().arrangeUndoButtonHit(p));
+    hoverBodyWrite(m.arrangeBarHover, arrangeModePort().arrangeUndoButtonHit(p));
 }
 
 }  // namespace kestramond

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -105,7 +105,7 @@ void RingHand::setHovered(ArrangeSurface surface, std::optional<int> index, bool
     }
     HotkeyManager::pillHoveredForTap =
         model()->hoveredSlice.peek().has_value() || model()->satelliteHovered.peek().has_value();
-    ringCarry().menuDialHoverChanged();
+    carryPort().menuDialHoverChanged();
     if (satellite && index && feedback) ringCues().hoverCue("pill", "hover", true);
     ringFolders().windowCardFollowsHover();
 }

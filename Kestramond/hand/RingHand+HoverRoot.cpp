@@ -9,17 +9,17 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/HoverState.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/HoverState.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -113,7 +113,7 @@ void RingHand::hoverTetherReselect(const HoverMove& move, int armed) {
                     DebugLog::write("[RESELECT] tether → empty seat " + std::to_string(k) +
                                     " offers its ways");
                     clearSticky();
-                    editMode().offerToFillSeat(k, ArrangeSurface::root);
+                    editModePort().offerToFillSeat(k, ArrangeSurface::root);
                     return;
                 case GrammarEngine::Activation::drillFolder:
                     if (!ringFolders().drillChildren(pill)) break;

@@ -6,20 +6,20 @@
 #include <cmath>
 #include <mutex>
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/OpenApps.h"
-#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/PickerLaneName.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/PickerLaneName.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
-#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/cues/HapticFeel.h"
@@ -43,7 +43,6 @@ constexpr double kLanesHoverMute = 0.25;
 constexpr double kLanesGlideMin = 0.07;
 constexpr double kLanesGlideMax = 0.17;
 constexpr double kLanesGlideBelt = 0.05;
-constexpr int kLanesSwitcherPills = 8;
 
 std::string lanesPointText(const std::optional<platform::Point>& p, const char* none) {
     if (!p) return none;
@@ -112,7 +111,7 @@ void RingHand::startWindowWatch() {
 
 void RingHand::refreshPickerPills() {
     if (model() && model()->editArrangeMode.peek()) return;
-    arrangeDrag().rebuildPickerRing();
+    arrangeDragPort().rebuildPickerRing();
 }
 
 void RingHand::switchToLane(GrammarEngine::PickerLane target, std::optional<SwapLean> swapLean) {
@@ -243,40 +242,6 @@ void RingHand::switchToLane(GrammarEngine::PickerLane target, std::optional<Swap
     session().setHandoverInProgress(false);
     session().setSwapKeepsPillViews(false);
     session().settleAbandonedHandover();
-}
-
-std::vector<RingSession::Layer> RingHand::makeSwitcherLayers(const RadialConfig& config) {
-    const auto stored = config.menus.find(std::string(MenuStoreKey::apps));
-    if (stored == config.menus.end()) return {};
-    const MenuLayers<SliceConfig>& menu = stored->second;
-    std::vector<Layer> layers;
-    layers.reserve(menu.layers.size());
-    for (std::size_t i = 0; i < menu.layers.size(); ++i) {
-        Layer layer = menu.layers[i];
-        // The second layer is the running apps, whatever is stored there.
-        if (static_cast<int>(i) == OpenAppsLayer::layerIndex) layer.slices = OpenApps::slices();
-        if (layer.slices.size() > kLanesSwitcherPills) layer.slices.resize(kLanesSwitcherPills);
-        layer.name = OpenAppsLayer::shownName(layer.name, true, static_cast<int>(i));
-        for (std::size_t k = 0; k < layer.slices.size(); ++k)
-            applyLauncherIdentity(layer.slices[k], static_cast<int>(k), menu.fixedEightSlots,
-                                  false);
-        layers.push_back(std::move(layer));
-    }
-    return layers;
-}
-
-void RingHand::applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
-                                     bool fixedEightSlots, bool isFace) {
-    if (!isFace) {
-        pill.slot = fixedEightSlots ? (pill.slot ? pill.slot : fixedSlot) : std::nullopt;
-        // A folder keeps its own label and icon; anything else launches its app.
-        if (pill.actionType != "submenu") {
-            pill.actionType = "launch";
-            pill.label = pill.bundleId ? AppName::display(*pill.bundleId) : std::string();
-            pill.icon.clear();
-        }
-    }
-    LaneIdentity::applyLauncherLook(pill);
 }
 
 std::pair<std::string, std::string> RingHand::compassPillIdentity(

@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <numbers>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/CompassLeanState.h"
+#include "Kestramond/hand/PickerLaneName.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/CompassLeanState.h"
-#include "Kestramond/menu/PickerLaneName.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -207,7 +207,7 @@ void RingHand::refuseFadedPortal(GrammarEngine::PickerLane refused, int index) {
     awaitingHubReentry_ = true;
     setHovered(ArrangeSurface::root, std::nullopt, false);
     if (panel())
-        editMode().glideHandHome({panel()->frame().midX(), panel()->frame().midY()}, "refusal");
+        editModePort().glideHandHome({panel()->frame().midX(), panel()->frame().midY()}, "refusal");
     DebugLog::write(
         "[COMPASS] refusal landed with the hand at the arc — gated until hub re-entry; the hand "
         "glides home");

@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/RunningWindows.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/strips/FolderStrip.h"
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/KeyCodeMap.h"
@@ -90,8 +90,8 @@ void RingHand::ringKeyFromTap(const DirectionKeys::KeyEvent& key) {
     const auto dir = DirectionKeys::dir(key.keyCode, DirectionKeys::clusters(config.directionKeys),
                                         DirectionKeys::Layout(config.directionKeyMap));
     if (!dir) return;
-    if (*dir == DirectionKeys::Dir::left) arrangeMode().arrangeStepLayer(-1);
-    if (*dir == DirectionKeys::Dir::right) arrangeMode().arrangeStepLayer(1);
+    if (*dir == DirectionKeys::Dir::left) arrangeModePort().arrangeStepLayer(-1);
+    if (*dir == DirectionKeys::Dir::right) arrangeModePort().arrangeStepLayer(1);
 }
 
 void RingHand::layerKeyFromTap(const DirectionKeys::KeyEvent& key) {
@@ -108,7 +108,7 @@ void RingHand::layerKeyFromTap(const DirectionKeys::KeyEvent& key) {
         return;
     }
     if (model() && model()->editArrangeMode.peek()) {
-        arrangeMode().arrangeSwitchLayer(
+        arrangeModePort().arrangeSwitchLayer(
             session().effectiveLayers()[static_cast<std::size_t>(*index)].id,
             "key " + std::to_string(*index + 1), true);
         return;

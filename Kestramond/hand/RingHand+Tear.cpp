@@ -5,25 +5,24 @@
 
 #include <cmath>
 
-#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/TearPressState.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
-#include "Kestramond/menu/TearPressState.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingPorts.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/AppWindowStrips.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/strips/FolderStrip.h"
 #include "Platform/runtime/Clock.h"
@@ -253,9 +252,9 @@ void RingHand::dialTearDrag(platform::Point point) {
         app = contextFireTarget();
     // The dial tear gives no fire cue: the closing ring plays its usual one.
     session().dismiss(true, "dial torn out");
-    ringCarry().openDial(pill.hotkey, pill.script.value_or(""), pill.icon, pill.label,
+    carryPort().openDial(pill.hotkey, pill.script.value_or(""), pill.icon, pill.label,
                          pill.dialSensitivity.value_or(1), app, app, pill.dialStep, pill.dialTurnFace,
-                         editMode().ownID(pill), at);
+                         editModePort().ownID(pill), at);
     HotkeyManager::dialDrag.begin(point, true);
 }
 

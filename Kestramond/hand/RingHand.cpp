@@ -4,7 +4,8 @@
 
 #include "Kestramond/triggers/HotkeyManager.h"
 
-#include "Kestramond/menu/GestureState.h"
+#include "Kestramond/hand/GestureState.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {
@@ -106,6 +107,11 @@ void RingHand::setHoverRung(int index) {
 
 std::optional<RingHand::PendingCursorLean> RingHand::takePendingCursorLean() {
     return std::exchange(pendingCursorLean_, std::nullopt);
+}
+
+// The session's own objects reach this object through its port.
+HandPort& RingSession::handPort() const {
+    return ringHand();
 }
 
 }  // namespace kestramond

@@ -7,18 +7,20 @@
 // ring and direction keys (+NavSteps, +RingKeys, +DirectionKeys, +EarlyArrow), and the close keys
 // (+Escape). Main thread only.
 
-#include "Kestramond/menu/ArmChargeState.h"
-#include "Kestramond/menu/CompassHeadingState.h"
-#include "Kestramond/menu/CompassLeanState.h"
-#include "Kestramond/menu/DirectionKeyState.h"
-#include "Kestramond/menu/GestureState.h"
-#include "Kestramond/menu/HoverEntryState.h"
-#include "Kestramond/menu/HoverState.h"
-#include "Kestramond/menu/PickerState.h"
-#include "Kestramond/menu/RingPart.h"
-#include "Kestramond/menu/TearPressState.h"
-#include "Kestramond/menu/TetherState.h"
+#include "Kestramond/hand/ArmChargeState.h"
+#include "Kestramond/hand/CompassHeadingState.h"
+#include "Kestramond/hand/CompassLeanState.h"
+#include "Kestramond/hand/DirectionKeyState.h"
+#include "Kestramond/hand/GestureState.h"
+#include "Kestramond/hand/HoverEntryState.h"
+#include "Kestramond/hand/HoverState.h"
+#include "Kestramond/hand/TearPressState.h"
+#include "Kestramond/hand/TetherState.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/LauncherPills.h"
+#include "Kestramond/session/PickerState.h"
+#include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/HubLean.h"
@@ -29,7 +31,7 @@ namespace kestramond {
 template <class T>
 class DefaultsCache;
 
-class RingHand : public RingPart {
+class RingHand : public RingPart, public HandPort {
 public:
     // A press held on a folder, petal or dial pill: the root index (a petal's: its satellite's
     // parent), the pill as pressed, the screen point, whether its satellite was open, and what a
@@ -42,11 +44,6 @@ public:
         std::optional<std::string> windowsOf;
         std::optional<std::string> dirOf;
         std::optional<int> petal;
-    };
-    // A hub lean waiting for the next frame.
-    struct PendingCursorLean {
-        HubLean::Target target;
-        bool handHasLeft = false;
     };
     struct SeatAnchor {
         int index = 0;
@@ -94,32 +91,33 @@ public:
     void cancelSubmenuHoverTimer();
     void resetPickerState();
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
-                      const std::string& from);
+                      const std::string& from) override;
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
-    void stepCompassHubFollow(double now);
+    void stepCompassHubFollow(double now) override;
     // The developer arm charge of a held sticky pill (+ArmCharge).
-    void stepArmCharge(double now);
+    void stepArmCharge(double now) override;
     void clearArmFill();
     // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
     void handleHoverChange(std::optional<int> index, const std::vector<SliceConfig>& rows);
     bool hubXArmed() const;
-    void setHubXArmed(bool armed);
+    void setHubXArmed(bool armed) override;
     // Every pointer position of the open ring: stamps the sample, measures the step, times the
     // hover body against the frame budget and reports an overrun.
-    void handlePanelHover(platform::Point screenPoint, double eventTime, const std::string& source);
+    void handlePanelHover(platform::Point screenPoint, double eventTime,
+                          const std::string& source) override;
     // The one writer of the model's hovered root pill and petal; the hover cue, the menu dial and
     // the window card follow a change.
-    void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
+    void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback) override;
     bool rootSeatIsEmpty(const SliceConfig& pill, int at,
-                         const std::vector<SliceConfig>& pills) const;
+                         const std::vector<SliceConfig>& pills) const override;
     bool satSeatIsEmpty(const SliceConfig& pill) const;
     // Ring-view points (the ring's square centred in the panel, origin top left, y down) and
     // back; none without a panel or a model.
-    std::optional<platform::Point> viewPoint(platform::Point fromScreen) const;
+    std::optional<platform::Point> viewPoint(platform::Point fromScreen) const override;
     std::optional<platform::Point> screenPoint(platform::Point fromView) const;
     bool handInsidePill(const platform::Uuid& id);
-    void stepTearDrift();
+    void stepTearDrift() override;
     // The session's hover cost in one line; empty when there was no hover.
     std::string hoverSummary() const;
     std::optional<platform::Point> pillScreenCenter(const platform::Uuid& id, bool isPetal) const;
@@ -169,11 +167,15 @@ public:
     ArmFill armFillCharge(double r) const;
     void showPicker();
     void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
-    static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
+    static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config) {
+        return LauncherPills::switcherLayers(config);
+    }
     // "dev.armCharge" as the held pill's charge reads it; the developer card clears it at a flip.
     static DefaultsCache<bool>& armChargeStore();
     static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
-                                      bool fixedEightSlots, bool isFace);
+                                      bool fixedEightSlots, bool isFace) {
+        LauncherPills::applyLauncherIdentity(pill, fixedSlot, fixedEightSlots, isFace);
+    }
     // The icon and label that stand for a lane on the compass.
     static std::pair<std::string, std::string> compassPillIdentity(
         const std::string& lane, const RadialConfig& config,
@@ -190,8 +192,8 @@ public:
     const std::optional<LiftPending>& liftPending() const { return compassLean_.liftPending; }
     void finishLeanThenSwitch(const CompassSeat& seat, int index);
     void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
-    void stepCompassFinish(double now);
-    void stepCompassRefusal(double now);
+    void stepCompassFinish(double now) override;
+    void stepCompassRefusal(double now) override;
     void navigateNext(KestramondModel& model);
     void navigatePrev(KestramondModel& model);
     void applyFolderLean(KestramondModel& model, const HubLean::Target& target);
@@ -267,10 +269,10 @@ public:
     void setAwaitingFreshContactID(std::optional<platform::Uuid> id) {
         awaitingFreshContactID_ = std::move(id);
     }
-    void setCrossingPrev(std::optional<platform::Point> crossingPrev) {
+    void setCrossingPrev(std::optional<platform::Point> crossingPrev) override {
         crossingPrev_ = std::move(crossingPrev);
     }
-    void setSatCrossingPrev(std::optional<platform::Point> satCrossingPrev) {
+    void setSatCrossingPrev(std::optional<platform::Point> satCrossingPrev) override {
         satCrossingPrev_ = std::move(satCrossingPrev);
     }
     void setSatTransitPetal(std::optional<int> satTransitPetal) {
@@ -292,20 +294,26 @@ public:
     // No drill into that folder until the hand steps off it or comes home.
     void setSuppressReDrillID(std::optional<platform::Uuid> id);
     void setDrilledLane(std::optional<GrammarEngine::PickerLane> lane);
-    void setHoverRung(int index);
+    void setHoverRung(int index) override;
     void forgetHoverRung() { picker_.hoverRung.reset(); }
     // The hub lean waiting for the next frame, handed over once.
-    std::optional<PendingCursorLean> takePendingCursorLean();
+    std::optional<PendingCursorLean> takePendingCursorLean() override;
     // What the other objects and tests read.
-    const std::optional<platform::Uuid>& earlyArrowHold() const { return earlyArrowHold_; }
-    bool earlyArrowPending() const { return earlyArrowPending_; }
-    bool earlyArrowUnseen() const { return earlyArrowUnseen_; }
+    const std::optional<platform::Uuid>& earlyArrowHold() const override {
+        return earlyArrowHold_;
+    }
+    bool earlyArrowPending() const override { return earlyArrowPending_; }
+    bool earlyArrowUnseen() const override { return earlyArrowUnseen_; }
     const std::optional<int>& satTransitPetal() const { return satTransitPetal_; }
-    const std::optional<int>& stickyFlickSelection() const { return stickyFlickSelection_; }
+    const std::optional<int>& stickyFlickSelection() const override {
+        return stickyFlickSelection_;
+    }
     const std::optional<FolderPress>& folderPress() const { return folderPress_; }
     const std::optional<FolderPress>& dialPress() const { return dialPress_; }
     bool cursorWasOnHub() const { return cursorWasOnHub_; }
-    const std::optional<PendingCursorLean>& pendingCursorLean() const { return pendingCursorLean_; }
+    const std::optional<PendingCursorLean>& pendingCursorLean() const override {
+        return pendingCursorLean_;
+    }
     const std::optional<int>& suppressReArmIndex() const { return suppressReArmIndex_; }
     const std::optional<int>& slowTransitPill() const { return slowTransitPill_; }
     bool awaitingHubReentry() const { return awaitingHubReentry_; }
@@ -316,12 +324,12 @@ public:
     const CompassSwap::AimFilter& compassAimFilter() const { return compassAimFilter_; }
     const std::optional<platform::Point>& crossingPrev() const { return crossingPrev_; }
     const std::optional<platform::Point>& satCrossingPrev() const { return satCrossingPrev_; }
-    const std::optional<platform::Point>& tearFold() const { return tearFold_; }
+    const std::optional<platform::Point>& tearFold() const override { return tearFold_; }
     const std::optional<platform::Point>& tearFoldHand() const { return tearFoldHand_; }
     const std::optional<platform::Uuid>& tearRefusedFolder() const { return tearRefusedFolder_; }
-    const PickerState& picker() const { return picker_; }
-    double pendingSampleTime() const { return pendingSampleTime_; }
-    const std::string& probeHoverSource() const { return probeHoverSource_; }
+    const PickerState& picker() const override { return picker_; }
+    double pendingSampleTime() const override { return pendingSampleTime_; }
+    const std::string& probeHoverSource() const override { return probeHoverSource_; }
     int hoverCalls() const { return hoverCalls_; }
     int hoverOverBudget() const { return hoverOverBudget_; }
     double hoverTotalMs() const { return hoverTotalMs_; }
@@ -333,6 +341,10 @@ public:
     const TearPressState& tearPress() const { return tearPress_; }
     int lastPressureStage() const { return lastPressureStage_; }
     const CompassLeanState<CompassSeat>& compassLean() const { return compassLean_; }
+    bool compassFinishPending() const override { return compassLean_.compassFinish.has_value(); }
+    bool compassRefusalPending() const override {
+        return compassLean_.compassRefusal.has_value();
+    }
     const DirectionKeyState& dirKeys() const { return dirKeys_; }
     const HoverState& hover() const { return hover_; }
     const GestureState& gesture() const { return gesture_; }

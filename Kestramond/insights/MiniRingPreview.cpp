@@ -6,7 +6,7 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/faces/PillGlyph.h"

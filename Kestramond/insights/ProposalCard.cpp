@@ -2,8 +2,8 @@
 
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/MiniRingPreview.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/Shapes.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/ui/View.h"
 

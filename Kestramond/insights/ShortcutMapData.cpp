@@ -7,9 +7,9 @@
 
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/usage/RecommendationEngine.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/foundation/Text.h"

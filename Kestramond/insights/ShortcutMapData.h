@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/insights/MappedShortcut.h"
+#include "Kestramond/usage/MappedShortcut.h"
 #include "Platform/foundation/Coding.h"
 
 namespace kestramond {

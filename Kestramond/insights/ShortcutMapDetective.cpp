@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/appkit/Workspace.h"

@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/ShortcutMapData.h"
 #include "Kestramond/insights/ShortcutMapDetective.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/library/RelativeTime.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/RelativeDateFormatter.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/insights/MappedShortcut.h"
-#include "Kestramond/insights/ShortcutMapStore.h"
+#include "Kestramond/usage/MappedShortcut.h"
+#include "Kestramond/usage/ShortcutMapStore.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/insights/UsageObserver.h"
-#include "Kestramond/library/PillHome.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/PointerCapsule.h"
+#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "KestramondCore/library/ClipSuggest.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/Workspace.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/legend/LegendView.h"
 #include "Kestramond/legend/TogglesView.h"
-#include "Kestramond/menu/FirstMouseHostingView.h"
+#include "Kestramond/windows/FirstMouseHostingView.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Screen.h"
 
 namespace kestramond {

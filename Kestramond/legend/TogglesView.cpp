@@ -4,11 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
-#include "Kestramond/insights/ToggleStats.h"
 #include "Kestramond/legend/LegendView.h"
+#include "Kestramond/usage/ToggleStats.h"
 
 namespace kestramond {
 
@@ -101,7 +100,7 @@ const TogglesGroupSpec kTogglesGroups[3] = {
 };
 
 void togglesSyncTrail() {
-    if (RingPresence* ring = RingPresence::current()) ring->syncAlwaysOnTrail();
+    TogglesView::syncAlwaysOnTrail();
 }
 
 ui::View togglesSwitch(bool on) {

@@ -32,6 +32,9 @@ struct LegendToggleRow {
 };
 
 struct TogglesView {
+    // The always-on trail follows a switch just flipped (the open ring syncs it); the app shell
+    // fills it in at start-up.
+    static inline void (*syncAlwaysOnTrail)() = [] {};
     std::function<void(bool)> onHoverChange;
 
     // The rows' switches, in the pane's order; the style and whether the groups show.

@@ -1,9 +1,9 @@
 #include "Kestramond/legend/VeilTunerWindowController.h"
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/legend/VeilTunerBody.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/HostingView.h"
 

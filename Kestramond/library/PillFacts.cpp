@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/ScriptNumber.h"

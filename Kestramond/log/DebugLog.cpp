@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "KestramondCore/log/DiagnosticLog.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"

@@ -5,16 +5,16 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/ContextUsage.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/tours/OnboardingPractice.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/OnboardingPractice.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/WindowManager.h"
@@ -223,7 +223,7 @@ std::optional<RingSession::SessionContext> RadialMenuController::resolveSessionC
     }
     state_.explicitTargetBundleId.reset();
     // 8.
-    if (state_.lane == TriggerStep::Lane::context) ContextUsage::bump(frontBid);
+    if (state_.lane == TriggerStep::Lane::context) MenuHooks::contextUsed(frontBid);
     // 9. The blocklist.
     if (!frontBid.empty() && std::find(config.appBlacklist.begin(), config.appBlacklist.end(),
                                        frontBid) != config.appBlacklist.end()) {

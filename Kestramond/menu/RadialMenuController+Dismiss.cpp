@@ -6,37 +6,37 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/diagnostics/AnimSpeed.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/feel/Haptics.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/menu/SatCloseState.h"
-#include "Kestramond/overlays/CustomCursor.h"
-#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/SatCloseState.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/QuickSwipeEdge.h"
 #include "KestramondCore/layout/FolderClose.h"
@@ -69,7 +69,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     FiredToast::hideArmHint();
     ringHand().setLiftPending(std::nullopt);
     ringHand().forgetCompassFinish();
-    frameScopeWindow_.menuDidClose();
+    if (developerScopes_) developerScopes_->menuDidClose();
     // 7. The Pomodoro capsule takes over from the ring's hub clock.
     if (state_.model && state_.model->pomodoro.peek().run != Pomodoro::Run::idle) {
         std::weak_ptr<bool> alive = weakSelf();
@@ -197,7 +197,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (!state_.handoverInProgress) {
         legendWindow_.hide();
         togglesWindow_.hide();
-        FeedbackChipController::shared().hide();
+        MenuHooks::hideFeedbackChip();
         menuNameWindow_.hide();
         if (!state_.sidePanelHoldsVeil) closeVeil(animated);
         parkedFromFrame_.reset();
@@ -210,7 +210,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // 42.
     if (!state_.handoverInProgress) {
         if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(false);
-        StallTracer::shared().stop();
+        Probes::stallStop();
         removeEventMonitors();
     }
     // 43, 44.

@@ -4,7 +4,7 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 

@@ -6,30 +6,30 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/editor/EditorPlacement.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/tours/OnboardingPractice.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/strips/FolderStripController.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/session/OnboardingPractice.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/CustomCursor.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -221,9 +221,9 @@ void RadialMenuController::installSessionCallbacks() {
         surfaces.togglesFrame = frame;
         state_.hotkeyManager->setSurfaces(surfaces);
     };
-    FeedbackChipController::shared().onFrameChange = [this, alive](platform::Rect frame) {
+    MenuHooks::watchFeedbackChip([this, alive](platform::Rect frame) {
         if (!alive.expired() && state_.hotkeyManager) state_.hotkeyManager->setFeedbackFrame(frame);
-    };
+    });
     if (!engine) return;
     engine->onPressureStage = [this, alive](int stage) {
         if (!alive.expired()) ringHand().handlePressure(stage, 0);

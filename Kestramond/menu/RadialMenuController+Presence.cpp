@@ -2,21 +2,29 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {
 
 RingPresence* RingPresence::current() {
+    return RadialMenuController::shared();
+}
+
+ViewRing* ViewRing::current() {
+    return RadialMenuController::shared();
+}
+
+RingSession* RingSession::shared() {
     return RadialMenuController::shared();
 }
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/view/KestramondModel.h"

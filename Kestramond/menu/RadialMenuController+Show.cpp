@@ -8,45 +8,42 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/diagnostics/OpenHistory.h"
-#include "Kestramond/diagnostics/StallTracer.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GrainView.h"
 #include "Kestramond/overlays/TetherWindowController.h"
-#include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/tours/NudgeCenter.h"
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/KeyboardHandBack.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/StationarySpace.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/input/PointerContinuity.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FolderClose.h"
@@ -127,11 +124,11 @@ void RadialMenuController::show() {
     const double idle = state_.lastOpenAt ? t0 - *state_.lastOpenAt : -1;
     // 4. A developer build watches the first opens and an open after a long idle for stalls.
     if (AppPaths::isDevBuild() && (state_.openCount < 2 || idle > kShowLongIdle)) {
-        StallTracer::shared().start();
+        Probes::stallStart();
         const std::string label = state_.openCount == 0  ? std::string("open #1 (cold)")
                                   : idle > kShowLongIdle ? logText("open after %.0fs idle", idle)
                                                          : std::string("open #2 (warm)");
-        StallTracer::shared().watch(label,
+        Probes::stallWatch(label,
                                     idle > kShowLongIdle || state_.openCount == 0 ? 0.6 : 0.3);
     }
     // 5. A pointer that jumped away from where the hand had it is put back.
@@ -160,13 +157,13 @@ void RadialMenuController::show() {
         }
     }
     // 6.
-    SidePanelController::shared().yieldToMenu();
+    MenuHooks::sidePanelYields();
     // 7. The notice goes out before the context is resolved, so also when it is refused.
     platform::NotificationCenter::default_().post(kMenuDidShow,
                                                   {{"lane", std::string(showLaneWord(state_.lane))},
                                                    {"source", HotkeyManager::lastOpen.source}});
     // 8 to 10.
-    NudgeCenter::menuOpened(OnboardingPractice::isLive());
+    MenuHooks::menuOpened(OnboardingPractice::isLive());
     if (!state_.handoverInProgress)
         state_.sessionOpen =
             SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
@@ -313,7 +310,7 @@ void RadialMenuController::show() {
             });
         }
         if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(true);
-        if (AppPaths::isDevBuild()) StallTracer::shared().start();
+        if (AppPaths::isDevBuild()) Probes::stallStart();
         TouchMonitor::menuOpenHint = true;
     }
     // 22, 23.
@@ -437,7 +434,7 @@ void RadialMenuController::show() {
     stamp("cursorTicker");
     // 36.
     ++state_.openCount;
-    OpenHistory::note();
+    Probes::openNoted();
     const platform::ProcessStats baseline = platform::ProcessStats::now();
     state_.lastOpenAt = t0;
     ringWarmth().setRehearsing(false);
@@ -475,7 +472,7 @@ void RadialMenuController::show() {
     if (!state_.handoverInProgress) {
         const double sideStart = clock.uptime();
         if (config.showToggles) togglesWindow_.show(&thePanel);
-        FeedbackChipController::shared().show(&thePanel);
+        MenuHooks::showFeedbackChip(&thePanel);
         if (config.showLegend) legendWindow_.show(&thePanel);
         if (clock.uptime() - sideStart > kShowPhaseReport)
             DebugLog::write(
@@ -530,7 +527,7 @@ void RadialMenuController::show() {
             showSessionVeil(*screen);
             veilTime = clock.uptime() - veilStart;
         }
-        frameScopeWindow_.menuDidOpen();
+        if (developerScopes_) developerScopes_->menuDidOpen();
         if (std::max({pinTime, makeKeyTime, screenTime, veilTime}) > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] pin=%.0f makeKey=%.0f (cpu %.1f) screen=%.0f "

@@ -1,32 +1,31 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
-#include "Kestramond/overlays/CardGlassChoice.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 
 #include <limits>
 #include <optional>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/log/LiveLog.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
-#include "Kestramond/tours/IntroTestButtons.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"
@@ -99,14 +98,7 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
 
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
-    if (config.showFlickScope)
-        flickScopeWindow_.show();
-    else
-        flickScopeWindow_.hide();
-    LiveLog::shared().sync(config.showLiveLog);
-    FingerBadge::shared().sync(config.showFingerBadge);
-    frameScopeWindow_.sync(config.showFPS);
-    IntroTestButtons::sync(config.showIntroTestButtons);
+    if (developerScopes_) developerScopes_->sync(config);
     ringWarmth().syncAlwaysOnTrail();
     if (!state_.hotkeyManager) return;
     state_.hotkeyManager->onAnyClick = [](bool down) {
@@ -118,7 +110,7 @@ void RadialMenuController::syncFlickScope() {
     if (config.showFlickScope) {
         const std::weak_ptr<bool> alive = weakSelf();
         state_.hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
-            if (!alive.expired()) flickScopeWindow_.ingestMove(p);
+            if (!alive.expired() && developerScopes_) developerScopes_->ingestMove(p);
         };
     } else {
         state_.hotkeyManager->onAnyMouseMoved = nullptr;

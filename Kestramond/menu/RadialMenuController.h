@@ -24,12 +24,11 @@
 // Kestramond/menu/README.md tells which object owns what and how a new concern joins. `shared()`
 // is null until the start-up sequence (or a test) sets it. Main thread only.
 
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/diagnostics/FlickScopeWindowController.h"
-#include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/DeveloperScopes.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RingPresence.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -123,7 +122,7 @@ public:
     void installSessionCallbacks();
 
     // What tests read.
-    const FrameScopeWindowController& frameScopeWindow() const { return frameScopeWindow_; }
+    const DeveloperScopes* developerScopes() const { return developerScopes_.get(); }
 
     // Tests set the state directly.
     BackdropWindow& backdropWindowForTesting() { return backdropWindow_; }
@@ -175,12 +174,11 @@ private:
     platform::Timer autoDismissTimer_;
     platform::Timer cursorTicker_;
     // The windows and stores the controller owns: the legend and toggles beside the ring, the
-    // veil, the frame HUD, the menu-name window and the pointer trail.
+    // veil, the developer scopes, the menu-name window and the pointer trail.
     LegendWindowController legendWindow_{LegendPane::legend};
     LegendWindowController togglesWindow_{LegendPane::toggles};
     BackdropWindow backdropWindow_;
-    FrameScopeWindowController frameScopeWindow_;
-    FlickScopeWindowController flickScopeWindow_;
+    std::unique_ptr<DeveloperScopes> developerScopes_ = DeveloperScopes::make();
     MenuNameWindowController menuNameWindow_;
     std::optional<platform::Rect> parkedFromFrame_;
     std::uint64_t spaceFollowObserver_ = 0;

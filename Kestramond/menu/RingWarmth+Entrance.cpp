@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "KestramondCore/layout/ScreenPlacement.h"

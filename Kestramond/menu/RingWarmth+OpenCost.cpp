@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Platform/runtime/Clock.h"
 

@@ -8,31 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingContentRoot.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/OnboardingPractice.h"
+#include "Kestramond/session/RingContentRoot.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/StationarySpace.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/drawing/Font.h"
@@ -201,7 +203,7 @@ void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
                                           platform::drawing::FontDesign::rounded)
         .measure("0123456789");
     // 5. Every stored ring state drawn once, invisibly, so the first open finds warm sprites.
-    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { EmergeParity::warm(); });
+    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { Probes::warmRingStates(); });
     platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter, [] {
         PillLibraryPanel::shared().prewarmRowsForFrontApp();
         // The warm-ups' passing allocations are over: their free pages go back to the system.

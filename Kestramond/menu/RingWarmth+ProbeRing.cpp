@@ -2,12 +2,12 @@
 // as a user's click or key would.
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {

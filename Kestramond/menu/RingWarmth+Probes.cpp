@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"

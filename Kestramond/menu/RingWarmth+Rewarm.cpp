@@ -8,34 +8,20 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/diagnostics/GooAB.h"
-#include "Kestramond/diagnostics/GuideBench.h"
-#include "Kestramond/diagnostics/OpenCloseProbe.h"
-#include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/diagnostics/PerfRun.h"
-#include "Kestramond/diagnostics/EmergeParity.h"
-#include "Kestramond/diagnostics/GooClipParity.h"
-#include "Kestramond/diagnostics/LayoutCoverage.h"
-#include "Kestramond/diagnostics/RedrawCensus.h"
-#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/menu/MenuHooks.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
-#include "Kestramond/tours/OnboardingWindowController.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/tours/GestureDemoPopup.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
@@ -247,27 +233,7 @@ void RingWarmth::observeIdleSimulator() {
     rewarm_.idleSimulatorObserved = true;
     // 1. The goo A/B run (every build), then the developer hooks (each decides for itself
     // whether it acts in this build).
-    GooAB::observe();
-    OpenCloseProbe::observe();
-    PillChip::observeSnapshotProbe();
-    FeelStudio::observeSnapshotProbe();
-    HapticEditor::observeSnapshotProbe();
-    SoundPicker::observeSnapshotProbe();
-    ConfettiWindow::observeSnapshotProbe();
-    GestureDemoPopup::observeSnapshotProbe();
-    OnboardingWindowController::observeSnapshotProbe();
-    AddShortcutSheet::observeSnapshotProbe();
-    SidePanelSnapshot::observe();
-    ArrangeNavPanel::observeSnapshotProbe();
-    AnimSpeedChip::shared().showIfDev();
-    PerfRun::observe();
-    PerfRun::observeSurfaces();
-    RedrawCensus::observe();
-    EmergeParity::observe();
-    GooClipParity::observe();
-    LayoutCoverage::observe();
-    GuideBench::showIfDev();
-    TrailProbe::observe();
+    MenuHooks::observeDeveloperHooks();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

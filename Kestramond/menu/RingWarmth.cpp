@@ -21,4 +21,9 @@ void RingWarmth::stopIdleRewarm() {
     rewarm_.idleTimer.invalidate();
 }
 
+// The concerns below the coordinator reach this object through its port.
+WarmthPort& RingSession::warmthPort() const {
+    return ringWarmth();
+}
+
 }  // namespace kestramond

@@ -7,14 +7,15 @@
 
 #include <span>
 
-#include "Kestramond/diagnostics/ProbeRing.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Kestramond/menu/RewarmState.h"
-#include "Kestramond/menu/RingPart.h"
+#include "Kestramond/session/RingPart.h"
+#include "Kestramond/session/RingPorts.h"
 #include "Platform/appkit/Window.h"
 
 namespace kestramond {
 
-class RingWarmth : public RingPart, public ProbeRing {
+class RingWarmth : public RingPart, public ProbeRing, public WarmthPort {
 public:
     explicit RingWarmth(RingSession& session);
     ~RingWarmth();
@@ -34,7 +35,7 @@ public:
     void prewarmFireTimeSurfaces(bool heavy = true);
     // Applies the trail settings and installs or removes the trail's pointer feed.
     void syncAlwaysOnTrail();
-    void parkPanelInvisible();
+    void parkPanelInvisible() override;
     // Registers the wake observers once, then (re)arms the idle and light rewarm timers.
     void scheduleIdleRewarm();
     // Re-touches the warm state and, with the panel parked, rehearses an open in it.

@@ -8,7 +8,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "KestramondCore/overlays/VeilFade.h"
 #include "Platform/drawing/Canvas.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/panel/PanelSlide.h"
+#include "Kestramond/windows/PanelSlide.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/Clock.h"

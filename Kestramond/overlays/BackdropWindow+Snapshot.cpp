@@ -6,8 +6,8 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/phone/DisplayStreamShim.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
+#include "Kestramond/windows/DisplayStreamShim.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/foundation/Paths.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/appkit/Application.h"

@@ -19,7 +19,7 @@
 
 #include "Kestramond/config/AppearanceConfig.h"
 #include "Kestramond/overlays/GrainView.h"
-#include "Kestramond/overlays/TunedBackdropView.h"
+#include "Kestramond/view/kit/TunedBackdropView.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/GradientLayer.h"

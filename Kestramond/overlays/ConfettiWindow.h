@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "KestramondCore/overlays/ConfettiBurst.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/geometry/Point.h"

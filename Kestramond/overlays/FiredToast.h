@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/overlays/InfoCapsuleView.h"
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/view/InfoCapsuleView.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

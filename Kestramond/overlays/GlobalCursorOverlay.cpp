@@ -2,9 +2,9 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/overlays/SystemCursorReader.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/input/Pointer.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/overlays/OverlayPanel.h"
-#include "Kestramond/overlays/PointerDotView.h"
+#include "Kestramond/view/PointerDotView.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/runtime/Timer.h"

@@ -1,6 +1,6 @@
 #include "Kestramond/overlays/PointerCapsule.h"
 
-#include "Kestramond/overlays/InfoCapsuleView.h"
+#include "Kestramond/view/InfoCapsuleView.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/input/Pointer.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Platform/runtime/Timer.h"
 #include "Platform/ui/HostingView.h"
 

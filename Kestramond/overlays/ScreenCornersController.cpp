@@ -2,7 +2,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
+#include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Canvas.h"

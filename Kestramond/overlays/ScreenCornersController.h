@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/ui/NativeView.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/runtime/DisplayLink.h"

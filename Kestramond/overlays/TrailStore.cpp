@@ -1,8 +1,8 @@
 #include "Kestramond/overlays/TrailStore.h"
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "KestramondCore/overlays/TrailGate.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/Clock.h"
@@ -70,9 +70,9 @@ void TrailStore::feed(platform::Point point, Author author, std::optional<double
     if (next.feed(point, at.value_or(trailNow()), author)) {
         buffer = std::move(next);
         lastFeedAt_ = trailNow();
-        TrailProbe::mark(1, point);
+        Probes::trailMark(1, point);
         runOutRedraws_ = 0;
-        if (author == Author::hand) TrailProbe::recordIfCircling(buffer().points);
+        if (author == Author::hand) Probes::trailCircling(buffer().points);
     }
     for (const platform::Screen& screen : platform::Screen::screens()) {
         if (!screen.frame.contains(point)) continue;
@@ -131,7 +131,7 @@ void TrailStore::age() {
                               redraws, since);
                 return std::string(line);
             });
-            TrailProbe::reportAfterLanding("stroke ended (baseline)");
+            Probes::trailLanded("stroke ended (baseline)");
         }
     } else if (!buffer().points.empty() && now - lastFeedAt_ > kAgerInterval) {
         agingTick = agingTick() + 1;

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/windows/StationarySpace.h"
@@ -99,7 +99,7 @@ ui::View TrailScreenLayer::body(ui::Context& ctx) const {
     return ui::Canvas([source, frame](platform::drawing::GraphicsContext& g, platform::Size) {
                if (!source) return;
                const auto& samples = source->buffer().points;
-               if (!samples.empty()) TrailProbe::mark(2, samples.back().point);
+               if (!samples.empty()) Probes::trailMark(2, samples.back().point);
                const RadialConfig& config = ConfigManager::shared().config();
                const Look look{config.trailWidth, config.trailLifetime, config.trailStreamline};
                const double now = platform::Clock::shared().now().secondsSince1970;

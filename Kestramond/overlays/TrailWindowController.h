@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "KestramondCore/overlays/TrailSample.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Path.h"

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/RingPresence.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/view/Screens.h"
 #include "Kestramond/view/faces/PillGlyph.h"
+#include "Kestramond/windows/Screens.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/insights/ActionRecognition.h"
 #include "Platform/runtime/ResetHooks.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

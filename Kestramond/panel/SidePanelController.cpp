@@ -4,29 +4,28 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/UpdaterManager.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/actions/UpdaterManager.h"
+#include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/diagnostics/DevSnapshot.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/insights/SuggestionNudger.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/FirstMouseHostingView.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/FillingView.h"
-#include "Kestramond/panel/SidePanelRing.h"
+#include "Kestramond/panel/SidePanelDevAids.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/tours/NudgeCenter.h"
-#include "KestramondCore/guides/Nudge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
+#include "Kestramond/windows/FillingView.h"
+#include "Kestramond/windows/FirstMouseHostingView.h"
+#include "Kestramond/windows/Screens.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "KestramondCore/guides/Nudge.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/LayerAnimation.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -155,7 +154,7 @@ SidePanelController::Shown SidePanelController::shownNow() const {
     if (auto rule = Nudge::suggested(NudgeCenter::state())) now.nudge = rule->tourID;
     now.reduceTransparency = platform::Workspace::shared().reduceTransparency() ||
                              store.config().appearance.reduceTransparency;
-    now.switches = {sidePanelDefault("dev.armCharge"),  AnimSpeedChip::enabled(),
+    now.switches = {sidePanelDefault("dev.armCharge"),  SidePanelDevAids::speedChipEnabled(),
                     sidePanelDefault("dev.guideBench"), sidePanelDefault("dev.fastHandGlide"),
                     RingFolders::folderGlideAlways(),   SuggestionNudger::enabled()};
     return now;
@@ -203,8 +202,8 @@ void SidePanelController::show() {
     mark("order");
     if (platform::UserDefaults::standard().boolean(kSnapshotKey).value_or(false)) {
         const platform::Screen shot = *screen;
-        platform::MainQueue::asyncAfter(0.8,
-                                        [shot] { DevSnapshot::capture(shot, "panel-snapshot"); });
+        platform::MainQueue::asyncAfter(
+            0.8, [shot] { SidePanelDevAids::snapshot(shot, "panel-snapshot"); });
     }
     armClosingGate();
     mark("veil");

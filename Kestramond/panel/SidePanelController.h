@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/panel/SidePanelOpens.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/foundation/Date.h"
 #include "Platform/ui/HostingView.h"
 

@@ -5,21 +5,21 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/SystemDialog.h"
-#include "Kestramond/UpdaterManager.h"
-#include "Kestramond/config/ConfigBackup.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/log/BuildInfo.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/settings/SectionKit.h"
-#include "KestramondCore/guides/Discover.h"
+#include "Kestramond/settings/ConfigBackup.h"
 #include "Kestramond/tours/NudgeCenter.h"
-#include "KestramondCore/guides/Nudge.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/view/kit/SectionKit.h"
+#include "Kestramond/windows/SystemDialog.h"
+#include "KestramondCore/guides/Discover.h"
+#include "KestramondCore/guides/Nudge.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Updater.h"
 #include "Platform/appkit/Workspace.h"
@@ -134,7 +134,7 @@ ui::View SidePanelView::discoverCardContent() const {
 ui::View SidePanelView::extrasCardContent() const {
     return toggleRow("Pomodoro", "Two-finger swipe up over an open menu starts a block", "timer",
                      bind(&SidePanelState::pomodoroOn), [](bool on) {
-                         if (AppDelegate* app = appDelegate()) app->setPomodoro(on);
+                         if (SidePanelApp* app = appDelegate()) app->setPomodoro(on);
                      });
 }
 
@@ -201,7 +201,7 @@ ui::View SidePanelView::aboutMain() const {
         ui::HStack({capsuleButton("Show Intro",
                                   [] {
                                       SidePanelController::shared().hide();
-                                      if (AppDelegate* app = appDelegate()) app->openOnboarding();
+                                      if (SidePanelApp* app = appDelegate()) app->openOnboarding();
                                   }),
                     capsuleButton("Reset All Settings", [] { confirmReset(); })},
                    10)

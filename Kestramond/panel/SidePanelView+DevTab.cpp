@@ -2,13 +2,12 @@
 // switches, feel probes and test tools. The switches are Bools in the user defaults under "dev."
 // keys, read where each behaviour is decided.
 
-#include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DefaultsCache.h"
+#include "Kestramond/panel/SidePanelApp.h"
+#include "Kestramond/panel/SidePanelDevAids.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/ui/Controls.h"
@@ -79,7 +78,7 @@ ui::View SidePanelView::devPointerContent() const {
                 return std::string(scope == "local" ? "Only in the menu" : "Everywhere");
             },
             [](const std::string& scope) {
-                if (AppDelegate* app = appDelegate()) app->setCursorScope(scope);
+                if (SidePanelApp* app = appDelegate()) app->setCursorScope(scope);
             }));
     return ui::VStack(std::move(rows), 0, ui::HorizontalAlignment::leading);
 }
@@ -109,24 +108,12 @@ ui::View SidePanelView::devTestToolsContent() const {
         {toggleRow("Guide test bench",
                    "A floating panel: next tour, Setup, a reminder now, reminders on/off, resets",
                    "map", bind(&SidePanelState::guideBenchOn),
-                   [](bool on) {
-                       platform::UserDefaults::standard().set(GuideBench::kDefaultsKey, on);
-                       if (on)
-                           GuideBench::showIfDev();
-                       else
-                           GuideBench::hide();
-                   }),
+                   [](bool on) { SidePanelDevAids::setGuideBench(on); }),
          toggleRow("Animation speed chip",
                    "A small floating chip that slows every animation down — 1× to 1⁄16 — for a "
                    "closer look",
                    "tortoise.fill", bind(&SidePanelState::animSpeedChipOn),
-                   [](bool on) {
-                       platform::UserDefaults::standard().set(AnimSpeedChip::kEnabledKey, on);
-                       if (on)
-                           AnimSpeedChip::shared().showIfDev();
-                       else
-                           AnimSpeedChip::shared().close();
-                   }),
+                   [](bool on) { SidePanelDevAids::setSpeedChip(on); }),
          toggleRow("Lag test: hide layer row", "Arrange mode draws no layer buttons under the ring",
                    "square.3.layers.3d", bind(&SidePanelState::lagHideLayerRow),
                    devTabWrites("dev.lagTest.hideLayerRow")),

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
-#include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Controls.h"

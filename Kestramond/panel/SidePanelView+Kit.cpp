@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
-#include "Kestramond/view/Motion.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/view/Motion.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ui/Controls.h"
 

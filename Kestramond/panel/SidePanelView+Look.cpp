@@ -2,14 +2,14 @@
 // glass and the veil's sliders. Every appearance write also becomes the active design profile's
 // appearance, so the profile always holds the look the user sees.
 
-#include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/view/HubGlyphs.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "KestramondCore/overlays/BackdropMode.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/ui/Controls.h"

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/tours/GestureDemoHover.h"
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTap.h"
@@ -52,8 +52,8 @@ std::string openCardsLower(std::string text) {
 
 }  // namespace
 
-AppDelegate* SidePanelView::appDelegate() {
-    return dynamic_cast<AppDelegate*>(platform::Application::shared().delegate());
+SidePanelApp* SidePanelView::appDelegate() {
+    return dynamic_cast<SidePanelApp*>(platform::Application::shared().delegate());
 }
 
 // ---- Open with keys ----
@@ -63,7 +63,7 @@ void SidePanelView::chooseCapsLockKeys(const ui::StateRef<SidePanelState>& state
         SidePanelState next = state.get();
         next.hyperOn = true;
         state.set(std::move(next));
-        if (AppDelegate* app = appDelegate()) app->setHyperKey(true);
+        if (SidePanelApp* app = appDelegate()) app->setHyperKey(true);
     }
     SidePanelState next = state.get();
     next.hyperModOpensOn = on;
@@ -402,7 +402,7 @@ ui::View SidePanelView::hyperKeyCardContent() const {
         "Caps Lock acts as ⌃⌥⌘ held together — for shortcuts in any app, and for Caps Lock + key "
         "in Open with keys",
         std::nullopt, bind(&SidePanelState::hyperOn), [](bool on) {
-            if (AppDelegate* app = appDelegate()) app->setHyperKey(on);
+            if (SidePanelApp* app = appDelegate()) app->setHyperKey(on);
         })};
     if (now().hyperOn) {
         std::vector<std::string> keys;

@@ -2,8 +2,8 @@
 // corners and the menu's size. The switches go through the app delegate's setters, which save and
 // apply at once; the two sizes save the appearance themselves.
 
-#include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Platform/ui/Controls.h"
 
@@ -15,13 +15,13 @@ ui::View SidePanelView::trailsCardContent() const {
     return ui::VStack(
         {toggleRow("Pointer trail", std::nullopt, "scribble.variable", bind(&SidePanelState::trailOn),
                    [](bool on) {
-                       if (AppDelegate* app = appDelegate()) app->setTrail(on);
+                       if (SidePanelApp* app = appDelegate()) app->setTrail(on);
                    }),
          divider(),
          toggleRow("Glide trail", "When the menu carries the pointer, into a folder", "wind",
                    bind(&SidePanelState::glideTrailOn),
                    [](bool on) {
-                       if (AppDelegate* app = appDelegate()) app->setGlideTrail(on);
+                       if (SidePanelApp* app = appDelegate()) app->setGlideTrail(on);
                    })},
         0, ui::HorizontalAlignment::leading);
 }
@@ -30,7 +30,7 @@ ui::View SidePanelView::pointerCardContent() const {
     const ui::StateRef<SidePanelState> state = *state_;
     return toggleRow("Custom pointer", "A white dot that rides the pointer", "circle.fill",
                      bind(&SidePanelState::pointerOn), [state](bool on) {
-                         if (AppDelegate* app = appDelegate()) app->setCustomPointer(on);
+                         if (SidePanelApp* app = appDelegate()) app->setCustomPointer(on);
                          // What the setter stores, so every card showing the style agrees.
                          SidePanelState next = state.get();
                          next.cursorStyle = on ? "dot" : "system";
@@ -42,7 +42,7 @@ ui::View SidePanelView::screenCardContent() const {
     return toggleRow("Round bottom corners", "Matches the built-in display's top corners",
                      "rectangle.bottomhalf.inset.filled", bind(&SidePanelState::cornersOn),
                      [](bool on) {
-                         if (AppDelegate* app = appDelegate()) app->setRoundBottomCorners(on);
+                         if (SidePanelApp* app = appDelegate()) app->setRoundBottomCorners(on);
                      });
 }
 

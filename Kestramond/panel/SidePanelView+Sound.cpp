@@ -6,14 +6,14 @@
 #include <cstdio>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/AppVolume.h"
-#include "Kestramond/BuildInfo.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/feel/SoundPicker.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {

@@ -1,12 +1,12 @@
 // The Use tab: leaving for arrange mode, the trigger stage and direction keys, the doors that
 // reveal alternates and the glides.
 
+#include "Kestramond/arrange/SidePanelRing.h"
 #include "Kestramond/panel/BigChoiceButton.h"
 #include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/tours/GestureDemoHover.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "Platform/foundation/UserDefaults.h"

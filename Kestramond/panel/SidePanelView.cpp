@@ -3,20 +3,20 @@
 #include <limits>
 #include <utility>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeedChip.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/insights/SuggestionNudger.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/panel/DevCardInk.h"
 #include "Kestramond/panel/MonoSlider.h"
 #include "Kestramond/panel/PanelBadge.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/panel/SidePanelDevAids.h"
 #include "Kestramond/panel/SidePanelOpens.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Text.h"
@@ -113,7 +113,7 @@ void sidePanelFill(SidePanelState& s) {
     s.altDoors = c.alternatesDoors;
     s.hubIcon = RingHand::compassPillIdentity("main", c, std::nullopt, std::nullopt).first;
     s.armChargeOn = sidePanelViewDefault("dev.armCharge");
-    s.animSpeedChipOn = AnimSpeedChip::enabled();
+    s.animSpeedChipOn = SidePanelDevAids::speedChipEnabled();
     s.guideBenchOn = sidePanelViewDefault("dev.guideBench");
     s.fastHandOn = sidePanelViewDefault("dev.fastHandGlide");
     s.folderGlideNewRule = RingFolders::folderGlideAlways();

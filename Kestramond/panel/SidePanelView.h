@@ -19,6 +19,7 @@
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/panel/SidePanelAudit.h"
 #include "Kestramond/panel/SidePanelTab.h"
+#include "Kestramond/view/kit/PanelLook.h"
 #include "KestramondCore/input/AlternatesDoors.h"
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/cues/SoundCue.h"
@@ -31,7 +32,7 @@
 
 namespace kestramond {
 
-class AppDelegate;
+class SidePanelApp;
 
 // The panel's copies, as the view keeps them (one state of the view's element).
 struct SidePanelState {
@@ -139,16 +140,10 @@ struct SidePanelView {
     // The tab last chosen in any side panel view; every new view starts on it.
     static SidePanelTab& lastTab();
 
-    static platform::drawing::Font labelFont() {
-        return platform::drawing::Font::system(13, platform::drawing::FontWeight::semibold);
-    }
-    static platform::drawing::Font captionFont() {
-        return platform::drawing::Font::system(11, platform::drawing::FontWeight::medium);
-    }
-    static platform::drawing::Font subtitleFont() { return platform::drawing::Font::system(11); }
-    static platform::drawing::Color devBlue() {
-        return platform::drawing::Color::rgb(0.05, 0.3, 0.78);
-    }
+    static platform::drawing::Font labelFont() { return PanelLook::labelFont(); }
+    static platform::drawing::Font captionFont() { return PanelLook::captionFont(); }
+    static platform::drawing::Font subtitleFont() { return PanelLook::subtitleFont(); }
+    static platform::drawing::Color devBlue() { return PanelLook::devBlue(); }
 
     // The copies as their sources hold them now: the first values of a new view.
     static SidePanelState initialState();
@@ -301,7 +296,7 @@ struct SidePanelView {
 
     // The program's own delegate, or none: under another delegate its switches change only the
     // panel's copies.
-    static AppDelegate* appDelegate();
+    static SidePanelApp* appDelegate();
     // An appearance write: the active design profile takes the new appearance in the same save.
     static void writeLook(const std::function<void(RadialConfig&)>& change);
 

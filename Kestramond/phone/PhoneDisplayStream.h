@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Kestramond/phone/DisplayStreamShim.h"
+#include "Kestramond/windows/DisplayStreamShim.h"
 #include "Platform/display/PixelBuffer.h"
 #include "Platform/display/VideoEncoder.h"
 #include "Platform/display/VirtualDisplays.h"

@@ -3,9 +3,9 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/model/MenuStoreKey.h"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigNotifications.h"
@@ -12,7 +13,6 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "KestramondCore/arrange/DualList.h"

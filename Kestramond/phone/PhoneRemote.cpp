@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/phone/PhoneDisplayStream.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Kestramond/settings/DT.h"
 #include "Kestramond/settings/SettingsSection.h"
+#include "Kestramond/view/kit/DT.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 

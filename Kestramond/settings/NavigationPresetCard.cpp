@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Kestramond/settings/DT.h"
+#include "Kestramond/view/kit/DT.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/settings/LandingMarker.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
+#include "Kestramond/view/LandingMarker.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Platform/ui/Containers.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Kestramond/settings/DT.h"
+#include "Kestramond/view/kit/DT.h"
 
 namespace kestramond {
 

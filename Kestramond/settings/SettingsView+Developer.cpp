@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/BuildInfo.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsView.h"

@@ -8,15 +8,15 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/settings/DT.h"
 #include "Kestramond/settings/DesignSection.h"
 #include "Kestramond/settings/KestramondPreview.h"
-#include "Kestramond/settings/SelectAllTextField.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsView.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/kit/DT.h"
+#include "Kestramond/view/kit/SelectAllTextField.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/CrashReporter.h"
-#include "Kestramond/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsView.h"
@@ -155,7 +154,7 @@ ui::View SettingsView::moreContent() {
             .tag("more.updates"),
         ui::View(SettingsRowDivider{}),
         moreLinkRow("envelope.badge", "Report a Problem...", "Opens an email draft with diagnostics attached",
-                    [] { CrashReporter::shared().composeReport("bug", "", true); })
+                    [] { composeBugReport(); })
             .tag("more.report"),
         ui::View(SettingsRowDivider{}),
         moreLinkRow("sparkles", "Suggestions", "Menu ideas based on your apps",

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/settings/DemoStage.h"
 #include "Kestramond/settings/GestureLabSection.h"
 #include "Kestramond/settings/SchematicToggleCard.h"
@@ -15,6 +14,7 @@
 #include "Kestramond/settings/SettingsView.h"
 #include "Kestramond/settings/StageOptionRow.h"
 #include "Kestramond/triggers/CapsLockTrigger.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

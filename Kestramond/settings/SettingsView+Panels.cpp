@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "Kestramond/insights/RecommendationsPane.h"
-#include "Kestramond/settings/DT.h"
+#include "Kestramond/settings/RecommendationsPane.h"
 #include "Kestramond/settings/SettingsView.h"
+#include "Kestramond/view/kit/DT.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 

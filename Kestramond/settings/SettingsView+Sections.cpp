@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/config/ConfigBackup.h"
-#include "Kestramond/editor/AppPicker.h"
-#include "Kestramond/settings/SelectAllTextField.h"
+#include "Kestramond/settings/ConfigBackup.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsView.h"
+#include "Kestramond/view/kit/SelectAllTextField.h"
+#include "Kestramond/windows/AppPicker.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"

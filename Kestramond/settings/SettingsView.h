@@ -39,6 +39,9 @@ class KestramondModel;
 
 class SettingsView : public std::enable_shared_from_this<SettingsView> {
 public:
+    // "Report a bug": the app shell's crash reporter composes the report; it fills this in at
+    // start-up.
+    static inline void (*composeBugReport)() = [] {};
     // The view's initializer: the copies from the live configuration (and the gesture lab), the
     // view-only state at its start; an empty profile list gets one profile named "Default", the
     // active indexes are clamped, and the snapshot is taken, so a new view is clean.

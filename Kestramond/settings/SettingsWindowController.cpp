@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/config/SettingsRebuild.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/settings/ParkedAppearance.h"
 #include "Kestramond/settings/SettingsCloseCoordinator.h"
-#include "Kestramond/settings/SettingsRebuild.h"
 #include "Kestramond/settings/SettingsView.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/ParkedAppearance.h"
+#include "Kestramond/windows/Screens.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/WindowKeyNotices.h"
 #include "Platform/drawing/Layer.h"

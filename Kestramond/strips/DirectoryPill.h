@@ -4,7 +4,7 @@
 // square, once the thumbnail store has it (images and movies only), else the file pill's chip.
 // Redraws when the store announces new thumbnails.
 
-#include "Kestramond/strips/DirectoryThumbs.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "KestramondCore/strips/DirectoryStrip.h"
 #include "Platform/ui/View.h"
 

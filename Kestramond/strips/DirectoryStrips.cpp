@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillHome.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/DirectoryReader.h"
 #include "Kestramond/strips/DirectoryWatcher.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/cues/StripRing.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/strips/StripRing.h"
 #include "Kestramond/strips/StripText.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/runtime/MainQueue.h"
 

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripGhost.h"
 #include "Kestramond/strips/StripText.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/FrameBeat.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"
 

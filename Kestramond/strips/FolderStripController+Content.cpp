@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripText.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"

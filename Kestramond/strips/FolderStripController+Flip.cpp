@@ -1,12 +1,12 @@
 // The alternate layer: the strip under the pointer turns its pills over like coins while the
 // alternates show; one "strip flip" beat steps every unsettled strip's spring.
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
+#include "Kestramond/cues/StripRing.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/strips/StripRing.h"
+#include "Kestramond/view/FrameBeat.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
+#include "Kestramond/windows/ZonePanel.h"
 
 namespace kestramond {
 

@@ -1,11 +1,11 @@
 // Resting on a window pill of an app-windows strip or a file pill of a directory strip grows the
 // strip card out of that pill; leaving it sends the card back.
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/strips/StripWindowCard.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/model/ActionType.h"
 
 namespace kestramond {

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/DirectoryDragSource.h"
 #include "Kestramond/strips/DirectoryStrips.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripGhost.h"
 #include "Kestramond/strips/StripText.h"
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/strips/StripWindowCard.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/DraggingSession.h"
 #include "Platform/runtime/MainQueue.h"

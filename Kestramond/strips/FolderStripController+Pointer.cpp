@@ -4,17 +4,17 @@
 
 #include <cmath>
 
-#include "Kestramond/InstanceGuard.h"
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/cues/StripRing.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/strips/StripRing.h"
-#include "Kestramond/windows/AppWindowStrips.h"
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/strips/StripWindowCard.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/CursorControl.h"
@@ -216,7 +216,7 @@ void FolderStripController::fire(const SliceConfig& pill, Strip& strip) {
     if (!target)
         if (const auto front = platform::Workspace::shared().frontmostApplication();
             front && front->bundleIdentifier &&
-            *front->bundleIdentifier != InstanceGuard::ownBundleIdentifier())
+            *front->bundleIdentifier != AppPaths::ownBundleIdentifier())
             target = front->bundleIdentifier;
     DebugLog::write("[STRIP] fire " + effective.label + " from " + strip.label() + " → " +
                     target.value_or("-"));

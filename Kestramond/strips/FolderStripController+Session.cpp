@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillHome.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/windows/AppWindowStrips.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripText.h"
+#include "Kestramond/windows/ZonePanel.h"
 
 namespace kestramond {
 

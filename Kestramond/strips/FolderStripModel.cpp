@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"

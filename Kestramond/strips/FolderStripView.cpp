@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/session/RingPresence.h"
 #include "Kestramond/strips/BounceOnChange.h"
 #include "Kestramond/strips/DirectoryPill.h"
 #include "Kestramond/strips/DirectoryStrips.h"
@@ -16,6 +15,7 @@
 #include "Kestramond/view/PillChrome.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/MainQueue.h"

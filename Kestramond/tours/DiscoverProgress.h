@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
+#include "Kestramond/session/OnboardingPractice.h"
+
 namespace kestramond {
 
 // Posted with no user info after a tour is recorded done and after either reset.
 inline constexpr const char* kestramondDiscoverDidChange = "KestramondDiscoverDidChange";
-// Posted by the practice ring with the user info "signal" (a tour's signal, such as "mod-tap").
-inline constexpr const char* kestramondDiscoverSignal = "KestramondDiscoverSignal";
 
 // Which discover tours are done, kept in the standard user defaults so it survives restarts.
 // Main thread.

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/feel/FeelSnapshot.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/KeyCodeMap.h"

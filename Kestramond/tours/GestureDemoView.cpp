@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AccessibilityGrant.h"
-#include "Kestramond/BuildInfo.h"
+#include "Kestramond/actions/AccessibilityGrant.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/BuildInfo.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/GestureFilmCard.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/PermissionVisual.h"
 #include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/view/KestramondMark.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "Kestramond/BuildInfo.h"
-#include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/tours/ShortcutsVisual.h"
+#include "Kestramond/log/BuildInfo.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingView.h"
+#include "Kestramond/tours/ShortcutsVisual.h"
+#include "Kestramond/windows/SystemDialog.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"

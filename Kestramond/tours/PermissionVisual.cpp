@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Kestramond/BuildInfo.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/Motion.h"
 #include "Platform/appkit/Workspace.h"

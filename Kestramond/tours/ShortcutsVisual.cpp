@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/GestureFilmCard.h"
-#include "Kestramond/tours/KeyCapView.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "KestramondCore/input/ModifierTrigger.h"

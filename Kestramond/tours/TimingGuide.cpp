@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/OverlayPanel.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/guides/TriggerTimingGuide.h"
 #include "Platform/appkit/Screen.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/GestureLabOverlay.h"
 #include "Platform/foundation/Files.h"

@@ -2,9 +2,9 @@
 // machine of the dedicated alternates key. Changes reach the ring through `onAltLayer` and
 // `onAltLock` on the main queue.
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -152,7 +152,7 @@ void HotkeyManager::alternatesKeyEdge(std::uint64_t flags) {
         } else if (altDoors().stripOption &&
                    ModifierTap::heldKeyTurns(
                        altKey->id, false, std::nullopt,
-                       FolderStripController::shared().pointerInsideAStrip())) {
+                       TriggerHooks::pointerInsideAStrip())) {
             place = "a strip";
         }
         if (place) {

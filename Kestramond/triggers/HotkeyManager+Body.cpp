@@ -1,20 +1,17 @@
 // The body of the event tap: the order of work for every event and the keyboard paths (key
 // press, key release, modifier change). The pointer, scroll, gesture and pressure steps pass the
 // event on here.
-#include "Kestramond/RingPresence.h"
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/dials/DialController.h"
-#include "Kestramond/insights/ActionRecorder.h"
-#include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/CustomCursor.h"
-#include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/log/UserNotice.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/triggers/TriggerHooks.h"
+#include "Kestramond/usage/ActionRecorder.h"
+#include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/windows/CustomCursor.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -53,7 +50,7 @@ platform::Point flipped(platform::Point p) {
 }
 
 void toast(const std::string& message, double hold) {
-    FiredToast::present(InfoCapsuleView{message, kSymbol}, hold, FiredToast::Placement::notch);
+    UserNotice::plain(message, kSymbol, hold);
 }
 
 }  // namespace
@@ -284,18 +281,18 @@ std::optional<Event> HotkeyManager::keyboardPreamble(Event& event, bool own, boo
         if (down && !menuIsOpen() && dialOpenForTap.load()) {
             auto step = DialKeys::turn(event.keyCode, event.flags);
             const bool closes = DialKeys::closes(event.keyCode, event.flags);
-            const platform::Rect face = DialController::faceFrameForTap();
+            const platform::Rect face = TriggerHooks::dialFaceFrame();
             if (!face.isEmpty() && (step || closes)) {
                 const double now = uptime();
                 const bool onItsWay =
                     withRingKeys([&](RingKeyState& state) { return state.gate.isOn(now); });
-                if (!onItsWay && DialController::swipeReaches(flipped(event.location))) {
+                if (!onItsWay && TriggerHooks::dialSwipeReaches(flipped(event.location))) {
                     dialOwedKeyUps.insert(event.keyCode);
                     onMain([step](HotkeyManager&) {
                         if (step)
-                            DialController::shared().keyTurn(*step);
+                            TriggerHooks::dialKeyTurn(*step);
                         else
-                            DialController::shared().close();
+                            TriggerHooks::dialClose();
                     });
                     return std::nullopt;
                 }
@@ -496,7 +493,7 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     if (key == kEscape && !open && !fieldHasKeys && sidePanelFrameForTap()) {
         setSidePanelFrameForTap(std::nullopt);
         DebugLog::write("[SIDEPANEL] Escape swallowed → close");
-        onMain([](HotkeyManager&) { SidePanelController::shared().hide(); });
+        onMain([](HotkeyManager&) { TriggerHooks::hideSidePanel(); });
         return std::nullopt;
     }
     return event;
@@ -510,11 +507,10 @@ bool HotkeyManager::builtInChord(const Event& event, bool autorepeat) {
     if (key == kComma && command && !control && !option && menuIsOpen()) {
         if (autorepeat) return true;
         onMain([](HotkeyManager& self) {
-            if (RingPresence* ring = RingPresence::current())
-                ring->dismissRing(true, "unspecified");
+            TriggerHooks::dismissRing(true, "unspecified");
             (void)self;
             platform::MainQueue::asyncAfter(kSettingsAfterClose,
-                                            [] { SettingsWindowController::shared().show(); });
+                                            [] { TriggerHooks::showSettings(); });
         });
         return true;
     }

@@ -1,8 +1,8 @@
 // Hyper finger taps: while the hyper key is held, a tap of one to four fingers opens the lane
 // bound to that count; the same tap again closes it, and the key's release releases it.
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {
@@ -37,8 +37,7 @@ void HotkeyManager::hyperFingerTap(int fingers) {
             self.hyperFingerHeldLane.reset();
             self.hyperFingerHeldCount = 0;
             self.onMain([](HotkeyManager&) {
-                if (RingPresence* ring = RingPresence::current())
-                    ring->dismissRing(true, "hyper finger tap again");
+                TriggerHooks::dismissRing(true, "hyper finger tap again");
             });
             return;
         }

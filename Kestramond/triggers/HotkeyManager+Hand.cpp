@@ -3,11 +3,10 @@
 // the click guard that stops the tap from eating clicks for ever.
 #include <cmath>
 
-#include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/dials/DialController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/PointerContinuity.h"
 #include "KestramondCore/layout/GlideClock.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -75,9 +74,9 @@ void HotkeyManager::forgetHand(const std::string& reason) {
 
 bool HotkeyManager::releasesEatenClick(const platform::Event& event, bool eaten) {
     const platform::Point point{event.location.x, ScreenSpace::primaryHeight() - event.location.y};
-    bool onOurSurface = CornerDialController::hotFrameForTap().contains(point);
+    bool onOurSurface = TriggerHooks::cornerDialHotFrame().contains(point);
     if (!onOurSurface && dialOpenForTap.load()) {
-        const platform::Rect face = DialController::faceFrameForTap();
+        const platform::Rect face = TriggerHooks::dialFaceFrame();
         if (face.width() > 0) {
             const platform::Point c = face.center();
             onOurSurface = std::hypot(point.x - c.x, point.y - c.y) <= face.width() / 2;

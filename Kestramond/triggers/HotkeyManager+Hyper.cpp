@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/kinds/DialStep.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -255,7 +255,7 @@ void HotkeyManager::setMenuIsOpen(bool open) {
     } else {
         doorLines.store(kMaxDoorLines);
         menuOpenedAt.store(uptime());
-        TimingGuide::end("menu open");
+        TriggerHooks::endTimingGuide("menu open");
     }
 }
 

@@ -4,12 +4,10 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FolderStripController.h"
-#include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/guides/TriggerTimingGuide.h"
 #include "KestramondCore/input/ModifierChooser.h"
 #include "KestramondCore/kinds/DialStep.h"
@@ -33,12 +31,12 @@ bool allIn(std::uint64_t mask, std::uint64_t flags) {
 
 void HotkeyManager::setControlHeld(bool held) {
     // The end of a press ends its timing guide.
-    if (controlHeld && !held) TimingGuide::end("released");
+    if (controlHeld && !held) TriggerHooks::endTimingGuide("released");
     controlHeld = held;
 }
 
 bool HotkeyManager::dialLive() {
-    return dialOpenForTap.load() || !CornerDialController::hotFrameForTap().isEmpty();
+    return dialOpenForTap.load() || !TriggerHooks::cornerDialHotFrame().isEmpty();
 }
 
 void HotkeyManager::modifierEdge(std::uint64_t flags) {
@@ -169,7 +167,7 @@ void HotkeyManager::modifierPress(const BoundModifier& row, std::uint64_t w, boo
     const AlternatesDoors doors = altDoors();
     if (doors.holdOpens(menuOpen)) {
         const std::optional<MenuOpener> openedBy = menuOpenedBy();
-        const bool stripFocused = FolderStripController::shared().pointerInsideAStrip();
+        const bool stripFocused = TriggerHooks::pointerInsideAStrip();
         if (ModifierTap::heldKeyTurns(id, menuOpen, openedBy, stripFocused)) {
             armHeldAlternates(HeldAlternates::modifier(w),
                               id + " held " + (menuOpen ? "again over its menu" : "over a strip"),
@@ -358,9 +356,9 @@ bool HotkeyManager::swipeSpentAtPress(const BoundModifier& bound) const {
 
 void HotkeyManager::beginPressGuide() {
     const ModifierTap::Openers openers = pressOpeners();
-    const bool show = TriggerTimingGuide::shows(TimingGuide::enabled(), menuIsOpen(),
+    const bool show = TriggerTimingGuide::shows(TriggerHooks::timingGuideEnabled(), menuIsOpen(),
                                                 leftButtonDown, openers.tap, openers.swipe);
-    TimingGuide::begin(controlDownAt, show);
+    TriggerHooks::beginTimingGuide(controlDownAt, show);
 }
 
 }  // namespace kestramond

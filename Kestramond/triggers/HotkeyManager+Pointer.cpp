@@ -3,16 +3,13 @@
 // swallowed and reported, and which pass to the application under the pointer.
 #include <cmath>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/TrailProbe.h"
-#include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/dials/DialController.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/PointerOwnership.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -109,22 +106,22 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
     // 1
     const bool ringOwnsIt =
         keyHoldAlternates.has_value() && ((menuIsOpen() && menuHitFrame().contains(point)) ||
-                                          FolderStripController::anyStripFocused());
+                                          TriggerHooks::anyStripFocused());
     voidHeldModifier("click while held", ringOwnsIt);
     // 2: a corner dial's hot frame.
-    if (CornerDialController::hotFrameForTap().contains(point)) {
+    if (TriggerHooks::cornerDialHotFrame().contains(point)) {
         cornerDrag.begin(point);
-        onMain([point](HotkeyManager&) { CornerDialController::shared().pressBegan(point); });
+        onMain([point](HotkeyManager&) { TriggerHooks::cornerDialPressBegan(point); });
         return true;
     }
     // 3: the dial panel: its face drags it, anywhere else closes it.
     if (dialOpenForTap.load()) {
-        if (pointerWithinFace(point, DialController::faceFrameForTap())) {
+        if (pointerWithinFace(point, TriggerHooks::dialFaceFrame())) {
             dialDrag.begin(point);
-            onMain([point](HotkeyManager&) { DialController::shared().dragBegan(point); });
+            onMain([point](HotkeyManager&) { TriggerHooks::dialDragBegan(point); });
         } else {
             consumedLastMouseDown = true;
-            onMain([](HotkeyManager&) { DialController::shared().close(); });
+            onMain([](HotkeyManager&) { TriggerHooks::dialClose(); });
         }
         return true;
     }
@@ -136,7 +133,7 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
             return text("[SIDEPANEL] outside click swallowed → close (%.0f,%.0f) frame=%s", point.x,
                         point.y, pointerRectText(*frame).c_str());
         });
-        onMain([](HotkeyManager&) { SidePanelController::shared().hide(); });
+        onMain([](HotkeyManager&) { TriggerHooks::hideSidePanel(); });
         return true;
     }
     // 5: a hyper finger tap's click.
@@ -275,7 +272,7 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
             consumedLastRightMouseDown = true;
             setSidePanelFrameForTap(std::nullopt);
             DebugLog::write("[SIDEPANEL] outside right-click swallowed → close");
-            onMain([](HotkeyManager&) { SidePanelController::shared().hide(); });
+            onMain([](HotkeyManager&) { TriggerHooks::hideSidePanel(); });
             return true;
         }
         if (hyperFingerClickBound(2)) {
@@ -307,18 +304,18 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
         if (type == EventType::keyDown && event.keyCode == kEscapeKey) {
             stripTearActive = false;
             consumedLastMouseDown = false;
-            onMain([](HotkeyManager&) { FolderStripController::shared().tearCancelled(); });
+            onMain([](HotkeyManager&) { TriggerHooks::stripTearCancelled(); });
             return true;
         }
         if (type == EventType::leftMouseDragged) {
-            onMain([point](HotkeyManager&) { FolderStripController::shared().tearMoved(point); });
+            onMain([point](HotkeyManager&) { TriggerHooks::stripTearMoved(point); });
             swallow = false;
             return true;
         }
         if (type == EventType::leftMouseUp) {
             stripTearActive = false;
             consumedLastMouseDown = false;
-            onMain([](HotkeyManager&) { FolderStripController::shared().tearEnded(); });
+            onMain([](HotkeyManager&) { TriggerHooks::stripTearEnded(); });
             return true;
         }
     }
@@ -332,11 +329,11 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
             return true;
         }
         if (cornerDrag.follow(point, kDragSlop)) {
-            onMain([point](HotkeyManager&) { CornerDialController::shared().dragMoved(point); });
+            onMain([point](HotkeyManager&) { TriggerHooks::cornerDialDragMoved(point); });
             return true;
         }
         if (dialDrag.follow(point, kDragSlop)) {
-            onMain([point](HotkeyManager&) { DialController::shared().dragMoved(point); });
+            onMain([point](HotkeyManager&) { TriggerHooks::dialDragMoved(point); });
             return true;
         }
         if (menuIsOpen() && editModeActive.load()) {
@@ -358,13 +355,13 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
         if (const std::optional<bool> corner = cornerDrag.end()) {
             const bool moved = *corner;
             onMain([point, moved](HotkeyManager&) {
-                CornerDialController::shared().dragEnded(point, moved);
+                TriggerHooks::cornerDialDragEnded(point, moved);
             });
             return true;
         }
         if (const std::optional<bool> dial = dialDrag.end()) {
             const bool clicked = !*dial;
-            onMain([clicked](HotkeyManager&) { DialController::shared().dragEnded(clicked); });
+            onMain([clicked](HotkeyManager&) { TriggerHooks::dialDragEnded(clicked); });
             return true;
         }
         if (padClickHeld) {
@@ -396,7 +393,7 @@ std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point)
     recordPtrace(event);
     if (capsHeld && capsAloneOpens) capsFlickMoved(event);
     if (modifierFlick(event)) return event;
-    TrailProbe::mark(0, point);
+    Probes::trailMark(0, point);
     // The notices, each only when someone listens; nothing is handed over when nobody does.
     const double now = engine::uptime();
     const bool trail = now - trailProbeStamp > 2;
@@ -466,7 +463,7 @@ std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {
     const bool momentum = event.scrollMomentumPhase != 0;
     const double delta = static_cast<double>(event.scrollPointDelta);
     if (!momentum) voidHeldModifier("scroll while held", false);
-    const platform::Rect dialFace = DialController::faceFrameForTap();
+    const platform::Rect dialFace = TriggerHooks::dialFaceFrame();
     const bool dialOpen = dialOpenForTap.load() && !dialFace.isEmpty();
     // The open dial panel stands over a corner dial: over its face, the scroll is the panel's.
     const bool overDial = dialOpen && pointerWithinFace(point, dialFace);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/log/UserNotice.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -113,8 +113,7 @@ void HotkeyManager::dropMark() {
                text(" sinceKey=%.1fs", last > 0 ? uptime() - last : -1);
     });
     onMain([n](HotkeyManager&) {
-        FiredToast::present(InfoCapsuleView{"◉ MARK #" + std::to_string(n), "info.circle"}, 4,
-                            FiredToast::Placement::notch);
+        UserNotice::plain("◉ MARK #" + std::to_string(n), "info.circle", 4);
     });
 }
 

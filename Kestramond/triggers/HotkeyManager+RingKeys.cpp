@@ -3,10 +3,10 @@
 // keeps the owed key-ups, follows the keyboard focus and hands each ring key to main.
 #include <algorithm>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/input/PadTapZones.h"
@@ -505,7 +505,7 @@ void HotkeyManager::updatePadClickTrigger(const std::string& lane) {
     if (!kind && !lift) return;
     TouchMonitor::start();
     TouchMonitor::onRelease = [] {
-        if (RingPresence* ring = RingPresence::current()) ring->padLifted();
+        TriggerHooks::padLifted();
     };
     TouchMonitor::onTwist = [weak = Weak(life_)] {
         auto twist = [](HotkeyManager& self) {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "KestramondCore/insights/RecognisedAction.h"
+#include "Kestramond/actions/KeySender.h"
 #include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/triggers/TapDrag.h"
 #include "Kestramond/triggers/TapFilter.h"
@@ -43,6 +43,7 @@
 #include "KestramondCore/input/ParsedHotkey.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TriggerStep.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
@@ -162,7 +163,7 @@ public:
 
     // Every key event the program synthesizes carries this in its source user-data field
     // (field 42); the tap never takes such an event for the user's.
-    static constexpr std::int64_t kOwnEventMarker = 0x4B4D4F57;
+    static constexpr std::int64_t kOwnEventMarker = KeySender::kOwnEventMarker;
     // The tap's event types: buttons, moves and drags, keys and modifiers, scrolls, the other
     // button's drags, gestures, quick look and pressure. Fixed for the tap's life.
     static constexpr platform::EventMask kEventMask = 0x628401CFE;

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "Kestramond/diagnostics/FlickScope.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Kestramond/triggers/TouchScope.h"
@@ -67,13 +68,9 @@ TouchFrameScratch& touchFrameScratch() {
     return scratch;
 }
 
-void postPadMark(FlickScope::PadEvent event) {
+void postPadMark(TouchPadEvent event) {
     const double t = touch::absoluteNow();
-    platform::MainQueue::async([t, event] {
-        auto& scope = FlickScope::shared();
-        scope.padMarks.push_back({t, event});
-        scope.trimPad(t);
-    });
+    platform::MainQueue::async([t, event] { Probes::padMark(t, event); });
 }
 
 void postRelease() {
@@ -297,7 +294,7 @@ void TouchMonitor::noteTouches(std::span<const Contact> contacts) {
     }
     if (!fresh) return;
     DebugLog::write("[PADTAP] movement veto — a finger travelled >0.08 (swipe, not tap)");
-    postPadMark({FlickScope::PadEvent::Kind::vetoMove});
+    postPadMark({TouchPadEvent::Kind::vetoMove});
 }
 
 void TouchMonitor::noteTouches(std::span<const platform::GestureTouch> touches) {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "Kestramond/diagnostics/FlickScope.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 
@@ -100,7 +101,7 @@ void TouchMonitor::feedFingerSpeed(std::span<const Contact> contacts) {
     }
     if (!due) return;
     const double speed = displacement / dt * kSpeedScale;
-    platform::MainQueue::async([speed] { FlickScope::shared().fingerSample(speed); });
+    platform::MainQueue::async([speed] { Probes::fingerSpeed(speed); });
 }
 
 void TouchMonitor::feedOneFinger(std::span<const Contact> contacts) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/FlickScope.h"
-#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/triggers/FingerBadge.h"
+#include "Kestramond/triggers/FlickEvents.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Kestramond/triggers/TouchScope.h"
@@ -20,7 +21,7 @@ namespace kestramond {
 namespace {
 
 using platform::Point;
-using PadEvent = FlickScope::PadEvent;
+using PadEvent = TouchPadEvent;
 
 constexpr double kStaleBurst = 0.28;   // a burst this old may be replaced; longest hold
 constexpr double kLongBurst = 0.35;    // a burst this old gives way to a fresh hand
@@ -331,9 +332,7 @@ void TouchMonitor::setFingers(int count, platform::MultitouchDevice device) {
                             " peak=" + std::to_string(recentPeak));
         const double t = touch::absoluteNow();
         platform::MainQueue::async([t, down] {
-            auto& scope = FlickScope::shared();
-            scope.padSamples.push_back({t, down});
-            scope.trimPad(t);
+            Probes::padSample(t, down);
             FingerBadge::shared().update(down);
         });
         if (recentPeak == 0) platform::MainQueue::async([] { onRelease(); });
@@ -341,11 +340,7 @@ void TouchMonitor::setFingers(int count, platform::MultitouchDevice device) {
     if (verdict.mark) {
         const double t = touch::absoluteNow();
         const PadEvent mark = *verdict.mark;
-        platform::MainQueue::async([t, mark] {
-            auto& scope = FlickScope::shared();
-            scope.padMarks.push_back({t, mark});
-            scope.trimPad(t);
-        });
+        platform::MainQueue::async([t, mark] { Probes::padMark(t, mark); });
     }
     if (verdict.accepted) finishTap(verdict);
 }

@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "Kestramond/dials/DialFace.h"
-#include "Kestramond/dials/DialModel.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/PillChrome.h"
 #include "Kestramond/view/clocks/AltRevealClock.h"
@@ -20,6 +18,8 @@
 #include "Kestramond/view/clocks/MenuDialTurnClock.h"
 #include "Kestramond/view/clocks/SwellClock.h"
 #include "Kestramond/view/content/DialScaleFace.h"
+#include "Kestramond/view/dials/DialFace.h"
+#include "Kestramond/view/dials/DialModel.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/overlays/CustomCursor.h"
-#include "Kestramond/overlays/PointerDotView.h"
-#include "Kestramond/view/CustomIconCache.h"
+#include "Kestramond/actions/CustomIconCache.h"
+#include "Kestramond/view/PointerDotView.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "KestramondCore/layout/ArcLayout.h"
 #include "Platform/appkit/Cursor.h"
 #include "Platform/drawing/TextShaper.h"

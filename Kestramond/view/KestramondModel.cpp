@@ -1,12 +1,12 @@
 #include "Kestramond/view/KestramondModel.h"
 
-#include "Kestramond/RingPresence.h"
 
 #include <algorithm>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/ViewRing.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/foundation/CallStack.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -51,7 +51,7 @@ KestramondModel::KestramondModel() {
     editArrangeMode.didSet = [this](const bool& old) {
         const bool now = editArrangeMode.peek();
         if (old == now || isOffscreenCopy) return;
-        if (RingPresence* ring = RingPresence::current()) ring->arrangeModeChanged(now);
+        if (ViewRing* ring = ViewRing::current()) ring->arrangeModeChanged(now);
     };
     editDragAltIndex.didSet = [this](const std::optional<int>& old) {
         if (!old || editDragAltIndex.peek()) return;

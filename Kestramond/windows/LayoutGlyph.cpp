@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/windows/WindowCommand.h"
 
 namespace kestramond {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Kestramond/phone/CVDWindowImage.h"
+#include "Kestramond/windows/CVDWindowImage.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/windows/WindowAtPoint.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/windows/RingOnScreen.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/windows/WindowPick.h"
 #include "Platform/runtime/Clock.h"
@@ -61,8 +61,7 @@ void WindowHandles::learn(const std::vector<CensusWindow>& windows) {
 
 void WindowHandles::scanWhenIdle(pid_t pid, std::set<std::uint32_t> missing, int tries) {
     platform::MainQueue::asyncAfter(WindowPick::keepIdleWait, [this, pid, missing, tries] {
-        const RingPresence* ring = RingPresence::current();
-        if (ring && ring->isVisible() && tries < kMaxPostponements) {
+        if (RingOnScreen::now() && tries < kMaxPostponements) {
             scanWhenIdle(pid, missing, tries + 1);
             return;
         }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/phone/CVDWindowImage.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/windows/CVDWindowImage.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/ImageResample.h"

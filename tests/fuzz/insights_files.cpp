@@ -1,9 +1,9 @@
 // The usage counts, the switch statistics and the shortcut map's file from any bytes: every
 // fault reads as less (or nothing), never a crash; what reads writes and reads again the same.
 
-#include "Kestramond/insights/ShortcutMapStore.h"
-#include "Kestramond/insights/ToggleStats.h"
-#include "Kestramond/insights/UsageObserver.h"
+#include "Kestramond/usage/ShortcutMapStore.h"
+#include "Kestramond/usage/ToggleStats.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

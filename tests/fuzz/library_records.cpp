@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/Coding.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Kestramond/library/view/PillLibrarySheet.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"

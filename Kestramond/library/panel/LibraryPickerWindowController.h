@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Window.h"
 
 namespace kestramond {

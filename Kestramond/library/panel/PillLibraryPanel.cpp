@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/view/LibraryDrag.h"
-#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/library/LibraryRing.h"
-#include "Platform/drawing/Layer.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
+#include "Kestramond/library/view/LibraryDrag.h"
+#include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/library/LibraryCategory.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerAnimation.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"

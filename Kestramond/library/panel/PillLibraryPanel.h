@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/library/view/PillLibraryView.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Rect.h"

@@ -1,8 +1,8 @@
 #include "Kestramond/library/view/CategoryCard.h"
 
 #include "Kestramond/library/view/LibraryRowStack.h"
-#include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/kit/PanelLook.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "KestramondCore/library/SuggestionRank.h"
 
 namespace kestramond {
@@ -26,7 +26,9 @@ ui::View CategoryCard::body(ui::Context&) const {
     header.image = titleIcon;
     header.title = title;
     header.trailing = [] {
-        return ui::Symbol("chevron.right").font(SidePanelView::labelFont()).foreground(ui::Color::secondary);
+        return ui::Symbol("chevron.right")
+            .font(PanelLook::labelFont())
+            .foreground(ui::Color::secondary);
     };
     std::vector<ui::View> parts{ui::View(header).contentShape(ui::Rectangle{}).onTapGesture(opens).tag("card " + title),
                                 ui::View(SectionDivider{})};
@@ -40,10 +42,12 @@ ui::View CategoryCard::body(ui::Context&) const {
             char text[48];
             std::snprintf(text, sizeof text, "and %lld more", static_cast<long long>(rows.size() - n));
             parts.push_back(ui::View(SectionDivider{}));
-            parts.push_back(ui::HStack({ui::Text(text).font(SidePanelView::subtitleFont()).foreground(ui::Color::secondary),
+            parts.push_back(ui::HStack({ui::Text(text)
+                                            .font(PanelLook::subtitleFont())
+                                            .foreground(ui::Color::secondary),
                                         ui::Spacer(0),
                                         ui::Symbol("chevron.right")
-                                            .font(SidePanelView::captionFont())
+                                            .font(PanelLook::captionFont())
                                             .foreground(ui::Color::secondary)},
                                        3)
                                 .padding(platform::EdgeInsets{14, 0, 14, 0})

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/ArrangeNotes.h"

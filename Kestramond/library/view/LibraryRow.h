@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/library/PillHome.h"
 #include "Kestramond/library/view/LibraryDragItem.h"
 #include "KestramondCore/library/SuggestionRank.h"
 #include "Platform/foundation/Date.h"

@@ -1,10 +1,9 @@
 #include "Kestramond/library/view/LibraryRowStack.h"
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/library/LibraryIdentity.h"
-#include "Kestramond/library/view/LibraryListRow.h"
 #include "Kestramond/library/LibraryRing.h"
-#include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/library/view/LibraryListRow.h"
+#include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/config/NotionOpenIn.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/overlays/FiredToastView.h"
+#include "Kestramond/view/faces/FiredToastView.h"
 #include "Platform/foundation/DateText.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/ui/Containers.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/library/view/SlotLayout.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/GlassSuspendedKey.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/kit/GlassSuspendedKey.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
@@ -145,7 +145,7 @@ KestramondModel* PillLibraryView::liveModel() const {
 }
 
 ui::View PillLibraryView::body(ui::Context& ctx) const {
-    ArrangeProbe::libraryBody();
+    Probes::libraryBodyBuilt();
     state->redraw = ctx.invalidator();
     PillLibraryPanel& panelState = PillLibraryPanel::shared();
     ctx.observe(panelState);

@@ -8,13 +8,13 @@
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
-#include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/library/LibraryIdentity.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/library/LibraryRing.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/usage/LibraryIdentity.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
@@ -205,7 +205,7 @@ const std::vector<PillLibraryView::Card>& PillLibraryView::categories() const {
     const std::string why = key.changes(memo.key);
     const double started = platform::Clock::shared().mediaTime();
     std::vector<Card> cards = buildCategories();
-    ArrangeProbe::libraryCards((platform::Clock::shared().mediaTime() - started) * 1000, why);
+    Probes::libraryCardsBuilt((platform::Clock::shared().mediaTime() - started) * 1000, why);
     memo.key = cardsKey();
     memo.cards = std::move(cards);
     return memo.cards;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Kestramond/config/CommunityIndex.h"
-#include "Kestramond/library/HomeIndex.h"
 #include "Kestramond/library/view/LibraryRow.h"
 #include "Kestramond/library/view/PullReveal.h"
+#include "Kestramond/usage/HomeIndex.h"
 #include "KestramondCore/library/LibraryCategory.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/ui/View.h"

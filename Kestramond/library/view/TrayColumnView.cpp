@@ -4,10 +4,10 @@
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/library/view/LibraryDrag.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/faces/PillChip.h"
+#include "Kestramond/view/kit/PanelLook.h"
+#include "Kestramond/view/kit/SectionKit.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 
@@ -83,7 +83,7 @@ ui::View TrayColumnView::body(ui::Context& ctx) const {
     } else {
         parts.push_back(ui::VStack({ui::Symbol("tray.full").font(ui::Font::system(0.34 * s, ui::FontWeight::medium)),
                                     ui::Text("Drop pills here")
-                                        .font(SidePanelView::subtitleFont())
+                                        .font(PanelLook::subtitleFont())
                                         .multilineTextAlignment(ui::TextAlignment::center)},
                                    6)
                             .foreground(ui::Color::tertiary)

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/view/LibraryRow.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

@@ -1,6 +1,6 @@
+#include "Kestramond/view/ViewRing.h"
 #include "Kestramond/view/clocks/MenuDialTurnClock.h"
 
-#include "Kestramond/RingPresence.h"
 
 namespace kestramond {
 
@@ -11,7 +11,7 @@ DialWheel& MenuDialTurnClock::wheel(const platform::Uuid& id) {
                                              std::nullopt, 0);
     wheel->model = dial;
     wheel->host = []() -> platform::ui::NativeView* {
-        RingPresence* ring = RingPresence::current();
+        ViewRing* ring = ViewRing::current();
         return ring ? ring->panelContentView() : nullptr;
     };
     wheels.emplace(id, Spin{dial, wheel});

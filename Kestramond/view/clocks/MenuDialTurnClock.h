@@ -8,9 +8,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "Kestramond/dials/DialModel.h"
-#include "Kestramond/dials/DialWheel.h"
 #include "Kestramond/view/MenuDialTurn.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialWheel.h"
 #include "Platform/ui/Observation.h"
 
 namespace kestramond {

@@ -2,7 +2,7 @@
 // to the hand without animation, and the revealed pill's leg with the empty boxes that stand in
 // for a missing face or a missing alternate.
 
-#include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -79,9 +79,9 @@ ui::View KestramondContent::draggedAltLayer() const {
                                    }
                                    const platform::Size hand = clock->offset();
                                    const Point at{anchor.x + hand.width, anchor.y + hand.height};
-                                   if (FrameTruth::enabled())
-                                       FrameTruth::record(
-                                           {FrameTruth::Kind::hand, alt->id, -1, false, at,
+                                   if (Probes::frameMarksOn())
+                                       Probes::frameMark(
+                                           {FrameMark::Kind::hand, alt->id, -1, false, at,
                                             folder ? "hand.folder\u2325" : "hand.root\u2325",
                                             mm.seatTableOverride ? "ghost" : "live"});
                                    return self.shelfPill(*alt).position(at.x, at.y);

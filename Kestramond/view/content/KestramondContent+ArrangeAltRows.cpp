@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <numbers>
 
-#include "Kestramond/diagnostics/DragTrace.h"
-#include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -108,12 +107,12 @@ std::optional<KestramondContent::AltRowMark> KestramondContent::altRowMark(
                             : bloom->center;
             } else {
                 const double target = bloom->petalAngles[static_cast<std::size_t>(blue.ord)];
-                if (blue.drawn) LayoutShadow::glyphRead(surface, key, target, m);
+                if (blue.drawn) Probes::layoutGlyphRead(surface, key, target, m);
                 glyph = arrangeAltRowsOnCircle(bloom->center, bloom->radius,
                                                motion.shownGlyph(surface, key).value_or(target));
             }
         } else {
-            if (blue.drawn) LayoutShadow::glyphRead(surface, key, fallback, m);
+            if (blue.drawn) Probes::layoutGlyphRead(surface, key, fallback, m);
             const double radius = ghostSlotCenter(blue.ord, 1).distance(origin);
             glyph = arrangeAltRowsOnCircle(origin, radius,
                                            motion.shownGlyph(surface, key).value_or(fallback));
@@ -130,10 +129,10 @@ std::optional<KestramondContent::AltRowMark> KestramondContent::altRowMark(
         const double push = m.appearance().pillSize / 2 + 16;
         at = glyph + d * (push / length);
     }
-    if (DragTrace::active) {
+    if (Probes::dragTraceActive) {
         const std::optional<SatSeat>& held = m.satPreviewHeldSeat();
-        DragTrace::record(key, "glyph-row" + std::to_string(i), at,
-                          blue.rides ? DragTrace::Driver::ridesHost : DragTrace::Driver::glide,
+        Probes::dragTraceRecord(key, "glyph-row" + std::to_string(i), at,
+                          blue.rides ? DragDriver::ridesHost : DragDriver::glide,
                             glyphNote(s, blue.rides, std::nullopt, blue.ord, blue.rowIsLinked,
                                       blue.isHeldRow,
                                       held ? std::optional<int>(held->row) : std::nullopt,
@@ -164,7 +163,7 @@ std::optional<KestramondContent::AltLegPlacement> KestramondContent::altLegPlace
         rootPlaced = arrangeRootPlaced(i, true);
         out.legPoint =
             rootPlaced ? plusK(rootPlaced->altEntrance.value_or(rootPlaced->anchor)) : Point(k, k);
-        if (DragTrace::active) {
+        if (Probes::dragTraceActive) {
             const ArrangeMotion& motion = ArrangeMotion::shared();
             const Size settle = motion.settleOffset(ArrangeSurface::root, alt->id);
             const Size way = motion.makeWayOffset(ArrangeSurface::root, alt->id);
@@ -173,15 +172,15 @@ std::optional<KestramondContent::AltLegPlacement> KestramondContent::altLegPlace
             std::snprintf(target, sizeof target, "off=%.0f,%.0f settle=%.0f %.0f way=%.0f %.0f",
                           hand.width, hand.height, settle.width, settle.height, way.width,
                           way.height);
-            DragTrace::record(alt->id, "A:" + alt->label, out.legPoint,
-                              alt->slot ? DragTrace::Driver::glide : DragTrace::Driver::ridesHost,
+            Probes::dragTraceRecord(alt->id, "A:" + alt->label, out.legPoint,
+                              alt->slot ? DragDriver::glide : DragDriver::ridesHost,
                               target);
         }
     } else {
         fanPlaced = arrangeFanPlaced(i);
         out.legPoint = fanPlaced && fanPlaced->altLeg ? plusK(*fanPlaced->altLeg) : Point(k, k);
-        if (DragTrace::active)
-            DragTrace::record(alt->id, alt->label, out.legPoint, DragTrace::Driver::glide,
+        if (Probes::dragTraceActive)
+            Probes::dragTraceRecord(alt->id, alt->label, out.legPoint, DragDriver::glide,
                               "row" + std::to_string(i) + "\u2325");
         if (fanPlaced && fanPlaced->promoTo) {
             const Point to = plusK(*fanPlaced->promoTo);

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
-#include "Kestramond/panel/SidePanelView.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
+#include "Kestramond/view/kit/PanelLook.h"
 #include "KestramondCore/layout/LayerCaption.h"
 
 namespace kestramond {
@@ -30,7 +30,7 @@ constexpr int kArrangeBarMostLayers = 12;
 }  // namespace
 
 const Font& KestramondContent::tipHeadFont() {
-    static const Font font = SidePanelView::labelFont();
+    static const Font font = PanelLook::labelFont();
     return font;
 }
 

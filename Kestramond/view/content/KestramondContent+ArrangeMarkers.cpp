@@ -1,9 +1,9 @@
 // Where a drop would land: outlined pill-shaped markers on the targeted seats, the marker of a
 // dragged library chip, and the note that says why a drop is refused. Pure reads of the model.
 
-#include "Kestramond/settings/LandingMarker.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/ClockReaders.h"
+#include "Kestramond/view/LandingMarker.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/layout/GooField.h"
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "Kestramond/diagnostics/RedrawCensus.h"
-#include "Kestramond/overlays/InfoCapsuleView.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/HubGlyphs.h"
+#include "Kestramond/view/InfoCapsuleView.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -42,7 +42,7 @@ ui::View KestramondContent::arrangeFolderPlace() const {
 }
 
 ui::View KestramondContent::hubNoteView() const {
-    RedrawCensus::note(model, "hubNote");
+    Probes::redrawNote(model, "hubNote");
     if (!model) return {};
     const KestramondModel& m = *model;
     const double hub = m.appearance().hubSize;

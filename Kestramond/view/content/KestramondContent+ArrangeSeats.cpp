@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -149,10 +149,10 @@ platform::Uuid KestramondContent::seatKey(int seat, bool shelf) {
 }
 
 void KestramondContent::recordEmptyBox(ArrangeSurface surface, int seat, bool onShelf) const {
-    if (!FrameTruth::enabled() || !model) return;
+    if (!Probes::frameMarksOn() || !model) return;
     const bool root = surface == ArrangeSurface::root;
-    FrameTruth::Mark mark;
-    mark.kind = FrameTruth::Kind::box;
+    FrameMark mark;
+    mark.kind = FrameMark::Kind::box;
     mark.id = seatKey(seat, onShelf);
     mark.seat = seat;
     mark.onShelf = onShelf;
@@ -160,7 +160,7 @@ void KestramondContent::recordEmptyBox(ArrangeSurface surface, int seat, bool on
     mark.who = std::string(root ? "root." : "folder.") + (onShelf ? "shelfBox" : "mainBox");
     mark.ring = model->seatTableOverride ? "ghost" : "live";
     if (root && model->satelliteParent()) mark.ring += "\u00B7receded";
-    FrameTruth::record(std::move(mark));
+    Probes::frameMark(std::move(mark));
 }
 
 ui::View KestramondContent::ringEmptyBoxes(ArrangeSurface surface) const {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/Motion.h"
@@ -62,7 +62,7 @@ void KestramondContent::bodyBuildFinished(double ms) {
 ui::View KestramondContent::body(ui::Context& ctx) const {
     if (!model) return {};
     BodyWatchdog watchdog;
-    RedrawCensus::note(model, "ring.body");
+    Probes::redrawNote(model, "ring.body");
     const KestramondModel& m = *model;
     const AppearanceConfig look = m.appearance();
     const double side = canvasSide();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/Motion.h"
 #include "Kestramond/view/content/KestramondContent.h"

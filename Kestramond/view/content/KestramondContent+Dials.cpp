@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppVolume.h"
-#include "Kestramond/dials/DialController.h"
+#include "Kestramond/view/ViewRing.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/dials/DialReadout.h"
 #include "KestramondCore/model/ActionType.h"
 
 namespace kestramond {
 
 std::optional<std::string> KestramondContent::dialApp(const SliceConfig& pill) const {
-    if (RingPresence* ring = RingPresence::current()) return ring->dialApp(pill.bundleId);
+    if (ViewRing* ring = ViewRing::current()) return ring->dialApp(pill.bundleId);
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
 }
@@ -27,8 +27,8 @@ bool KestramondContent::dialIsSilent(const SliceConfig& pill) const {
 std::optional<FaceHint> KestramondContent::dialHint(const SliceConfig& pill) const {
     if (ActionType::from(pill.actionType) != ActionType::dial) return std::nullopt;
     if (dialIsSilent(pill)) return FaceHint::silent();
-    const DialController::Readout readout = DialController::Readout::of(
-        pill.hotkey, pill.script.value_or(""), dialApp(pill), std::nullopt);
+    const DialReadout readout =
+        DialReadout::of(pill.hotkey, pill.script.value_or(""), dialApp(pill), std::nullopt);
     std::optional<MenuDialTurn> turn;
     if (model) turn = model->menuDialClock.turn();
     const std::optional<double> level =
@@ -44,12 +44,11 @@ void KestramondContent::glanceDialLevel(const SliceConfig& pill) const {
     const bool system = pill.hotkey.find("sys:") != std::string::npos ||
                         (pill.script && pill.script->find("sys:") != std::string::npos);
     if (!system || ActionType::from(pill.actionType) != ActionType::dial) return;
-    const RingPresence* ring = RingPresence::current();
+    const ViewRing* ring = ViewRing::current();
     if (!ring || !ring->isVisible()) return;
-    const DialController::Readout readout = DialController::Readout::of(
-        pill.hotkey, pill.script.value_or(""), std::nullopt, std::nullopt);
-    if (readout.isLevel() && readout.kind != DialController::Readout::Kind::appVolume)
-        readout.glanceLevel();
+    const DialReadout readout =
+        DialReadout::of(pill.hotkey, pill.script.value_or(""), std::nullopt, std::nullopt);
+    if (readout.isLevel() && readout.kind != DialReadout::Kind::appVolume) readout.glanceLevel();
 }
 
 std::optional<KestramondContent::DialRow> KestramondContent::menuDialRow(

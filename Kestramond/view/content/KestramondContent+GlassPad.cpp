@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 
 namespace kestramond {
 

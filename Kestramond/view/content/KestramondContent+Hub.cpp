@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/dials/PomodoroTint.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/ContrastColor.h"
@@ -15,6 +14,7 @@
 #include "Kestramond/view/PillChrome.h"
 #include "Kestramond/view/content/ContentServices.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/dials/PomodoroTint.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Kestramond/view/layers/RingPalette.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -35,7 +35,7 @@ double KestramondContent::hubUnitZ() const {
 ui::View KestramondContent::hubUnitFrame(ui::View unit) const {
     if (!model) return unit;
     const KestramondModel& m = *model;
-    RedrawCensus::note(model, "hub");
+    Probes::redrawNote(model, "hub");
     if (hubPosLines < kHubPosCap) {
         const bool muted = m.gooMuted();
         if (muted || hubPosLines < kHubPosUnmuted) {

@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/CustomCursor.h"
-#include "Kestramond/overlays/PointerDotView.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/Motion.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/PillChrome.h"
+#include "Kestramond/view/PointerDotView.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/layers/RingPalette.h"
+#include "Kestramond/windows/CustomCursor.h"
 
 namespace kestramond {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Kestramond/diagnostics/RedrawCensus.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/PillChrome.h"
@@ -44,7 +44,7 @@ double KestramondContent::petalZIndex(int i) const {
 ui::View KestramondContent::petalItem(int i, const SliceConfig& child, Point, std::optional<Point>,
                                       double corner, std::optional<PetalGaps>,
                                       SpritePiece piece) const {
-    RedrawCensus::note(model, "petal.sprite");
+    Probes::redrawNote(model, "petal.sprite");
     if (!model) return {};
     const KestramondModel& m = *model;
     const SliceConfig face = petalShownFace(i, child);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/diagnostics/RedrawCensus.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/Motion.h"
@@ -157,7 +157,7 @@ ui::View KestramondContent::dialPillScale(const SliceConfig& pill,
 
 ui::View KestramondContent::pillView(int i) const {
     if (!model) return {};
-    RedrawCensus::notePill(model, i);
+    Probes::redrawNotePill(model, i);
     KestramondModel& m = *model;
     const std::vector<SliceConfig>& slices = m.slices();
     if (i < 0 || static_cast<std::size_t>(i) >= slices.size()) return {};

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/model/ActionType.h"

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/config/AppearanceConfig.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/clocks/GooSpringState.h"

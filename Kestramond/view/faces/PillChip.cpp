@@ -8,8 +8,8 @@
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/FaviconCache.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/faces/PaintViews.h"

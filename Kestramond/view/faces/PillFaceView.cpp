@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/faces/PillGlyph.h"

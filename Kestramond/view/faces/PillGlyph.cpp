@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/actions/FaviconCache.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/faces/FaceIconSources.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/RingRecords.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/runtime/Clock.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Kestramond/view/layers/SpriteCache.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "Kestramond/view/layers/BandScope.h"

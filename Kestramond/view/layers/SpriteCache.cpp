@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/NotchDarkPalette.h"
 #include "Platform/appkit/Window.h"

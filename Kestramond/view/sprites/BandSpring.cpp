@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/config/AppPaths.h"
-#include "KestramondCore/kinds/DialWheelMotion.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/layers/RingLayerView.h"
+#include "KestramondCore/kinds/DialWheelMotion.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/ResetHooks.h"

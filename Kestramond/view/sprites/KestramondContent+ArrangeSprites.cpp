@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/log/Probes.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
@@ -168,7 +168,7 @@ std::vector<RingSprite> KestramondContent::greyMarkSprites(ArrangeSurface surfac
         ArrangeAimPass::ensure(m);
         const double target = bloom ? bloom->petalAngles[static_cast<std::size_t>(seat)]
                                     : seat * 45.0 - 90;
-        LayoutShadow::glyphRead(surface, key, target, m);
+        Probes::layoutGlyphRead(surface, key, target, m);
         (void)m.editDragPreviewTick();
         const double a =
             ArrangeMotion::shared().shownGlyph(surface, key).value_or(target) * std::numbers::pi /

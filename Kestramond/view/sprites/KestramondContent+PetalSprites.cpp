@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/log/Probes.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/RingPalette.h"
@@ -261,8 +261,8 @@ platform::ui::View petalsClosingView(const KestramondContent& c, const SliceConf
 // The layout parity probe of a closing petal: the interpolated point against the layout's own
 // answer, every eighth frame of the probe (or throughout a coverage run).
 void petalsClosingProbe(const KestramondContent& c, const SliceConfig& child, Point at, double h) {
-    if (!LayoutShadow::probeFrame()) return;
-    LayoutShadow::petal("folder.face.closing", child.id, at, Point(h, h),
+    if (!Probes::layoutProbeFrame()) return;
+    Probes::layoutPetal("folder.face.closing", child.id, at, Point(h, h),
                         RingCapture::closingFan(*c.model, c.captureGeometry()));
 }
 

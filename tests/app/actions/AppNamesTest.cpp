@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/sim/Desktop.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/overlays/ConfettiWindow.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/foundation/Bundle.h"

@@ -7,9 +7,9 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/panel/ArrangeNavModel.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
+#include "Kestramond/arrange/columns/ArrangeNavModel.h"
 #include "Kestramond/view/ArrangeBarAction.h"
-#include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/cues/HapticFeel.h"

@@ -7,7 +7,7 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {

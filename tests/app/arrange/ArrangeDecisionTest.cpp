@@ -9,8 +9,8 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/menu/ArrangeText.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/arrange/ArrangeText.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/ui/Animation.h"

@@ -6,9 +6,9 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {

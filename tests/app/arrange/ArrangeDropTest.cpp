@@ -6,9 +6,9 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {

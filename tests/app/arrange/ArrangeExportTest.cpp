@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/LayerRef.h"

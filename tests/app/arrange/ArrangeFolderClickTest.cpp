@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/EmptySeatKey.h"
 
 namespace kestramond {

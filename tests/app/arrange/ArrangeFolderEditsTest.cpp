@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 
 namespace kestramond {

@@ -7,7 +7,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/view/SatSeat.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 

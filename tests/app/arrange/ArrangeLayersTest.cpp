@@ -6,7 +6,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/cues/HapticFeel.h"
 

@@ -6,9 +6,9 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/PillLayouts.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Files.h"
 

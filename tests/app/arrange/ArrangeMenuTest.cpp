@@ -5,12 +5,12 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/library/LayerDisplayName.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
+#include "Kestramond/arrange/LayerDisplayName.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/view/LayerPopoverController.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/cues/HapticFeel.h"
 
 namespace kestramond {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"

@@ -6,10 +6,10 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSnapshot.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/model/LayerIDs.h"
 
 namespace kestramond {

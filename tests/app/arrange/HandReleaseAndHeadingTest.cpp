@@ -5,7 +5,7 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingPointer.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Timer.h"

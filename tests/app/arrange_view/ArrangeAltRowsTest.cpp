@@ -1,7 +1,7 @@
 // The alternatives in arrange mode: which rows draw a leg, where it stands, how visible it is
 // and which band it draws in; the band stack of each surface.
 
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerBand.h"
 #include "tests/app/arrange_view/ArrangeViewFixture.h"

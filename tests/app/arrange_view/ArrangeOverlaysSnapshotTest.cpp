@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/RingMetrics.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

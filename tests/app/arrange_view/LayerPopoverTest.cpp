@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
-#include "Kestramond/view/LayerPopoverController.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"

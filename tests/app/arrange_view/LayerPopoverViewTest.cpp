@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/view/LayerPopoverController.h"
-#include "Kestramond/view/LayerPopoverView.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
+#include "Kestramond/arrange/LayerPopoverView.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

@@ -4,10 +4,10 @@
 // folder's refusal, and letting go.
 
 #include "../arrange/ArrangeFixture.h"
-#include "Kestramond/carry/RingCarry.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/menu/SpringCarryState.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/SpringCarryState.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
 

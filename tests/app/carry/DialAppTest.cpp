@@ -2,7 +2,7 @@
 // ring's app on a context or window ring only.
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 
 namespace kestramond::testing {
 namespace {

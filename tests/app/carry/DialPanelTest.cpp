@@ -6,7 +6,7 @@
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/actions/AppVolume.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/DialController.h"
 #include "KestramondCore/cues/HapticFeel.h"

@@ -10,9 +10,9 @@
 
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/actions/SystemAction.h"
-#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

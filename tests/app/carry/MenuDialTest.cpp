@@ -3,8 +3,8 @@
 // an open folder's petals, and the scroll's way past the hub swipe to the Pomodoro.
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/carry/RingCarry.h"
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/arrange/carry/RingCarry.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/kinds/DialKeys.h"

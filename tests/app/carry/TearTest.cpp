@@ -3,13 +3,13 @@
 // into its panel, and a held window card follows the hand until it tears.
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/DialController.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/TearPressState.h"
+#include "Kestramond/hand/TearPressState.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Platform/appkit/Window.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "Kestramond/SystemDialog.h"
-#include "Kestramond/config/ConfigBackup.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/settings/ConfigBackup.h"
+#include "Kestramond/windows/SystemDialog.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/sim/Desktop.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/PresetInstaller.h"
+#include "Kestramond/library/PresetInstaller.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/TetherWindowController.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/RingMetrics.h"

@@ -5,7 +5,7 @@
 #include "ContentFixture.h"
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../menu/SessionFixture.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/WindowBacking.h"

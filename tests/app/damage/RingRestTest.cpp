@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "../menu/SessionFixture.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/RunLoop.h"

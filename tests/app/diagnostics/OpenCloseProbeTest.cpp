@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/diagnostics/OpenCloseProbe.h"
-#include "Kestramond/diagnostics/ProbeRing.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/menu/ProbeRing.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/sim/Desktop.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DialsFixture.h"
-#include "Kestramond/dials/DialFace.h"
+#include "Kestramond/view/dials/DialFace.h"
 #include "Platform/sim/SimAudio.h"
 
 namespace kestramond {

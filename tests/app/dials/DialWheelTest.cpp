@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "DialsFixture.h"
-#include "Kestramond/dials/DialModel.h"
-#include "Kestramond/dials/DialWheel.h"
+#include "Kestramond/view/dials/DialModel.h"
+#include "Kestramond/view/dials/DialWheel.h"
 #include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond {

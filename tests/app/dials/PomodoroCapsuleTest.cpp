@@ -6,7 +6,7 @@
 #include "DialsFixture.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/PomodoroPill.h"
-#include "Kestramond/dials/PomodoroTint.h"
+#include "Kestramond/view/dials/PomodoroTint.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/sim/SimInput.h"
 

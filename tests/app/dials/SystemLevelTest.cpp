@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "DialsFixture.h"
-#include "Kestramond/dials/SystemLevel.h"
+#include "Kestramond/actions/SystemLevel.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimAudio.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/input/KeyCodeMap.h"

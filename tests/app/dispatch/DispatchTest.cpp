@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "Kestramond/actions/SystemAction.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/session/OnboardingPractice.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppleScript.h"

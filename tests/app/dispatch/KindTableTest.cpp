@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimBackends.h"

@@ -1,9 +1,9 @@
 // Fires over time: following steps and sequences, activation waits, launches and the raise of
 // the window under the fire's point.
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/firing/PillDispatch.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAx.h"

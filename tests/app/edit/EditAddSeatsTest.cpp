@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "EditFixture.h"
-#include "Kestramond/editor/EditorRoute.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
 #include "Kestramond/hand/RingHand.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/ui/ControlTypes.h"

@@ -8,7 +8,7 @@
 
 #include "EditFixture.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/session/RingClock.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/ui/ControlTypes.h"
 

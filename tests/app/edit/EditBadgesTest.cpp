@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "Kestramond/editor/EditorRoute.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/arrange/edit/EditorRoute.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/drawing/Font.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../arrange/ArrangeFixture.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/arrange/edit/EditMode.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 
 namespace kestramond::testing {
 

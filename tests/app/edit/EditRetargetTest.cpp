@@ -8,8 +8,8 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/editor/QuickEditWindowController.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 

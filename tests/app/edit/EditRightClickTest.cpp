@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/drawing/Font.h"
 

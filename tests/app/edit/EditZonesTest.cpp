@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "EditFixture.h"
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"
 

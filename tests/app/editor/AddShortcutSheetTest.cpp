@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

@@ -6,7 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"

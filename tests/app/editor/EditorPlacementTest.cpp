@@ -5,12 +5,12 @@
 
 #include <thread>
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/editor/AppPicker.h"
 #include "Kestramond/editor/ContextUsage.h"
-#include "Kestramond/editor/EditorPlacement.h"
-#include "Kestramond/editor/SystemPanel.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/windows/AppPicker.h"
+#include "Kestramond/windows/EditorPlacement.h"
+#include "Kestramond/windows/SystemPanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/windows/EditorPlacement.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/config/HotkeyDisplay.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"

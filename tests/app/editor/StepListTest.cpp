@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/StepList.h"

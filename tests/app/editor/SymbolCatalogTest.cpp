@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/editor/SymbolCatalog.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"

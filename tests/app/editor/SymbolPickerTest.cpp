@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/editor/SymbolCatalog.h"
 #include "Kestramond/editor/SymbolPicker.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/drawing/Symbols.h"
 #include "Platform/sim/Desktop.h"

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "KestramondCore/kinds/FilePill.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/SwitchRedraw.h"
-#include "Kestramond/view/CustomIconCache.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/windows/WindowCommand.h"
+#include "KestramondCore/kinds/FilePill.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"

@@ -7,9 +7,9 @@
 
 #include "FacesFixture.h"
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/actions/FaviconCache.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/faces/PillFaceView.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/drawing/TextShaper.h"

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/testing/PlatformFixture.h"

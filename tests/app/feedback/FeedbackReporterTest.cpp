@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Kestramond/FeedbackReporter.h"
+#include "Kestramond/app/FeedbackReporter.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Bundle.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Kestramond/FeedbackChipController.h"
-#include "Kestramond/FeedbackWindowController.h"
+#include "Kestramond/app/FeedbackChipController.h"
+#include "Kestramond/app/FeedbackWindowController.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Bundle.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "../menu/SessionFixture.h"
-#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/session/RingClock.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/RunLoop.h"
 #include "bench/OpenFolder.h"

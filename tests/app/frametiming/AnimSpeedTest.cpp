@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cmath>
 
-#include "Kestramond/InstanceGuard.h"
+#include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/diagnostics/FlickScope.h"
 #include "Kestramond/diagnostics/FlickScopeView.h"
 #include "Kestramond/diagnostics/FlickScopeWindowController.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/diagnostics/FrameBeat.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"

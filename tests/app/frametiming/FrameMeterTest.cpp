@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/Signposts.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Kestramond/arrange/ArrangeStampBus.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"

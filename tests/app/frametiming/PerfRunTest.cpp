@@ -9,7 +9,7 @@
 
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"

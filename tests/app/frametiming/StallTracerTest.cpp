@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/view/FrameBeat.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/view/layers/GooBand.h"
 #include "tests/app/goo/GooScene.h"
 

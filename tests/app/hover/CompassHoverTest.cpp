@@ -5,7 +5,7 @@
 
 #include "HoverFixture.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 
 namespace kestramond {

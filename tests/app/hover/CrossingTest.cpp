@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/foundation/UserDefaults.h"

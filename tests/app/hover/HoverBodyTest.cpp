@@ -7,7 +7,7 @@
 #include "HoverFixture.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "KestramondCore/layout/HubLean.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond::testing {

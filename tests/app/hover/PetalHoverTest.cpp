@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
 
 namespace kestramond {
 namespace {

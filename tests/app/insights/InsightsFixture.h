@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/insights/UsageObserver.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/sim/Desktop.h"

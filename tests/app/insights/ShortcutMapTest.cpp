@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/editor/HotkeyDisplay.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
-#include "Kestramond/insights/RecommendationEngine.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/ShortcutMapDetective.h"
 #include "Kestramond/insights/ShortcutMapView.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
-#include "Kestramond/settings/ParkedAppearance.h"
+#include "Kestramond/usage/RecommendationEngine.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/ParkedAppearance.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/NotificationCenter.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/overlays/PointerCapsule.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 // The pill editor's layout section through the probe: presets, rows, their menus and dialogs;
 // and the pictures of the glyphs and the section.
 
-#include "Kestramond/windows/LayoutEditorSection.h"
+#include "Kestramond/editor/LayoutEditorSection.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/insights/ToggleStats.h"
 #include "Kestramond/legend/LegendView.h"
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/legend/TogglesView.h"
+#include "Kestramond/usage/ToggleStats.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/Clock.h"

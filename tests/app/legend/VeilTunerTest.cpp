@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/legend/VeilTunerBody.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"

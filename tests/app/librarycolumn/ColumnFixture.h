@@ -14,7 +14,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
-#include "tests/app/library/LibraryFixture.h"
+#include "tests/app/usage/LibraryFixture.h"
 
 namespace kestramond::testing {
 

@@ -1,7 +1,7 @@
 #include "tests/app/librarycolumn/ColumnFixture.h"
 
 #include "Kestramond/diagnostics/ArrangeProbe.h"
-#include "Kestramond/library/LibraryIdentity.h"
+#include "Kestramond/usage/LibraryIdentity.h"
 
 namespace kestramond::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/app/librarycolumn/ColumnFixture.h"
 
 #include "Kestramond/config/CommunityPreset.h"
-#include "Kestramond/library/LibraryIdentity.h"
+#include "Kestramond/usage/LibraryIdentity.h"
 #include "Kestramond/windows/WindowCommand.h"
 
 namespace kestramond::testing {

@@ -6,7 +6,7 @@
 #include "Kestramond/library/view/LibraryRowStack.h"
 #include "Kestramond/library/view/PillLibrarySheet.h"
 #include "Kestramond/library/view/TrayColumnView.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond::testing {

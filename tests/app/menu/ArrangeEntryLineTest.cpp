@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/menu/ArrangeEntryLine.h"
+#include "Kestramond/session/ArrangeEntryLine.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/input/Separation.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "OpenRingFixture.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/config/ConfigRingKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/config/SettingsEnums.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

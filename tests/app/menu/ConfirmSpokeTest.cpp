@@ -5,11 +5,11 @@
 
 #include <limits>
 
-#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/overlays/FingerBadge.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingPointer.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/session/RingSession.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/AppKitTypes.h"

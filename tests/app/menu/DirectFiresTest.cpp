@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "OpenRingFixture.h"
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/testing/Probe.h"
 #include "PanelPictures.h"
+#include "Platform/testing/Probe.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

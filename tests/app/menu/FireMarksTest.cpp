@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/layout/FlipSpring.h"

@@ -10,13 +10,13 @@
 #include <functional>
 #include <numbers>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/diagnostics/FlickScope.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/GestureState.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/GestureState.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/GestureState.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/GestureState.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/hand/firing/RingFiring.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "Platform/sim/SimBackends.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Window.h"

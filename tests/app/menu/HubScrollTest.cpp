@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "KestramondCore/kinds/Pomodoro.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingPointer.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"

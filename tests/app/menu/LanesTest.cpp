@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/sim/Desktop.h"

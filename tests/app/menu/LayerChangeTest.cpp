@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
-#include "Kestramond/tours/OnboardingPractice.h"
-#include "Platform/foundation/NotificationCenter.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/foundation/NotificationCenter.h"
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"

@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/config/AppearanceConfig.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/FlipRamp.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/FlipRamp.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"

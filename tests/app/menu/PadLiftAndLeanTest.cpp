@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/RingPointer.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/HubLean.h"
 #include "OpenRingFixture.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/testing/Probe.h"

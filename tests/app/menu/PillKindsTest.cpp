@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowManager.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/strips/FolderStrip.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/Paths.h"

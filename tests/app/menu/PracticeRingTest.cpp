@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"

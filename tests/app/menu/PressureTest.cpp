@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Window.h"
 #include "tests/app/windows/CensusDesktop.h"

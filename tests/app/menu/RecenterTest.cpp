@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "OpenRingFixture.h"
 #include "Platform/sim/Desktop.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/RingKeys.h"

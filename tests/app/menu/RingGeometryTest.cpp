@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "OpenRingFixture.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Platform/sim/SimInput.h"
 #include "SessionFixture.h"
 

@@ -5,10 +5,10 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/SettingsEnums.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/FrameMeter.h"
+#include "Kestramond/session/RingComposition.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Window.h"

@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/KeyCodeMap.h"

@@ -6,23 +6,23 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/FlipRamp.h"
-#include "KestramondCore/kinds/Pomodoro.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/FlipRamp.h"
+#include "Kestramond/session/RingPointer.h"
+#include "Kestramond/strips/AppWindowStrips.h"
+#include "Kestramond/strips/StripWindowCard.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/windows/AppWindowStrips.h"
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/windows/ZonePanel.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -100,11 +100,11 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             EXPECT_EQ(opens(), before + 1) << "the reminders count the open";
             EXPECT_TRUE(sidePanelsUp());
             StandInCalls::clear();
-            const int token = ring().frameScopeWindow().openToken();
+            const int token = ring().developerScopes()->frameScopeOpenToken();
             ring().dismiss(true, "unspecified");
             EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
             EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
-            EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
+            EXPECT_EQ(ring().developerScopes()->frameScopeOpenToken(), token + 1)
                 << "the HUD hears the close";
         } else {
             openMain();

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/EventMonitor.h"

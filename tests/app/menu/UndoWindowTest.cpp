@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "OpenRingFixture.h"

@@ -4,7 +4,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

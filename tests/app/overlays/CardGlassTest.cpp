@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/overlays/CardGlass.h"
-#include "Kestramond/overlays/CardGlassChoice.h"
-#include "Kestramond/overlays/GlassSuspendedKey.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/view/kit/CardGlass.h"
+#include "Kestramond/view/kit/CardGlassChoice.h"
+#include "Kestramond/view/kit/GlassSuspendedKey.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/ui/Containers.h"
 #include "tests/app/overlays/VeilFixture.h"

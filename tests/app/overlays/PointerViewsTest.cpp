@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/overlays/CustomCursor.h"
-#include "Kestramond/overlays/PointerDotView.h"
+#include "Kestramond/view/PointerDotView.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Platform/appkit/Cursor.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/testing/Probe.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/sim/Desktop.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/overlays/ConfettiWindow.h"
-#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/drawing/Canvas.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/overlays/InfoCapsuleView.h"
+#include "Kestramond/view/InfoCapsuleView.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

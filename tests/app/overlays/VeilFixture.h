@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Transaction.h"

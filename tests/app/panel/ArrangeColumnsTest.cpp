@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "../menu/OpenRingFixture.h"
+#include "Kestramond/arrange/columns/ArrangeNavPanel.h"
+#include "Kestramond/arrange/columns/ArrangeSidePanels.h"
+#include "Kestramond/arrange/columns/TrayPanel.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/panel/ArrangeColumnWindow.h"
-#include "Kestramond/panel/ArrangeNavPanel.h"
-#include "Kestramond/panel/ArrangeSidePanels.h"
-#include "Kestramond/panel/TrayPanel.h"
+#include "Kestramond/windows/ArrangeColumnWindow.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/drawing/Layer.h"
 

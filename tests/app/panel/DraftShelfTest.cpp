@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../arrange/ArrangeFixture.h"
-#include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/panel/DraftShelf.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"

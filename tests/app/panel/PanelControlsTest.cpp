@@ -9,7 +9,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/panel/BigChoiceButton.h"
 #include "Kestramond/panel/MonoSlider.h"
-#include "Kestramond/panel/PanelSlide.h"
+#include "Kestramond/windows/PanelSlide.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"

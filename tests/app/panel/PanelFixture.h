@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Platform/appkit/Application.h"
-#include "Platform/foundation/Files.h"
 #include "Platform/foundation/Coding.h"
+#include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -5,13 +5,13 @@
 
 #include <regex>
 
-#include "Kestramond/UpdaterManager.h"
+#include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/config/DesignProfile.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/DiscoverProgress.h"
+#include "KestramondCore/guides/Discover.h"
 #include "PanelFixture.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/foundation/Files.h"

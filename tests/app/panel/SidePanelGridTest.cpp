@@ -1,7 +1,7 @@
 // The direction-key grid: cells show the hand layout, record through the recorder's value and
 // refusal hooks, and write the stored layout; the cluster switches rewrite the cluster list.
 
-#include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "tests/app/panel/PanelFixture.h"
 
 namespace kestramond::testing {

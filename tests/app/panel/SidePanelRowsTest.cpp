@@ -2,7 +2,7 @@
 
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/UserDefaults.h"
 

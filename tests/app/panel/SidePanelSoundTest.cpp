@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/panel/SidePanelView.h"

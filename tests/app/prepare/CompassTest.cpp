@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/session/RingSession.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {

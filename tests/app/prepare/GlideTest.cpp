@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "tests/app/menu/OpenRingFixture.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/edit/EditMode.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Platform/sim/Desktop.h"
 #include "tests/app/menu/OpenRingFixture.h"
 

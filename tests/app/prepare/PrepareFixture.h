@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/RadialConfig.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "tests/app/menu/SessionFixture.h"

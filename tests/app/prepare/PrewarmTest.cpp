@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/AnimSpeed.h"
-#include "Kestramond/firing/RingFiring.h"
-#include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/SatCloseState.h"
+#include "Kestramond/hand/firing/RingFiring.h"
+#include "Kestramond/hand/folders/RingFolders.h"
+#include "Kestramond/log/LogPrintf.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/SatCloseState.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Workspace.h"

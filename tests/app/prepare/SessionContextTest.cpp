@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Kestramond/editor/ContextUsage.h"
-#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/session/RingSession.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/sim/Desktop.h"

@@ -10,10 +10,10 @@
 
 #include "../content/ContentFixture.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Window.h"

@@ -1,5 +1,5 @@
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/app/AppDelegate.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Coding.h"
 #include "SettingsFixture.h"

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/config/AppearanceConfig.h"
+#include "Kestramond/config/SettingsRebuild.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/settings/AutoSaveTriggers.h"
-#include "Kestramond/settings/SettingsRebuild.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/appkit/EventMonitor.h"

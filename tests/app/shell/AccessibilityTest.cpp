@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "ConfigEdit.h"
-#include "Kestramond/AccessibilityGrant.h"
-#include "Kestramond/AccessibilityPrefs.h"
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/actions/AccessibilityGrant.h"
+#include "Kestramond/app/AccessibilityPrefs.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "ConfigEdit.h"
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/app/AppDelegate.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Kestramond/view/CustomIconCache.h"
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/SerialQueue.h"

@@ -2,7 +2,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "Kestramond/CrashReporter.h"
+#include "Kestramond/app/CrashReporter.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/Files.h"

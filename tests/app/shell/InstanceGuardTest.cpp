@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/InstanceGuard.h"
+#include "Kestramond/app/InstanceGuard.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Process.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/LaunchOptions.h"
+#include "Kestramond/app/LaunchOptions.h"
 
 namespace kestramond {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Kestramond/LaunchStamp.h"
+#include "Kestramond/app/LaunchStamp.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/appkit/Menu.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"

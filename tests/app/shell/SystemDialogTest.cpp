@@ -1,4 +1,4 @@
-#include "Kestramond/SystemDialog.h"
+#include "Kestramond/windows/SystemDialog.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "ShellFixture.h"
 

@@ -2,18 +2,18 @@
 // recording, the failed tap and the modifier hold.
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Platform/foundation/Files.h"
 
 #include "Kestramond/view/KestramondModel.h"
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/cues/RingCues.h"
-#include "KestramondCore/insights/RecognisedAction.h"
-#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/menu/ModifierChooserPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/DraftShelf.h"
-#include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Kestramond/usage/PillLibrary.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"

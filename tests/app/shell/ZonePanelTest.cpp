@@ -1,5 +1,5 @@
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/editor/EditorPlacement.h"
+#include "Kestramond/windows/EditorPlacement.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "ShellFixture.h"
 
 namespace kestramond {

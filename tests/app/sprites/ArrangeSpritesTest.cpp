@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/log/StandInCalls.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "KestramondCore/arrange/LinkMarks.h"

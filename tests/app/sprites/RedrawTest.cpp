@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/SpriteCache.h"
 #include "Platform/drawing/LayerRenderer.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Kestramond/strips/DirectoryReader.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/strips/DirectoryWatcher.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/SimFileFacts.h"

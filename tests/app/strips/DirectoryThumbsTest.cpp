@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/strips/DirectoryThumbs.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripGhost.h"
+#include "Kestramond/windows/FirstClickHostingView.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Menu.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/SimCursorControl.h"

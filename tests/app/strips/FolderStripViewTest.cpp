@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/strips/DirectoryStrips.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
+#include "Platform/appkit/AppKitTypes.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
-#include "Platform/appkit/AppKitTypes.h"
 #include "tests/app/shell/ConfigEdit.h"
 #include "tests/app/strips/StripsDesk.h"
 

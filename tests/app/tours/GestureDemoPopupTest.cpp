@@ -11,10 +11,10 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/overlays/OverlayPanel.h"
 #include "Kestramond/tours/GestureDemoHover.h"
 #include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/tours/GestureFilmCard.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"

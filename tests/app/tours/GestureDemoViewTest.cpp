@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Kestramond/tours/GestureDemoView.h"
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "KestramondCore/layout/PillReaction.h"
 #include "Platform/drawing/Canvas.h"

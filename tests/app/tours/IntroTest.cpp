@@ -6,15 +6,15 @@
 
 #include <cstdio>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/tours/IntroWindowController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/AppKitTypes.h"
-#include "Platform/testing/Probe.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 #include "ToursFixture.h"
 

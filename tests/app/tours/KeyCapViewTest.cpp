@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Kestramond/tours/KeyCapView.h"
+#include "Kestramond/view/kit/KeyCapView.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/IntroWindowController.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/view/KestramondModel.h"

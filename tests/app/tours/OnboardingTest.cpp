@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/tours/ShortcutsVisual.h"
 #include "Platform/appkit/Window.h"

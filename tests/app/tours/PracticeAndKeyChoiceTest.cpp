@@ -7,9 +7,9 @@
 #include <set>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/session/OnboardingPractice.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
-#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "Platform/appkit/Window.h"

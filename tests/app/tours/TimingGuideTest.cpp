@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
-#include "Kestramond/overlays/OverlayPanel.h"
 #include "Kestramond/tours/TimingGuide.h"
+#include "Kestramond/windows/OverlayPanel.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/input/Pointer.h"
-#include "Platform/sim/SimInput.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/SimInput.h"
 #include "ToursFixture.h"
 
 namespace kestramond::testing {

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "TrackpadFixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "../log/LogCapture.h"
 #include "Kestramond/diagnostics/FlickScope.h"
-#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "Kestramond/AppDelegate.h"
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/insights/UsageObserver.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/usage/UsageObserver.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Thread.h"

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/session/RingPointer.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Platform/sim/Desktop.h"

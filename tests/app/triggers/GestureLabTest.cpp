@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/log/AppPaths.h"
 #include "Kestramond/settings/GestureLabSection.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/GestureLabOverlay.h"

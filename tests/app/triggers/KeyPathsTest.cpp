@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/DialController.h"
-#include "Kestramond/insights/ActionRecorder.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/usage/ActionRecorder.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/sim/SimInput.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "../shell/TriggerFixture.h"
-#include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Kestramond/menu/ModifierChooserPanel.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Platform/sim/SimInput.h"
 

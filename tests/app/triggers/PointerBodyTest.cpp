@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/triggers/TouchMonitor.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "EngineFixture.h"
-#include "Kestramond/ZonePanel.h"
+#include "Kestramond/windows/ZonePanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"

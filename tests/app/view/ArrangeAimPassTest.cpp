@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeCaptureFixture.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 
 namespace kestramond::testing {
 namespace {

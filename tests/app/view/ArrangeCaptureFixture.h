@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingClock.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingClock.h"
+#include "Kestramond/session/RingComposition.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/RingMetrics.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/clocks/AltRevealClock.h"
 #include "Kestramond/view/clocks/ArrangeLayerRowStore.h"

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <string>
 
-#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/KestramondMark.h"
+#include "Kestramond/windows/CustomCursor.h"
 #include "Platform/appkit/Cursor.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"

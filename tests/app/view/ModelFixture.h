@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/log/StandInCalls.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/Observation.h"

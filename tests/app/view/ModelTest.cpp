@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/BackdropWindow.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/view/Motion.h"
-#include "Kestramond/view/Screens.h"
+#include "Kestramond/windows/Screens.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ArrangeCaptureFixture.h"
-#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/session/RingClock.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ArrangeCaptureFixture.h"
-#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/session/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/SatSeat.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "Kestramond/actions/CustomIconCache.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

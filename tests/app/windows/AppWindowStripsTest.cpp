@@ -1,4 +1,4 @@
-#include "Kestramond/windows/AppWindowStrips.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/PillHome.h"
+#include "Kestramond/config/PillHome.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"

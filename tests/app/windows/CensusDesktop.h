@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/strips/StripWindowCard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
-#include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
-#include "Kestramond/windows/AppWindowStrips.h"
+#include "Kestramond/view/AnimSpeed.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "PickerFixture.h"
 #include "Platform/appkit/Views.h"

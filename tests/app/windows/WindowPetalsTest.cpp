@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/actions/AppName.h"
+#include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/session/WindowPicker.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/windows/AppWindowStrips.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "PickerFixture.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimWindowServer.h"

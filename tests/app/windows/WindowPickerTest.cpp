@@ -1,5 +1,5 @@
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/triggers/HotkeyManager.h"
-#include "Kestramond/windows/WindowPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/windows/AppWindowStrips.h"
+#include "Kestramond/session/PillDispatch.h"
+#include "Kestramond/strips/AppWindowStrips.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "PickerFixture.h"
 #include "Platform/runtime/SerialQueue.h"

@@ -1,4 +1,4 @@
-#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Kestramond/overlays/WindowPreviewCard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/strips/DirectoryThumbs.h"
+#include "Kestramond/actions/DirectoryThumbs.h"
 #include "KestramondCore/windows/SpringPeak.h"
 #include "PickerFixture.h"
 #include "Platform/appkit/Views.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "PickerFixture.h"
 #include "Platform/windows/WindowList.h"
 

@@ -11,8 +11,8 @@
 #include <map>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/actions/AppName.h"
-#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/config/AppName.h"
+#include "Kestramond/session/PillDispatch.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"

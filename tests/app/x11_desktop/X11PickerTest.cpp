@@ -10,9 +10,9 @@
 #include <fstream>
 #include <set>
 
+#include "Kestramond/overlays/WindowPreviewCard.h"
+#include "Kestramond/session/WindowPicker.h"
 #include "Kestramond/windows/WindowHandles.h"
-#include "Kestramond/windows/WindowPicker.h"
-#include "Kestramond/windows/WindowPreviewCard.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/Canvas.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "Kestramond/AppDelegate.h"
 #include "Kestramond/actions/OpenApps.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/folders/RingFolders.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/triggers/HotkeyManager.h"

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/panel/PanelSlide.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/windows/PanelSlide.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"

@@ -19,14 +19,14 @@
 #include <set>
 #include <string>
 
-#include "Kestramond/FeedbackChipController.h"
-#include "Kestramond/FeedbackWindowController.h"
+#include "Kestramond/app/FeedbackChipController.h"
+#include "Kestramond/app/FeedbackWindowController.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/config/ConfigBackup.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/RadialConfig.h"
+#include "Kestramond/settings/ConfigBackup.h"
 #include "Kestramond/settings/SettingsTab.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Platform/foundation/Coding.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingClock.h"
 #include "Kestramond/overlays/TetherWindowController.h"
+#include "Kestramond/session/RingClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"

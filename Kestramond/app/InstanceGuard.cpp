@@ -1,0 +1,95 @@
+#include "Kestramond/app/InstanceGuard.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/BuildInfo.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/ProcessTable.h"
+
+namespace kestramond {
+
+namespace {
+
+// The system's process list holds at most this many identifiers per sweep.
+constexpr std::size_t kMaxProcessIds = 4096;
+
+}  // namespace
+
+std::string InstanceGuard::ownBundleIdentifier() {
+    return AppPaths::ownBundleIdentifier();
+}
+
+void InstanceGuard::logLaunch(const std::vector<std::string>& arguments) {
+    auto& table = platform::ProcessTable::shared();
+    std::string args;
+    for (std::size_t i = 1; i < arguments.size(); ++i) args += (i > 1 ? " " : "") + arguments[i];
+    DebugLog::write("[GUARD] launch pid=" + std::to_string(table.currentProcessId()) +
+                    " ppid=" + std::to_string(table.parentProcessId()) +
+                    " path=" + platform::Bundle::main().bundlePath().string() + " args=" + args);
+}
+
+void InstanceGuard::tellOlderInstancesToQuit() {
+    auto& workspace = platform::Workspace::shared();
+    const pid_t self = platform::ProcessTable::shared().currentProcessId();
+    for (const auto& app : workspace.runningApplications(ownBundleIdentifier())) {
+        if (app.processIdentifier == self) continue;
+        DebugLog::write(
+            "[GUARD] telling older instance pid=" + std::to_string(app.processIdentifier) + " (" +
+            app.bundlePath.value_or("?") + ") to quit");
+        workspace.terminate(app);
+    }
+}
+
+void InstanceGuard::sweepIntruders() {
+    auto& table = platform::ProcessTable::shared();
+    auto pids = table.allProcessIds();
+    if (pids.size() > kMaxProcessIds) pids.resize(kMaxProcessIds);
+    const pid_t self = table.currentProcessId();
+    const uid_t user = table.currentUserId();
+    if (pids.empty()) return;
+    // Without this process's own record nothing can be told apart: leave everyone alone.
+    const auto own = table.info(self);
+    if (!own || !own->startTime) return;
+    for (pid_t pid : pids) {
+        if (pid <= 0 || pid == self) continue;
+        auto info = table.info(pid);
+        if (!info || info->executablePath.empty()) continue;
+        // Another user's program is none of ours, whatever its name.
+        if (info->owner != user) continue;
+        if (std::filesystem::path(info->executablePath).filename() != BuildInfo::kProgramName)
+            continue;
+        // A copy in another home or session keeps its own ring; a newer copy replaces this one,
+        // never the other way round.
+        if (!sameUserSession(*info, *own) || !info->startTime ||
+            *info->startTime >= *own->startTime)
+            continue;
+        // The pid may have been given to another process since it was read.
+        const auto again = table.info(pid);
+        if (!again || again->startTime != info->startTime) continue;
+        DebugLog::write("[GUARD] INTRUDER pid=" + std::to_string(pid) +
+                        " path=" + info->executablePath + " — SIGTERM");
+        table.sendSignal(pid, SIGTERM);
+    }
+}
+
+void InstanceGuard::checkLaunchedApplication(const platform::Notification& notification) {
+    auto pid = notification.value<std::int64_t>(platform::kWorkspaceApplicationKey);
+    if (!pid) return;
+    auto& workspace = platform::Workspace::shared();
+    auto app = workspace.application(static_cast<pid_t>(*pid));
+    if (!app) return;
+    if (app->processIdentifier == platform::ProcessTable::shared().currentProcessId()) return;
+    const bool sameBundle = app->bundleIdentifier == std::optional(ownBundleIdentifier());
+    const bool sameName = app->localizedName == std::optional(std::string(BuildInfo::kProgramName));
+    if (!sameBundle && !sameName) return;
+    DebugLog::write("[GUARD] INTRUDER pid=" + std::to_string(app->processIdentifier) +
+                    " bundle=" + app->bundleIdentifier.value_or("nil") +
+                    " exec=" + app->executablePath.value_or("?") + " — telling it to quit");
+    workspace.terminate(*app);
+}
+
+}  // namespace kestramond

@@ -1,0 +1,7 @@
+#include "Kestramond/log/LaunchDate.h"
+
+namespace kestramond {
+
+platform::Date appLaunchDate;
+
+}  // namespace kestramond

@@ -1,9 +1,0 @@
-#include "Kestramond/menu/RingComposition.h"
-
-namespace kestramond {
-
-RingComposition::RingComposition(RingSession& session) : RingPart(session) {}
-
-RingComposition::~RingComposition() = default;
-
-}  // namespace kestramond

@@ -1,9 +1,0 @@
-#include "Kestramond/menu/RingGeometry.h"
-
-namespace kestramond {
-
-RingGeometry::RingGeometry(RingSession& session) : RingPart(session) {}
-
-RingGeometry::~RingGeometry() = default;
-
-}  // namespace kestramond

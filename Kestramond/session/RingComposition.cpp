@@ -1,0 +1,9 @@
+#include "Kestramond/session/RingComposition.h"
+
+namespace kestramond {
+
+RingComposition::RingComposition(RingSession& session) : RingPart(session) {}
+
+RingComposition::~RingComposition() = default;
+
+}  // namespace kestramond
