@@ -289,7 +289,7 @@ std::optional<std::optional<std::vector<fs::path>>> PortalFileChooser::choose(
             }
         });
     auto& app = Application::shared();
-    const double deadline = Clock::shared().uptime() + kAnswerDeadline;
+    const double deadline = Clock::shared().uptime() + answerDeadline_;
     for (;;) {
         while (sd_bus_process(bus, nullptr) > 0) {
         }

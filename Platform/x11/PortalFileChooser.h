@@ -38,6 +38,9 @@ public:
     bool choosing() const { return choosing_; }
     // The calls the portal took so far.
     int asked() const { return asked_; }
+    // How long a choice may stay open (`kAnswerDeadline` unless set): a test that drives the
+    // dialog ends a choice its keys missed in its own time, not in an hour.
+    void setAnswerDeadline(double seconds) { answerDeadline_ = seconds; }
 
     // The parent window as the portal names an X11 one.
     static std::string x11Parent(std::uint32_t window);
@@ -51,6 +54,7 @@ private:
     bool choosing_ = false;
     int asked_ = 0;
     std::uint64_t serial_ = 0;
+    double answerDeadline_ = kAnswerDeadline;
 };
 
 }  // namespace platform::x11

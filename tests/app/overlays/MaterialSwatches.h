@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Kestramond/feel/GlassPopoverChrome.h"
-#include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Appearance.h"

@@ -238,6 +238,22 @@ protected:
         return found;
     }
 
+    // Presses `key` in the dialog `window` until it goes (GTK's location field may take the
+    // first Return for its completion); true once it went. A dialog that stays is closed, so the
+    // choice ends as a cancel and the test fails on its answer rather than waiting for it.
+    bool pressUntilGone(const std::string& window, const std::string& key) {
+        const auto gone = [&] {
+            auto out = runXTool({"xwininfo", "-id", window}, display());
+            return !out || out->find("IsViewable") == std::string::npos;
+        };
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", key}, display()));
+            if (waitUntil(gone, kDeadline / 4)) return true;
+        }
+        runXTool({"xdotool", "windowclose", window}, display());
+        return false;
+    }
+
     fs::path folder_;
 
 private:
@@ -385,6 +401,8 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
 TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
     ASSERT_TRUE(startPortal());
     platform::x11::PortalFileChooser& portal = x11().alerts().portal();
+    // A key the dialog missed fails the test instead of holding it up for an hour.
+    portal.setAnswerDeadline(kDeadline);
     platform::SavePanel save;
     save.setTitle("Export config");
     save.allowedContentTypes = {"public.json"};
@@ -397,7 +415,7 @@ TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
         EXPECT_FALSE(save.isVisible()) << "the program's own panel stays hidden";
         EXPECT_FALSE(x11().alerts().filePanel().running());
         EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
-        EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Return"}, display()));
+        EXPECT_TRUE(pressUntilGone(*dialog, "Return")) << "the save dialog took no Return";
     });
     EXPECT_EQ(saved, platform::ModalResponses::ok);
     EXPECT_EQ(save.url(), folder_ / "from-portal.json");
@@ -411,9 +429,11 @@ TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
         const auto dialog = windowNamed("Import config");
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
-        // A path typed into GTK's chooser opens its location field.
+        // GTK's chooser takes a path in its location field, opened first so no key of the path
+        // goes to opening it.
+        EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "ctrl+l"}, display()));
         EXPECT_TRUE(runXTool({"xdotool", "type", "--delay", "40", (folder_ / "a.json").string()}, display()));
-        EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Return"}, display()));
+        EXPECT_TRUE(pressUntilGone(*dialog, "Return")) << "the open dialog took no Return";
     });
     EXPECT_EQ(opened, platform::ModalResponses::ok);
     ASSERT_EQ(open.urls().size(), 1u);
@@ -426,7 +446,7 @@ TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
                            const auto dialog = windowNamed("Choose nothing");
                            ASSERT_TRUE(dialog);
                            EXPECT_TRUE(runXTool({"xdotool", "windowactivate", "--sync", *dialog}, display()));
-                           EXPECT_TRUE(runXTool({"xdotool", "key", "--clearmodifiers", "Escape"}, display()));
+                           EXPECT_TRUE(pressUntilGone(*dialog, "Escape"));
                        }),
               platform::ModalResponses::cancel);
     EXPECT_FALSE(portal.choosing());

@@ -28,7 +28,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/session/RadialMenuPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
-#include "Kestramond/view/LayerPopoverController.h"
+#include "Kestramond/arrange/LayerPopoverController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/StatusBar.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/AppDelegate.h"
+#include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/session/RadialMenuPanel.h"
+#include "Kestramond/session/RingGeometry.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/FolderStripController.h"
