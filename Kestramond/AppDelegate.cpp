@@ -1,7 +1,11 @@
 #include "Kestramond/AppDelegate.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "Kestramond/AccessibilityPrefs.h"
 #include "Kestramond/BuildInfo.h"
@@ -73,6 +77,8 @@ constexpr double kWarmUpDelay = 0.2;
 constexpr double kSettingsDelay = 0.25;
 constexpr double kPrebuildDelay = 0.8;
 constexpr double kWakeFollowUpDelay = 1.0;
+// How often the launch's warm-ups look again while the ring is up.
+constexpr double kWarmUpRingWait = 0.25;
 // Leaves the library column, the tether and the sound players to be made on first use, as they
 // are before a launch has warmed them. They are about half of what a sanitized test launch costs;
 // tests that look at none of them launch so.
@@ -82,6 +88,28 @@ constexpr const char* kColdFireSurfaces = "--cold-fire-surfaces";
 platform::SerialQueue& utilityQueue() {
     static auto& queue = *new platform::SerialQueue("Kestramond.utility");
     return queue;
+}
+
+// Runs `steps[next]`, then the rest one per main-queue turn. While the ring is up the rest wait
+// for it to close: a warm-up's windows and drawing would take the frames of the open ring.
+void runWarmUpsInTurns(std::weak_ptr<AppDelegate*> weak, std::vector<std::function<void()>> steps,
+                       std::size_t next) {
+    if (next >= steps.size()) return;
+    if (next > 0) {
+        auto self = weak.lock();
+        if (!self) return;
+        if ((*self)->menuController().isVisible()) {
+            platform::MainQueue::asyncAfter(kWarmUpRingWait, [weak, steps = std::move(steps),
+                                                              next]() mutable {
+                runWarmUpsInTurns(weak, std::move(steps), next);
+            });
+            return;
+        }
+    }
+    steps[next]();
+    platform::MainQueue::async([weak, steps = std::move(steps), next]() mutable {
+        runWarmUpsInTurns(weak, std::move(steps), next + 1);
+    });
 }
 
 }  // namespace
@@ -247,26 +275,40 @@ void AppDelegate::applicationDidFinishLaunching() {
         DebugLog::write("[APPICON] handed to AppKit as a bitmap (" + classes + ")");
     });
 
-    MainQueue::asyncAfter(kPrebuildDelay, [weak] {
-        auto self = weak.lock();
-        if (self) (*self)->menuController_->prebuildPanel();
-        RingWarmth::prewarmSwitcherNames();
-        SidePanelController::shared().prewarm();
-        AccessibilityPrefs::shared();
-        ShortcutMapWindowController::shared().prewarm();
-        FiredToast::prewarm();
-        FeedbackChipController::shared().prewarm();
-        FolderStripController::shared().prewarm();
-        if (self)
-            (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces(
-                !LaunchOptions::contains((*self)->arguments_, kColdFireSurfaces));
-        SettingsWindowController::shared().prewarm();
-        platform::Pointer::shared().setArrowCursor();
-        RadialConfig::verifyFourHomes(
-            [](const std::string& line) { platform::Console::write(line); });
-        if (self) (*self)->keepAwakeForInstantOpens();
-        if (self) (*self)->menuController_->ringWarmth().syncAlwaysOnTrail();
-    });
+    // One warm-up a turn: a trigger that comes meanwhile opens the ring at the next turn, not
+    // after all of them.
+    const auto ofSelf = [weak](void (*step)(AppDelegate&)) {
+        return [weak, step] {
+            if (auto self = weak.lock()) step(**self);
+        };
+    };
+    const bool heavyFireSurfaces = !LaunchOptions::contains(arguments_, kColdFireSurfaces);
+    MainQueue::asyncAfter(
+        kPrebuildDelay,
+        [weak, steps = std::vector<std::function<void()>>{
+                   ofSelf([](AppDelegate& self) { self.menuController_->prebuildPanel(); }),
+                   [] { RingWarmth::prewarmSwitcherNames(); },
+                   [] { SidePanelController::shared().prewarm(); },
+                   [] { AccessibilityPrefs::shared(); },
+                   [] { ShortcutMapWindowController::shared().prewarm(); },
+                   [] { FiredToast::prewarm(); },
+                   [] { FeedbackChipController::shared().prewarm(); },
+                   [] { FolderStripController::shared().prewarm(); },
+                   [weak, heavyFireSurfaces] {
+                       if (auto self = weak.lock())
+                           (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces(
+                               heavyFireSurfaces);
+                   },
+                   [] { SettingsWindowController::shared().prewarm(); },
+                   [] {
+                       platform::Pointer::shared().setArrowCursor();
+                       RadialConfig::verifyFourHomes(
+                           [](const std::string& line) { platform::Console::write(line); });
+                   },
+                   ofSelf([](AppDelegate& self) {
+                       self.keepAwakeForInstantOpens();
+                       self.menuController_->ringWarmth().syncAlwaysOnTrail();
+                   })}]() mutable { runWarmUpsInTurns(weak, std::move(steps), 0); });
 
     menuController_->setHotkeyManager(hotkeyManager_.get());
     updatePrimaryHeight();
