@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
+#include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"
@@ -77,6 +79,9 @@ constexpr double kWarmUpDelay = 0.2;
 constexpr double kSettingsDelay = 0.25;
 constexpr double kPrebuildDelay = 0.8;
 constexpr double kWakeFollowUpDelay = 1.0;
+// The bundle's icon, in points, drawn at a scale that gives the largest handed-over size.
+constexpr double kBundleIconSide = 128;
+constexpr double kBundleIconScale = 4;
 // How often the launch's warm-ups look again while the ring is up.
 constexpr double kWarmUpRingWait = 0.25;
 // Leaves the library column, the tether and the sound players to be made on first use, as they
@@ -134,6 +139,12 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     using platform::MainQueue;
     std::weak_ptr<AppDelegate*> weak = alive_;
+    // The program's own icon, where the About page and the alerts show it.
+    platform::Application::shared().setBundleIcon([] {
+        return KestramondMark::appIcon(kBundleIconSide, kBundleIconScale)
+            .value_or(platform::drawing::Image::blank({kBundleIconSide, kBundleIconSide},
+                                                      "bundle icon"));
+    });
     auto& defaults = platform::UserDefaults::standard();
     auto& workspaceCenter = platform::Workspace::shared().notificationCenter();
     auto& center = platform::NotificationCenter::default_();
@@ -265,8 +276,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto& app = platform::Application::shared();
         // Drawn again from the same source whenever it is read after the idle program let its
         // pixels go.
-        auto draw = [source = app.applicationIconImage()] {
-            return AppIconCache::rasterised(source, 512);
+        std::optional<AppIconCache::Image> source;
+        if (!app.iconIsBundles()) source = app.applicationIconImage();
+        auto draw = [source = std::move(source)] {
+            // The bundle's own is drawn afresh rather than kept.
+            return AppIconCache::rasterised(
+                source ? *source : platform::Application::shared().bundleIcon(), 512);
         };
         app.setApplicationIconImage(draw(), draw);
         std::string classes;
