@@ -398,6 +398,10 @@ void AppDelegate::applicationWillTerminate() {
     CrashReporter::shared().appWillTerminate();
     ConfigManager::shared().stopWatching();
     CapsLockTrigger::syncRemap(false, CapsLockTrigger::kCapsLockUsage, false);
+    // Nothing of the program stays on screen, whoever holds its windows (the shared panels'
+    // warmed and parked ones included).
+    const std::vector<platform::Window*> windows = platform::Application::shared().windows();
+    for (platform::Window* window : windows) window->orderOut();
 }
 
 void AppDelegate::keepAwakeForInstantOpens() {
