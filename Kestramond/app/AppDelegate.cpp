@@ -1,7 +1,12 @@
 #include "Kestramond/app/AppDelegate.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppVolume.h"
@@ -40,6 +45,7 @@
 #include "Kestramond/triggers/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
+#include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/windows/CustomCursor.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Kestramond/windows/SystemDialog.h"
@@ -73,6 +79,11 @@ constexpr double kWarmUpDelay = 0.2;
 constexpr double kSettingsDelay = 0.25;
 constexpr double kPrebuildDelay = 0.8;
 constexpr double kWakeFollowUpDelay = 1.0;
+// The bundle's icon, in points, drawn at a scale that gives the largest handed-over size.
+constexpr double kBundleIconSide = 128;
+constexpr double kBundleIconScale = 4;
+// How often the launch's warm-ups look again while the ring is up.
+constexpr double kWarmUpRingWait = 0.25;
 // Leaves the library column, the tether and the sound players to be made on first use, as they
 // are before a launch has warmed them. They are about half of what a sanitized test launch costs;
 // tests that look at none of them launch so.
@@ -82,6 +93,28 @@ constexpr const char* kColdFireSurfaces = "--cold-fire-surfaces";
 platform::SerialQueue& utilityQueue() {
     static auto& queue = *new platform::SerialQueue("Kestramond.utility");
     return queue;
+}
+
+// Runs `steps[next]`, then the rest one per main-queue turn. While the ring is up the rest wait
+// for it to close: a warm-up's windows and drawing would take the frames of the open ring.
+void runWarmUpsInTurns(std::weak_ptr<AppDelegate*> weak, std::vector<std::function<void()>> steps,
+                       std::size_t next) {
+    if (next >= steps.size()) return;
+    if (next > 0) {
+        auto self = weak.lock();
+        if (!self) return;
+        if ((*self)->menuController().isVisible()) {
+            platform::MainQueue::asyncAfter(kWarmUpRingWait, [weak, steps = std::move(steps),
+                                                              next]() mutable {
+                runWarmUpsInTurns(weak, std::move(steps), next);
+            });
+            return;
+        }
+    }
+    steps[next]();
+    platform::MainQueue::async([weak, steps = std::move(steps), next]() mutable {
+        runWarmUpsInTurns(weak, std::move(steps), next + 1);
+    });
 }
 
 }  // namespace
@@ -106,6 +139,12 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     using platform::MainQueue;
     std::weak_ptr<AppDelegate*> weak = alive_;
+    // The program's own icon, where the About page and the alerts show it.
+    platform::Application::shared().setBundleIcon([] {
+        return KestramondMark::appIcon(kBundleIconSide, kBundleIconScale)
+            .value_or(platform::drawing::Image::blank({kBundleIconSide, kBundleIconSide},
+                                                      "bundle icon"));
+    });
     auto& defaults = platform::UserDefaults::standard();
     auto& workspaceCenter = platform::Workspace::shared().notificationCenter();
     auto& center = platform::NotificationCenter::default_();
@@ -237,8 +276,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto& app = platform::Application::shared();
         // Drawn again from the same source whenever it is read after the idle program let its
         // pixels go.
-        auto draw = [source = app.applicationIconImage()] {
-            return AppIconCache::rasterised(source, 512);
+        std::optional<AppIconCache::Image> source;
+        if (!app.iconIsBundles()) source = app.applicationIconImage();
+        auto draw = [source = std::move(source)] {
+            // The bundle's own is drawn afresh rather than kept.
+            return AppIconCache::rasterised(
+                source ? *source : platform::Application::shared().bundleIcon(), 512);
         };
         app.setApplicationIconImage(draw(), draw);
         std::string classes;
@@ -247,26 +290,40 @@ void AppDelegate::applicationDidFinishLaunching() {
         DebugLog::write("[APPICON] handed to AppKit as a bitmap (" + classes + ")");
     });
 
-    MainQueue::asyncAfter(kPrebuildDelay, [weak] {
-        auto self = weak.lock();
-        if (self) (*self)->menuController_->prebuildPanel();
-        RingWarmth::prewarmSwitcherNames();
-        SidePanelController::shared().prewarm();
-        AccessibilityPrefs::shared();
-        ShortcutMapWindowController::shared().prewarm();
-        FiredToast::prewarm();
-        FeedbackChipController::shared().prewarm();
-        FolderStripController::shared().prewarm();
-        if (self)
-            (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces(
-                !LaunchOptions::contains((*self)->arguments_, kColdFireSurfaces));
-        SettingsWindowController::shared().prewarm();
-        platform::Pointer::shared().setArrowCursor();
-        RadialConfig::verifyFourHomes(
-            [](const std::string& line) { platform::Console::write(line); });
-        if (self) (*self)->keepAwakeForInstantOpens();
-        if (self) (*self)->menuController_->ringWarmth().syncAlwaysOnTrail();
-    });
+    // One warm-up a turn: a trigger that comes meanwhile opens the ring at the next turn, not
+    // after all of them.
+    const auto ofSelf = [weak](void (*step)(AppDelegate&)) {
+        return [weak, step] {
+            if (auto self = weak.lock()) step(**self);
+        };
+    };
+    const bool heavyFireSurfaces = !LaunchOptions::contains(arguments_, kColdFireSurfaces);
+    MainQueue::asyncAfter(
+        kPrebuildDelay,
+        [weak, steps = std::vector<std::function<void()>>{
+                   ofSelf([](AppDelegate& self) { self.menuController_->prebuildPanel(); }),
+                   [] { RingWarmth::prewarmSwitcherNames(); },
+                   [] { SidePanelController::shared().prewarm(); },
+                   [] { AccessibilityPrefs::shared(); },
+                   [] { ShortcutMapWindowController::shared().prewarm(); },
+                   [] { FiredToast::prewarm(); },
+                   [] { FeedbackChipController::shared().prewarm(); },
+                   [] { FolderStripController::shared().prewarm(); },
+                   [weak, heavyFireSurfaces] {
+                       if (auto self = weak.lock())
+                           (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces(
+                               heavyFireSurfaces);
+                   },
+                   [] { SettingsWindowController::shared().prewarm(); },
+                   [] {
+                       platform::Pointer::shared().setArrowCursor();
+                       RadialConfig::verifyFourHomes(
+                           [](const std::string& line) { platform::Console::write(line); });
+                   },
+                   ofSelf([](AppDelegate& self) {
+                       self.keepAwakeForInstantOpens();
+                       self.menuController_->ringWarmth().syncAlwaysOnTrail();
+                   })}]() mutable { runWarmUpsInTurns(weak, std::move(steps), 0); });
 
     menuController_->setHotkeyManager(hotkeyManager_.get());
     updatePrimaryHeight();
@@ -341,6 +398,10 @@ void AppDelegate::applicationWillTerminate() {
     CrashReporter::shared().appWillTerminate();
     ConfigManager::shared().stopWatching();
     CapsLockTrigger::syncRemap(false, CapsLockTrigger::kCapsLockUsage, false);
+    // Nothing of the program stays on screen, whoever holds its windows (the shared panels'
+    // warmed and parked ones included).
+    const std::vector<platform::Window*> windows = platform::Application::shared().windows();
+    for (platform::Window* window : windows) window->orderOut();
 }
 
 void AppDelegate::keepAwakeForInstantOpens() {

@@ -135,10 +135,12 @@ void warmStep(const std::shared_ptr<WarmRun>& run, std::size_t i) {
         });
         platform::MainQueue::asyncAfter(kWarmApplyAfter,
                                         [view = hosted.view] { EmergeParity::applyBands(*view); });
-        platform::MainQueue::asyncAfter(kWarmCloseAfter, [run, window = hosted.window] {
-            window->close();
+        // The window goes with its view and model: a window kept alone would draw a model
+        // already gone.
+        platform::MainQueue::asyncAfter(kWarmCloseAfter, [run, hosted] {
+            hosted.window->close();
             auto& list = EmergeParity::warmWindows();
-            std::erase_if(list, [&window](const Hosted& h) { return h.window == window; });
+            std::erase_if(list, [&hosted](const Hosted& h) { return h.window == hosted.window; });
             warmFinished(run);
         });
     }
@@ -309,7 +311,7 @@ Hosted EmergeParity::hostAt(std::shared_ptr<KestramondModel> model, platform::Po
     window->setAppearance(platform::drawing::Appearance::darkAqua());
     window->setContentView(view);
     window->order(platform::WindowOrderingMode::below, 0);
-    return {view, window, std::move(model)};
+    return {std::move(model), window, view};
 }
 
 void EmergeParity::settleGoo(const KestramondContent& content, KestramondModel& model) {

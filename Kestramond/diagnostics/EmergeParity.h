@@ -44,11 +44,11 @@ struct EmergeParity {
         std::function<void(KestramondModel&)> setup;
     };
     // A hosted state: its window, the hosting view and the model it draws (kept alive together,
-    // since the view reads the model for as long as it exists).
+    // since the view reads the model for as long as it exists: the model is let go last).
     struct Hosted {
-        std::shared_ptr<platform::ui::HostingView> view;
-        std::shared_ptr<platform::Window> window;
         std::shared_ptr<KestramondModel> model;
+        std::shared_ptr<platform::Window> window;
+        std::shared_ptr<platform::ui::HostingView> view;
     };
 
     static constexpr double kRingSide = 700;

@@ -54,8 +54,11 @@ void RingDials::pomodoroSwitchedOff() {
     model()->pomodoro = Pomodoro{};
     hubScroll_.pomodoroTimer.invalidate();
     hubScroll_.pomodoroTimer = platform::Timer{};
-    if (wasActive) PomodoroCapsuleWindow::shared().dismissAnimated();
-    syncPomodoroCapsule();
+    // The dismissal hides the capsule once it has shrunk away; a sync now would hide it at once.
+    if (wasActive)
+        PomodoroCapsuleWindow::shared().dismissAnimated();
+    else
+        syncPomodoroCapsule();
     DebugLog::write(std::string("[POMODORO] switched off (was active: ") +
                     (wasActive ? "true" : "false") + ")");
 }

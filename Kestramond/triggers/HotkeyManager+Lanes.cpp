@@ -246,6 +246,7 @@ std::optional<MenuOpener> HotkeyManager::menuOpenedBy() {
 }
 
 void HotkeyManager::setMenuIsOpen(bool open) {
+    if (open && !menuIsOpen_.load()) menuOpenings_.fetch_add(1);
     menuIsOpen_.store(open);
     // Every key and click is the ring's while it is open.
     platform::EventTaps::shared().setExclusive(open);

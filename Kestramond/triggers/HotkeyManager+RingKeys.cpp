@@ -158,6 +158,11 @@ bool HotkeyManager::claimRingKey(const platform::Event& event, bool down) {
                 });
         }
     }
+    if (const std::uint64_t opening = menuOpenings_.load(); opening != unclaimedNotedOpening) {
+        unclaimedNoted.clear();
+        unclaimedNotedOpening = opening;
+    }
+    if (!down) unclaimedNoted.erase(key);
     // 3
     bool autorepeat = false;
     if (down) {
@@ -190,7 +195,8 @@ bool HotkeyManager::claimRingKey(const platform::Event& event, bool down) {
         case RingKeys::Owner::Who::app:
             if (down) {
                 ringOwedKeyUps.unclaimedDown(key, autorepeat);
-                if (menuIsOpen())
+                // Once per hold: a held key's repeats come every few dozen milliseconds.
+                if (menuIsOpen() && unclaimedNoted.insert(key).second)
                     DebugLog::write([&] {
                         const bool chord =
                             (event.flags & (ModifierFlags::command | ModifierFlags::control)) !=

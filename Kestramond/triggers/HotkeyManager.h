@@ -414,6 +414,10 @@ public:
     std::optional<double> altKeyTap;
     bool altKeyHoldArmed = false;
     DirectionKeys::OwedUps ringOwedKeyUps;
+    // Keys held down whose passing to the application over the open ring was logged, and the
+    // opening of the ring they were logged in.
+    std::set<std::uint16_t> unclaimedNoted;
+    std::uint64_t unclaimedNotedOpening = 0;
     bool shiftWasHeld = false;
     double focusNotedAt = 0;
     std::optional<std::uint16_t> arrangeOwedKeyUp;
@@ -752,6 +756,7 @@ private:
     platform::RunLoop* tapLoop_ = nullptr;  // the loop the tap is on
     std::optional<std::uint64_t> gestureLabObserver_;
     std::atomic<bool> menuIsOpen_{false};
+    std::atomic<std::uint64_t> menuOpenings_{0};
     std::atomic<bool> altLocked_{false};
     // Published under `ringKeyLock`.
     std::vector<platform::Rect> editorFrames_;

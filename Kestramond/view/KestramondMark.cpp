@@ -84,4 +84,19 @@ std::optional<platform::drawing::Image> KestramondMark::rendered(double padding,
     return image;
 }
 
+std::optional<platform::drawing::Image> KestramondMark::appIcon(double side, double scale) {
+    namespace ui = platform::ui;
+    using platform::drawing::Color;
+    const double tile = side * 0.82;
+    const ui::View icon =
+        ui::ZStack({ui::fill(ui::RoundedRectangle{tile * 0.225, ui::Corners::continuous},
+                             Color::rgb(0.13, 0.15, 0.27)),
+                    ui::View(KestramondMark{tile * 0.66})})
+            .frame(tile, tile)
+            .frame(side, side);
+    auto image = ui::ImageRenderer::render(icon, {}, scale);
+    if (image) image->description = "Kestramond app icon";
+    return image;
+}
+
 }  // namespace kestramond

@@ -36,6 +36,9 @@ struct KestramondMark {
     // The mark padded by `padding` on every edge, rendered at `scale`; none when the renderer
     // fails.
     std::optional<platform::drawing::Image> rendered(double padding, double scale) const;
+    // The application's icon, `side` points square at `scale`: the mark in white on a dark tile
+    // with continuous corners, inset as desktop icons are; none when the renderer fails.
+    static std::optional<platform::drawing::Image> appIcon(double side, double scale);
 };
 
 }  // namespace kestramond

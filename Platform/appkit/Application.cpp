@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Menu.h"
@@ -172,13 +173,33 @@ void Application::forEachOrderedWindow(const std::function<void(const Window&)>&
     for (const Window* window : orderedWindows()) visit(*window);
 }
 
+drawing::Image Application::bundleIcon() const {
+    if (bundleIconDraw_) return bundleIconDraw_();
+    return drawing::Image::blank({128, 128}, "bundle icon");
+}
+
+void Application::setBundleIcon(drawing::PurgeableImage::Draw draw) {
+    bundleIconDraw_ = std::move(draw);
+    if (!iconIsBundles_) return;
+    if (!bundleIconDraw_) {
+        iconImage_ = drawing::PurgeableImage(bundleIcon());
+        return;
+    }
+    // Drawn at its first read, not now: a launch that never shows it draws nothing.
+    iconImage_ = drawing::PurgeableImage(drawing::Image::blank({128, 128}, "bundle icon"),
+                                         bundleIconDraw_);
+    iconImage_.purge();
+}
+
 void Application::reset() {
     delegate_ = nullptr;
     keyWindow_ = nullptr;
     terminating_ = false;
     exitStatus_.reset();
     currentEvent_.reset();
+    bundleIconDraw_ = nullptr;
     iconImage_ = drawing::PurgeableImage(bundleIcon());
+    iconIsBundles_ = true;
     mainMenu_.reset();
 }
 

@@ -85,18 +85,27 @@ public:
     const drawing::Image& applicationIconImage() const { return iconImage_.image(); }
     void setApplicationIconImage(drawing::Image image) {
         iconImage_ = drawing::PurgeableImage(std::move(image));
+        iconIsBundles_ = false;
     }
     // An icon that `draw` makes: once handed over, its pixels need not stay resident
     // (`purgeApplicationIconPixels`); the next read draws them again.
     void setApplicationIconImage(drawing::Image image, drawing::PurgeableImage::Draw draw) {
         iconImage_ = drawing::PurgeableImage(std::move(image), std::move(draw));
+        iconIsBundles_ = false;
     }
     // Lets the icon's pixels go while nothing reads them (the idle program), when the icon can
     // be drawn again.
     void purgeApplicationIconPixels() { iconImage_.purge(); }
     bool applicationIconPixelsPurged() const { return iconImage_.isPurged(); }
-    // The bundle's icon as the application starts with it: 128 points, no pixels of its own.
-    static drawing::Image bundleIcon() { return drawing::Image::blank({128, 128}, "bundle icon"); }
+    // The bundle's icon as the application starts with it, 128 points: what the program's
+    // `setBundleIcon` draws, else a placeholder without pixels.
+    drawing::Image bundleIcon() const;
+    // Names how the bundle's icon is drawn (the program's own picture); an application icon
+    // that was still the bundle's becomes it, drawn at its first read and again whenever its
+    // pixels were let go.
+    void setBundleIcon(drawing::PurgeableImage::Draw draw);
+    // Whether the icon is still the bundle's, nobody having set another.
+    bool iconIsBundles() const { return iconIsBundles_; }
 
     // The menus of the menu bar while this application is in front; none at first.
     const std::shared_ptr<Menu>& mainMenu() const { return mainMenu_; }
@@ -130,7 +139,9 @@ private:
     bool terminating_ = false;
     std::optional<int> exitStatus_;
     std::optional<Event> currentEvent_;
+    drawing::PurgeableImage::Draw bundleIconDraw_;
     drawing::PurgeableImage iconImage_{bundleIcon()};
+    bool iconIsBundles_ = true;
     std::unique_ptr<InstanceChannel> channel_;
     std::shared_ptr<Menu> mainMenu_;
 };

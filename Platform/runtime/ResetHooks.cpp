@@ -37,7 +37,9 @@ void ResetHooks::runAll() {
         std::lock_guard lock(hooks().mutex);
         for (const auto& entry : hooks().hooks) toRun.push_back(entry.second);
     }
-    for (auto& hook : toRun) hook();
+    // Last registered, first put back: what was made later may stand on what was made before
+    // it (a panel drawing the library), never the other way round.
+    for (auto hook = toRun.rbegin(); hook != toRun.rend(); ++hook) (*hook)();
 }
 
 }  // namespace platform

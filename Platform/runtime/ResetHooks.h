@@ -11,7 +11,8 @@ namespace platform {
 struct ResetHooks {
     // Registering a name again replaces its hook.
     static void add(const std::string& name, std::function<void()> hook);
-    // Runs every hook, in the order of first registration.
+    // Runs every hook, in the reverse order of first registration: what was made later goes
+    // first.
     static void runAll();
 };
 

@@ -1202,8 +1202,18 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
             return leaf(local.contains(q));
         case NodeKind::color:
             return leaf(!node.color().isClear() && local.contains(q));
-        case NodeKind::shape:
-            return leaf(node.shape().path(local).contains(q, node.shapeStyle().fillRule));
+        case NodeKind::shape: {
+            const ShapeStyle& style = node.shapeStyle();
+            if (style.mode == ShapeStyle::Mode::fill)
+                return leaf(node.shape().path(local).contains(q, style.fillRule));
+            // A stroked shape takes the clicks on its line only, so what it outlines stays
+            // reachable; a line in no colour (an outline kept invisible until a drop targets
+            // it) takes none. The line is the shape's path, half the width to either side.
+            if (style.color && style.color->isClear()) return leaf(false);
+            const double half = style.stroke.lineWidth / 2;
+            return leaf(node.shape().inset(-half).path(local).contains(q) &&
+                        !node.shape().inset(half).path(local).contains(q));
+        }
         case NodeKind::clip:
             if (!node.shape().path(local).contains(q)) return leaf(false);
             break;

@@ -9,7 +9,16 @@
 
 #include <cstdlib>
 
+#include "Platform/x11/X11Wait.h"
+
 namespace platform::x11 {
+
+namespace {
+
+// Interning is one quick round trip; this only bounds a server that stopped answering.
+constexpr double kAtomReplySeconds = 2;
+
+}  // namespace
 
 std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& display,
                                              std::string& error) {
@@ -93,10 +102,11 @@ Connection::~Connection() {
 
 xcb_atom_t Connection::atom(const std::string& name) {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    // A server that stops answering leaves the atom unknown (0), asked again at the next use.
+    const Reply<xcb_intern_atom_reply_t> reply = waitReply<xcb_intern_atom_reply_t>(
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr));
+        waitDeadline(kAtomReplySeconds));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (atom != XCB_ATOM_NONE) atoms_[name] = atom;
     return atom;

@@ -89,8 +89,9 @@ TEST_F(HubScroll, ABusyRingKeepsTheSum) {
     EXPECT_EQ(ups(), hidden);
 }
 
-// This test verifies that switching the Pomodoro off leaves the ring's Pomodoro idle, fading the
-// capsule only when it was active, and syncing it either way.
+// This test verifies that switching the Pomodoro off leaves the ring's Pomodoro idle; an active
+// one's capsule plays its dismissal (collapsed, then shrinking away) before it hides, an idle
+// one's is synced hidden at once.
 TEST_F(HubScroll, SwitchingThePomodoroOff) {
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active ? "active" : "idle");
@@ -113,6 +114,10 @@ TEST_F(HubScroll, SwitchingThePomodoroOff) {
         EXPECT_EQ(!renders.empty() && renders.back().find("forceCollapsed=true") !=
                                           std::string::npos,
                   active);
+        EXPECT_EQ(capsule.isShowing(), active) << "the dismissal shows before the capsule goes";
+        advance(0.5);
+        EXPECT_EQ(capsule.isShowing(), active) << "shrinking away";
+        advance(0.5);
         EXPECT_FALSE(capsule.isShowing());
         EXPECT_EQ(logged("[POMODORO]").back(),
                   std::string("[POMODORO] switched off (was active: ") +

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,31 @@ TEST_F(Prewarm, ARingOpenedDuringThePrebuildsSettleStaysWhereItOpened) {
     EXPECT_EQ(countWith("[REVEAL] via=prebuildRace", mark), 1u);
     EXPECT_EQ(countWith("[OPEN] backdrop composited ON-SCREEN", mark), 0u);
     EXPECT_TRUE(ring().backdropWindowForTesting().isUp());
+}
+
+// This test verifies a trigger that comes while the launch's prebuild runs (posted to the main
+// queue in the prebuild's own turn, as the tap's thread posts it): the ring opens at the next
+// turn, before the rest of the launch's warm-ups, which wait while it is up and run once it
+// closed.
+TEST_F(Prewarm, ATriggerDuringThePrebuildOpensBeforeTheOtherWarmUps) {
+    launchWith(RadialConfig());
+    input().moveTo({400, 300});
+    std::optional<bool> openedFirst;
+    platform::MainQueue::asyncAfter(kPrebuildAt, [this, &openedFirst] {
+        platform::MainQueue::async([this, &openedFirst] {
+            ring().triggerDown(TriggerStep::Lane::main);
+            // The keep-awake activity is the last warm-up but one.
+            openedFirst = ring().isVisible() && !delegate_->awakeToken();
+        });
+    });
+    advance(kPrebuildAt + 0.01);
+    ASSERT_TRUE(openedFirst.has_value()) << "the trigger never ran";
+    EXPECT_TRUE(*openedFirst) << "the ring waited for the launch's warm-ups";
+    advance(2);
+    EXPECT_EQ(countWith("[PERF] App Nap disabled"), 0u) << "a warm-up ran under the open ring";
+    ring().dismiss(false, "test");
+    advance(2);
+    EXPECT_EQ(countWith("[PERF] App Nap disabled"), 1u) << "the warm-ups went on once it closed";
 }
 
 // This test verifies the glide render lane's sweep with the custom pointer style: five points

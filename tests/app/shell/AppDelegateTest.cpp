@@ -27,6 +27,11 @@
 #include "Kestramond/windows/SystemDialog.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HostingView.h"
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -447,6 +452,80 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     EXPECT_FALSE(delegate_->latencyActivity()->isEnded());
     EXPECT_FALSE(fs::exists(CrashReporter::shared().flagURL()));
     EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
+}
+
+// This test verifies the application's own icon: a launch gives the bundle's icon the program's
+// picture (the mark on its tile), which the About page's footer and the alerts show, drawn again
+// the same once the idle program let its pixels go.
+TEST_F(AppDelegateTest, TheAboutPageShowsTheAppsOwnIcon) {
+    auto& app = platform::Application::shared();
+    ASSERT_FALSE(app.applicationIconImage().hasPixels()) << "the bundle's placeholder";
+    launch();
+    advance(1);
+    const auto& icon = app.applicationIconImage();
+    ASSERT_TRUE(icon.hasPixels());
+    ASSERT_TRUE(icon.bitmap);
+    const platform::drawing::Bitmap& pixels = *icon.bitmap;
+    const int side = pixels.width;
+    EXPECT_EQ(pixels.height, side);
+    // The corners are clear, the tile is dark, the mark crossing its centre is white.
+    EXPECT_EQ(pixels.color(1, 1).a, 0);
+    const auto tile = pixels.color(side / 2, side * 15 / 100);
+    EXPECT_GT(tile.a, 0.99);
+    EXPECT_LT(tile.r + tile.g + tile.b, 1.2);
+    const auto centre = pixels.color(side / 2, side / 2);
+    EXPECT_GT(centre.r + centre.g + centre.b, 2.4);
+    const platform::drawing::Bitmap drawn = pixels;
+    app.purgeApplicationIconPixels();
+    EXPECT_EQ(*app.applicationIconImage().bitmap, drawn) << "drawn again the same";
+
+    const std::shared_ptr<SettingsView> settings = SettingsView::make();
+    platform::ui::HostingView host(settings->aboutFooter());
+    host.setFrame({0, 0, 320, 160});
+    host.updateNow();
+    platform::testing::Probe probe(host);
+    EXPECT_EQ(probe.find(platform::testing::tag("about.icon")).frame().size,
+              platform::Size(56, 56));
+    platform::testing::snapshotPng(host, "about-footer", 2, "shell");
+}
+
+// This test verifies the quit path's order, twice in one process: a launch past its warm-ups
+// whose windows let their drawing go, then the quit and the delegate gone, leaves no window of
+// the program behind, and the process-lifetime values put back as a new process finds them
+// (each let go before what it shows: a panel before the library it draws) serve a second launch
+// the same way.
+TEST_F(AppDelegateTest, TwoLaunchesInOneProcessQuitSoundly) {
+    auto& app = platform::Application::shared();
+    const auto describe = [&app](bool shownOnly) {
+        std::string left;
+        for (const platform::Window* window : app.windows())
+            if (!shownOnly || window->isVisible())
+                left += " \"" + window->title() + "\" " + window->className() + " " +
+                        std::to_string(window->frame().width()) + "x" +
+                        std::to_string(window->frame().height());
+        return left;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("launch " + std::to_string(run + 1));
+        launch({}, [] {
+            RadialConfig config;
+            config.onboardingDone = true;
+            return config;
+        }());
+        advance(5);
+        ASSERT_FALSE(app.windows().empty());
+        // As the idle program does: every window lets its drawing go.
+        for (platform::Window* window : app.windows()) window->releaseDrawing();
+        app.terminate();
+        app.setDelegate(nullptr);
+        delegate_.reset();
+        runUntilIdle();
+        EXPECT_EQ(describe(true), "") << "shown after the quit";
+        // A new process's start: the process-lifetime values put back, the loop's work dropped.
+        platform::ResetHooks::runAll();
+        platform::RunLoop::main().reset();
+        EXPECT_EQ(describe(false), "") << "left for the next launch";
+    }
 }
 
 // This test verifies that config.json is watched from launch until quit: an outside edit after

@@ -183,6 +183,34 @@ TEST_F(RingKeysTest, KeysInOurPanelsPass) {
               "chord=false caps=false");
 }
 
+// This test verifies a key the open ring leaves to the application while it auto-repeats (Tab
+// held in the hold mode): its line comes once per hold, again for the next hold and the next
+// opening of the ring, not at every repeat.
+TEST_F(RingKeysTest, AnUnclaimedKeyIsLoggedOncePerHold) {
+    constexpr std::uint16_t kTab = 48;
+    const std::string line =
+        "[TAPKEY] 48 not claimed — live=false liveCount=2 keysLeft=false editorKey=false "
+        "chord=false caps=false";
+    engine->setMenuIsOpen(true);
+    const auto hold = [this] {
+        EXPECT_TRUE(input().keyDown(kTab, 0).has_value());
+        for (int i = 0; i < 25; ++i) EXPECT_TRUE(input().keyDown(kTab, 0, true).has_value());
+    };
+    hold();
+    settle();
+    EXPECT_EQ(logged("[TAPKEY]"), std::vector<std::string>{line});
+    EXPECT_TRUE(input().keyUp(kTab, 0).has_value());
+    hold();
+    settle();
+    EXPECT_EQ(logged("[TAPKEY]").size(), 2u) << "a new hold is logged";
+    // The key held over a closing and a new opening, its release never seen.
+    engine->setMenuIsOpen(false);
+    engine->setMenuIsOpen(true);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(input().keyDown(kTab, 0, true).has_value());
+    settle();
+    EXPECT_EQ(logged("[TAPKEY]").size(), 3u) << "a new opening is logged";
+}
+
 // This test verifies that a ring key spends the press of the menu key that opened the ring, once:
 // its release then opens nothing.
 TEST_F(RingKeysTest, ARingKeySpendsTheHeldPressOnce) {

@@ -6,6 +6,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -21,6 +22,7 @@
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Windows.h"
@@ -124,6 +126,13 @@ TEST_F(X11SwitcherTest, TheSwitcherChordOpensARingOfTheRunningAppsWithTheirIcons
     ConfigManager::shared().save(config);
     delegate_->applyHotkeySettings(config);
     runUntilIdle();
+    // The new chord reaches the trigger engine on its tap's thread, as a block handed to that
+    // thread's loop: once a block handed after it has run, keys typed from now on meet it (typed
+    // earlier, under load they could reach the tap first and open nothing).
+    std::atomic<bool> tapCaughtUp{false};
+    ASSERT_TRUE(HotkeyManager::tapRunLoop());
+    HotkeyManager::tapRunLoop()->perform([&tapCaughtUp] { tapCaughtUp = true; });
+    ASSERT_TRUE(waitUntil([&] { return tapCaughtUp.load(); }, kDeadline));
     client_->moveTo(960, 700);
     client_->chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_s});
     ASSERT_TRUE(waitUntil([&] { return ring().isVisible(); }, kDeadline * 2))

@@ -283,12 +283,22 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
             xterm.emplace(
                 "/usr/bin/xterm", home(), "xterm",
                 std::vector<std::string>{"-display", server().display(), "-geometry", "320x84+0+0",
-                                         "-bg", "black", "-fg", "gray", "-xrm",
+                                         "-T", "kmxterm", "-bg", "black", "-fg", "gray", "-xrm",
                                          "*VT100.translations: #override Ctrl Shift <Key>V: "
                                          "insert-selection(CLIPBOARD)",
                                          "-e", "sh", "-c",
                                          "stty -icanon; exec cat > '" + typed.string() + "'"});
             ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << xterm->err();
+            // Its shell runs before its window maps: under load, keys sent before then go to the
+            // root window. Focus goes where the window is once it shows.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    for (const auto& shown : client().windows())
+                        if (shown.name == "kmxterm" && shown.mapped) return true;
+                    return false;
+                },
+                kDeadline))
+                << "the xterm's window never showed";
             // Focus follows the pointer, onto the xterm under it.
             xcb_set_input_focus(client().raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
                                 XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);

@@ -1,0 +1,49 @@
+// The connection's own round trips against a server that stops answering (an Xvfb of the test's
+// own, stopped with SIGSTOP): each returns by its deadline instead of holding the thread.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace platform::x11 {
+namespace {
+
+// This test verifies an atom asked of a server that stopped answering: the call comes back
+// unknown (0) within its deadline, and once the server answers again the atom is interned.
+TEST(X11ConnectionTest, AnAtomOfAStoppedServerComesBackByItsDeadline) {
+    std::string why;
+    std::unique_ptr<testing::Xvfb> server = testing::Xvfb::start(why);
+    if (!server) GTEST_SKIP() << why;
+    std::string error;
+    std::unique_ptr<Connection> connection = Connection::open(server->display(), error);
+    ASSERT_TRUE(connection) << error;
+    ASSERT_NE(connection->atom("WM_STATE"), xcb_atom_t{XCB_ATOM_NONE});
+
+    ASSERT_EQ(::kill(server->pid(), SIGSTOP), 0);
+    std::atomic<bool> answered{false};
+    xcb_atom_t asked = 1;
+    std::thread caller([&] {
+        asked = connection->atom("_KESTRAMOND_TEST_STOPPED");
+        answered = true;
+    });
+    // Generous beside the call's own deadline of a few seconds; without one it never returns.
+    const bool back = platform::testing::waitUntil([&] { return answered.load(); }, 30);
+    ::kill(server->pid(), SIGCONT);
+    caller.join();
+    EXPECT_TRUE(back) << "the call waited for the stopped server";
+    EXPECT_EQ(asked, xcb_atom_t{XCB_ATOM_NONE});
+    EXPECT_NE(connection->atom("_KESTRAMOND_TEST_STOPPED"), xcb_atom_t{XCB_ATOM_NONE})
+        << "asked again once the server answers";
+}
+
+}  // namespace
+}  // namespace platform::x11
