@@ -1,6 +1,9 @@
 #include "Kestramond/config/CommunityPreset.h"
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "KestramondCore/model/PresetPolicy.h"
 
@@ -14,11 +17,26 @@ std::string shownLabel(const SliceConfig& pill) {
     return pill.label.empty() ? std::string(kUnnamed) : pill.label;
 }
 
-bool mayTravel(const SliceConfig& pill) {
-    std::vector<std::string> kinds;
+PresetPolicy::Action policyAction(const SliceConfig& pill) {
+    PresetPolicy::Action action;
+    if (pill.actionType) action.actionType = *pill.actionType;
+    if (pill.script) action.script = *pill.script;
+    action.hotkey = pill.hotkey;
+    action.pasteThenReturn = pill.pasteThenReturn;
     if (pill.steps)
-        for (const SequenceStep& step : *pill.steps) kinds.push_back(step.kind);
-    return PresetPolicy::isExportable(pill.actionType, kinds);
+        for (const SequenceStep& step : *pill.steps) action.steps.emplace_back(step.kind, step.value);
+    return action;
+}
+
+// What the pill and the pills it runs after it do together.
+void policyChainReach(const SliceConfig& pill, PresetPolicy::Reach& reach) {
+    reach |= PresetPolicy::reach(policyAction(pill));
+    if (pill.thenSteps)
+        for (const SliceConfig& then : *pill.thenSteps) policyChainReach(then, reach);
+}
+
+bool mayTravel(const SliceConfig& pill) {
+    return !CommunityPreset::refusal(pill);
 }
 
 // The pills that may travel, each with its nested lists filtered the same way; a dropped pill
@@ -28,8 +46,7 @@ std::vector<SliceConfig> exportFilter(const std::vector<SliceConfig>& pills,
     std::vector<SliceConfig> kept;
     for (const SliceConfig& pill : pills) {
         if (!mayTravel(pill)) {
-            removed.push_back(
-                {shownLabel(pill), std::string(PresetPolicy::reason(pill.actionType))});
+            removed.push_back({shownLabel(pill), *CommunityPreset::refusal(pill)});
             continue;
         }
         SliceConfig copy = pill;
@@ -68,10 +85,25 @@ std::pair<CommunityPreset, std::vector<CommunityPreset::Removed>> CommunityPrese
     return {std::move(preset), std::move(removed)};
 }
 
-std::vector<std::string> CommunityPreset::violations() const {
+std::optional<std::string> CommunityPreset::refusal(const SliceConfig& pill) {
+    if (std::optional<std::string_view> why = PresetPolicy::refusal(policyAction(pill)))
+        return std::string(*why);
+    // A paste followed by a pill that presses Return types a command and runs it as surely as
+    // one pill that does both.
+    PresetPolicy::Reach reach;
+    policyChainReach(pill, reach);
+    if (reach.types && reach.pressesReturn) return std::string(PresetPolicy::kTypesAndReturns);
+    return std::nullopt;
+}
+
+std::vector<std::string> CommunityPreset::violationsOf(const std::vector<SliceConfig>& pills) {
     std::vector<std::string> labels;
     collectViolations(pills, labels);
     return labels;
+}
+
+std::vector<std::string> CommunityPreset::violations() const {
+    return violationsOf(pills);
 }
 
 std::string CommunityPreset::title(const std::optional<std::string>& menu,

@@ -2,7 +2,8 @@
 
 // A community preset: a set of pills meant for one menu of someone else's machine. Every preset
 // passes the sharing policy on its way out (pills that may not travel are left out and reported)
-// and on its way in (a preset that still holds one is refused whole), at every depth.
+// and on its way in (a preset that still holds one is refused whole), at every depth. Every other
+// pill that comes from outside (a pill file in the shared folder) passes the same policy.
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,10 @@ struct CommunityPreset {
 
     // The labels of every pill that may not travel, at every depth; empty means installable.
     std::vector<std::string> violations() const;
+    static std::vector<std::string> violationsOf(const std::vector<SliceConfig>& pills);
+    // Why this one pill may not travel (with the pills it runs after it, not its folder's or
+    // its alternative), or none.
+    static std::optional<std::string> refusal(const SliceConfig& pill);
 
     // Sorted keys, pretty-printed; "menu" only when present. None when encoding fails.
     std::optional<std::string> encoded() const;

@@ -23,6 +23,7 @@
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Updater.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/RelativeDateFormatter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
@@ -144,7 +145,19 @@ ui::View SidePanelView::phoneCardContent() const {
                              [](bool on) { PhoneRemote::shared().setEnabled(on); }));
     if (now().phoneOn) {
         rows.push_back(divider());
-        rows.push_back(valueRow("Pairing code", "number", PhoneRemote::shared().store().code));
+        const ui::StateRef<SidePanelState> state = *state_;
+        // A phone may pair only while this row is on screen; wrong codes replace the code under
+        // the user's eyes.
+        rows.push_back(
+            valueRow("Pairing code", "number", now().pairingCode)
+                .onAppear([] { PhoneRemote::shared().setCodeShowing(true); })
+                .onDisappear([] { PhoneRemote::shared().setCodeShowing(false); })
+                .onReceive(PhoneRemote::kCodeChangedNotification,
+                           [state](const platform::Notification&) {
+                               SidePanelState next = state.get();
+                               next.pairingCode = PhoneRemote::shared().store().code;
+                               state.set(std::move(next));
+                           }));
     }
     return ui::VStack(std::move(rows), 0, ui::HorizontalAlignment::leading);
 }

@@ -83,6 +83,7 @@ void sidePanelFill(SidePanelState& s) {
     s.spotRadius = a.backdropSpotlightSize;
     s.hyperOn = c.hyperKey;
     s.phoneOn = PhoneRemote::shared().store().enabled;
+    s.pairingCode = PhoneRemote::shared().store().code;
     s.loginOn = c.launchAtLogin;
     s.modFlickOn = c.modifierFlickOpens;
     s.quickHoldOn = c.quickSwipeWaitsForKey;

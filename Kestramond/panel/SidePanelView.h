@@ -96,6 +96,7 @@ struct SidePanelState {
     DirectionKeys::Layout dirLayout;
     std::optional<std::string> dirRefusal;
     bool phoneOn = false;
+    std::string pairingCode;
     bool loginOn = false;
     std::set<std::string> cuesOff;
     std::map<std::string, std::string> cueVoice;

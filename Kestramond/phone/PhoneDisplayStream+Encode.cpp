@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/phone/PhoneDisplayStream.h"
@@ -46,6 +48,10 @@ void PhoneDisplayStream::encodeAndShip(std::shared_ptr<platform::PixelBuffer> bu
         if (onDone) onDone();
     };
     if (!buffer) return finish();
+    // No encoder at this size was to be had: frames of it are not offered again until the size
+    // changes or the stream starts again.
+    if (!encoder_ && encoderRefused_ == std::make_pair(buffer->width(), buffer->height()))
+        return finish();
     if (!encoder_) makeEncoder(*buffer);
     if (!encoder_) return finish();
     if (dropsNow()) {
@@ -97,15 +103,24 @@ void PhoneDisplayStream::makeEncoder(const platform::PixelBuffer& buffer) {
     platform::VideoEncoderOptions options;
     options.lowLatencyRateControl = true;
     auto& encoders = platform::VideoEncoders::shared();
+    std::int32_t hevcStatus = platform::kVideoEncoderOK, h264Status = platform::kVideoEncoderOK;
     auto encoder =
-        encoders.create(platform::VideoCodec::hevc, encoderW_, encoderH_, options);
+        encoders.create(platform::VideoCodec::hevc, encoderW_, encoderH_, options, &hevcStatus);
     isHEVC_ = encoder != nullptr;
     if (!encoder)
-        encoder = encoders.create(platform::VideoCodec::h264, encoderW_, encoderH_, options);
+        encoder = encoders.create(platform::VideoCodec::h264, encoderW_, encoderH_, options,
+                                  &h264Status);
     if (!encoder) {
-        DebugLog::write("[DISPLAY] encoder create failed");
+        // Said once for the size, not for every frame the capture offers.
+        encoderRefused_ = std::make_pair(encoderW_, encoderH_);
+        DebugLog::write("[DISPLAY] encoder create failed: no HEVC (status " +
+                        std::to_string(hevcStatus) + ") or H.264 (status " +
+                        std::to_string(h264Status) + ") encoder at " + std::to_string(encoderW_) +
+                        "x" + std::to_string(encoderH_) +
+                        " (libx265 and libx264 missing or refusing it); the screen is not sent");
         return;
     }
+    encoderRefused_.reset();
     const std::int64_t average = averageBitRate();
     encoder->setRealTime(true);
     if (!isHEVC_) encoder->setProfileHighAutoLevel();

@@ -154,6 +154,7 @@ void PhoneDisplayStream::stop() {
     usbProbe_ = {};
     queue_->async([this] {
         if (usbOpen()) dropUSB();
+        encoderRefused_.reset();
         if (encoder_) {
             auto encoder = std::move(encoder_);
             encoder_.reset();
@@ -268,6 +269,7 @@ void PhoneDisplayStream::reset() {
     if (const int fd = usbFD_.exchange(-1); fd >= 0) ::close(fd);
     if (encoder_) encoder_->invalidate();
     encoder_.reset();
+    encoderRefused_.reset();
     scanoutStream_.reset();
     virtualDisplay_.reset();
     advert_.reset();

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ private:
     // Queue.
     std::shared_ptr<platform::TcpConnection> conn_;
     std::shared_ptr<platform::VideoEncoder> encoder_;
+    std::optional<std::pair<int, int>> encoderRefused_;  // the size no encoder was had at
     bool sentParams_ = false;
     bool isHEVC_ = false;
     bool needsKeyframe_ = true;

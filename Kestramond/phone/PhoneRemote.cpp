@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <random>
+#include <tuple>
 
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
@@ -25,15 +26,28 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int kPhoneWrongCodesBeforeLock = 5;
-constexpr std::size_t kPhoneWrongCodesPerMinute = 20;
+// The addresses named when the user is told of wrong codes; the rest are counted.
+constexpr std::size_t kPhoneAddressesNamed = 4;
 
-// Drawn from the system's random source, uniform over 0000…9999.
-std::string phoneFreshCode() {
+// Drawn from the system's random source, uniform over 0000…9999; never `unlike` when given.
+std::string phoneFreshCode(const std::string& unlike = {}) {
     std::random_device source;
-    char text[8];
-    std::snprintf(text, sizeof text, "%04d", std::uniform_int_distribution<int>(0, 9999)(source));
-    return text;
+    for (;;) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04d",
+                      std::uniform_int_distribution<int>(0, 9999)(source));
+        if (text != unlike) return text;
+    }
+}
+
+// "127.0.0.2, 127.0.0.3 and 2 more".
+std::string phoneAddressList(const std::vector<std::string>& addresses) {
+    std::string out;
+    for (std::size_t i = 0; i < addresses.size() && i < kPhoneAddressesNamed; ++i)
+        out += (i ? ", " : "") + phoneLoggable(addresses[i]);
+    if (addresses.size() > kPhoneAddressesNamed)
+        out += " and " + std::to_string(addresses.size() - kPhoneAddressesNamed) + " more";
+    return out;
 }
 
 // Takes as long for every code of the stored length.
@@ -82,7 +96,9 @@ PhoneRemote& PhoneRemote::shared() {
     return instance;
 }
 
-PhoneRemote::PhoneRemote() : queue_(new platform::SerialQueue(kQueueLabel)) {}
+PhoneRemote::PhoneRemote()
+    : queue_(new platform::SerialQueue(kQueueLabel)),
+      advertQueue_(new platform::SerialQueue(kAdvertQueueLabel)) {}
 
 std::filesystem::path PhoneRemote::storeURL() const {
     return AppPaths::configDir() / "phone-remote.json";
@@ -128,11 +144,14 @@ void PhoneRemote::resetForTest() {
     appIconCache_.clear();
     if (configObserver_) platform::NotificationCenter::default_().removeObserver(*configObserver_);
     configObserver_.reset();
-    lockouts_.clear();
-    recentWrong_.clear();
-    everyoneLockedUntil_ = 0;
-    // The advertiser of the run that made it is gone with it.
-    advert_.reset();
+    acceptOrder_.clear();
+    accepted_ = 0;
+    gate_.reset();
+    gate_.setCodeShowing(false);
+    checkArmed_ = false;
+    closedLoggedAt_ = -1e9;
+    // The advertiser of the run that made it is gone with it; nothing may still be asking it.
+    advertQueue_->sync([this] { advert_.reset(); });
     port_ = kPort;
     storeLoaded_ = false;
 }
@@ -192,13 +211,18 @@ void PhoneRemote::startIfEnabled() {
     listener->start(*queue_);
     listener_ = listener;
     DebugLog::write("[PHONE] listening on :" + std::to_string(listener->port()));
-    // Asking the network's daemon may take a moment: it is done on the queue, and a machine
-    // without one keeps the listener, reachable by address.
-    const platform::ServiceAdvert advert{
-        std::string(kServiceNamePrefix) +
-            platform::ServiceAdvertiser::shared().computerName().value_or("Mac"),
-        kServiceType, listener->port()};
-    queue_->async([this, advert] {
+    // Asking the network's daemon may take a moment: it is done on a queue of its own, so the
+    // phones' messages never wait for it, and a machine without one keeps the listener,
+    // reachable by address.
+    const std::uint16_t port = listener->port();
+    // It may wait out the daemon's time-out: always on a thread of its own, even where the other
+    // queues are run by hand, so that nothing that runs them waits with it.
+    advertQueue_->setMode(platform::SerialQueue::Mode::thread);
+    advertQueue_->async([this, port] {
+        const platform::ServiceAdvert advert{
+            std::string(kServiceNamePrefix) +
+                platform::ServiceAdvertiser::shared().computerName().value_or("Mac"),
+            kServiceType, port};
         std::string error;
         advert_ = platform::ServiceAdvertiser::shared().advertise(advert, error);
         if (!advert_) DebugLog::write("[PHONE] service not advertised: " + error);
@@ -220,17 +244,22 @@ void PhoneRemote::setEnabled(bool on) {
     }
     if (listener_) listener_->cancel();
     listener_.reset();
+    // Withdrawn from here, so it comes after this run's advert and before the next one's.
+    advertQueue_->async([this] {
+        if (advert_) platform::ServiceAdvertiser::shared().withdraw(*advert_);
+        advert_.reset();
+    });
     // The connections belong to the queue: they are closed there.
     queue_->async([this] { teardown(); });
     DebugLog::write("[PHONE] listener stopped (toggle off)");
 }
 
 void PhoneRemote::teardown() {
-    if (advert_) platform::ServiceAdvertiser::shared().withdraw(*advert_);
-    advert_.reset();
     auto closing = std::move(connections_);
     connections_.clear();
     buffers_.clear();
+    acceptOrder_.clear();
+    gate_.reset();
     const bool hadPhone = paired_ != nullptr;
     setPaired(nullptr);
     for (auto& entry : closing) entry.second->cancel();
@@ -246,13 +275,51 @@ std::size_t PhoneRemote::unpairedCount() const {
     return connections_.size() - (paired_ && connections_.count(paired_.get()) ? 1 : 0);
 }
 
+std::size_t PhoneRemote::unpairedFrom(const std::string& address) const {
+    std::size_t count = 0;
+    for (const auto& entry : connections_)
+        if (entry.second != paired_ && entry.second->remoteAddress() == address) ++count;
+    return count;
+}
+
+bool PhoneRemote::makeRoom(const std::string& newcomer) {
+    std::map<std::string, std::size_t> held;
+    for (const auto& entry : connections_)
+        if (entry.second != paired_) ++held[entry.second->remoteAddress()];
+    // Idle before waiting; then whoever guessed wrong most, holds the most, came first.
+    auto rank = [&](const Connection& c) {
+        const std::string& address = c->remoteAddress();
+        return std::make_tuple(gate_.waits(c.get()), -gate_.wrongFrom(address),
+                               -static_cast<long long>(held[address]), acceptOrder_[c.get()]);
+    };
+    Connection victim;
+    for (const auto& entry : connections_) {
+        if (entry.second == paired_) continue;
+        if (!victim || rank(entry.second) < rank(victim)) victim = entry.second;
+    }
+    if (!victim) return false;
+    // A waiting hello is put out only for a newcomer with fewer wrong codes, or where its
+    // address keeps another one in the line.
+    const std::string& address = victim->remoteAddress();
+    if (gate_.waits(victim.get()) && held[address] < 2 &&
+        gate_.wrongFrom(address) <= gate_.wrongFrom(newcomer))
+        return false;
+    drop(victim);
+    victim->cancel();
+    return true;
+}
+
 void PhoneRemote::accept(const Connection& connection) {
-    if (unpairedCount() >= kMaxUnpaired) {
+    // Strangers cannot hold every seat: a few per address, and a newcomer puts out an idle peer
+    // of whoever holds the most, or the hello of someone who guessed wrong more often.
+    if (unpairedFrom(connection->remoteAddress()) >= kMaxUnpairedPerAddress ||
+        (unpairedCount() >= kMaxUnpaired && !makeRoom(connection->remoteAddress()))) {
         connection->cancel();
         return;
     }
     connections_[connection.get()] = connection;
     buffers_[connection.get()] = {};
+    acceptOrder_[connection.get()] = ++accepted_;
     std::weak_ptr<platform::TcpConnection> weak = connection;
     connection->setStateHandler(
         [this, weak](platform::TcpConnection::State state, const std::string&) {
@@ -262,9 +329,13 @@ void PhoneRemote::accept(const Connection& connection) {
             if (auto strong = weak.lock()) drop(strong);
         });
     connection->start(*queue_);
+    // A peer that never says hello goes after its grace; one whose hello waits for its turn
+    // is answered first.
     queue_->asyncAfter(kUnpairedSeconds, [this, weak] {
         auto strong = weak.lock();
-        if (strong && connections_.count(strong.get()) && paired_ != strong) strong->cancel();
+        if (strong && connections_.count(strong.get()) && paired_ != strong &&
+            !gate_.waits(strong.get()))
+            strong->cancel();
     });
     receiveLoop(connection);
 }
@@ -349,20 +420,65 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
     const std::string name = nameField != message.end() && nameField->is_string()
                                  ? nameField->get<std::string>()
                                  : "phone";
-    const std::string address = connection->remoteAddress();
-    // A locked-out peer is refused before its code is looked at.
-    const bool locked = lockedOut(address);
-    if (locked || !phoneCodesEqual(code, store().code)) {
-        if (!locked) noteWrongCode(address);
-        DebugLog::write("[PHONE] pairing denied (wrong code)");
-        send(json{{"t", "denied"}}, connection);
-        std::weak_ptr<platform::TcpConnection> weak = connection;
-        queue_->asyncAfter(0.2, [weak] {
-            if (auto strong = weak.lock()) strong->cancel();
-        });
+    // The paired phone saying hello again is shown its ring again.
+    if (connection == paired_) {
+        pair(connection, name);
         return;
     }
-    lockouts_.erase(address);
+    // While the code is not on screen nothing is looked at, so nothing can be learnt.
+    if (!gate_.codeShowing()) {
+        deny(connection, "pairing not open");
+        return;
+    }
+    if (!gate_.offer({connection.get(), connection->remoteAddress(), code, name, store().code}))
+        return;
+    checkHellos();
+}
+
+void PhoneRemote::checkHellos() {
+    const double now = platform::Clock::shared().uptime();
+    while (auto hello = gate_.next(now)) {
+        auto found = connections_.find(static_cast<const platform::TcpConnection*>(hello->peer));
+        if (found == connections_.end()) continue;
+        const Connection connection = found->second;
+        if (!gate_.codeShowing()) {
+            deny(connection, "pairing not open");
+            continue;
+        }
+        if (phoneCodesEqual(hello->code, hello->expected)) {
+            gate_.notePaired();
+            pair(connection, hello->name);
+            continue;
+        }
+        deny(connection, "wrong code");
+        if (auto from = gate_.noteWrong(hello->address, now)) replaceCode(*from);
+    }
+    const std::optional<double> at = gate_.nextCheckAt(now);
+    if (!at || checkArmed_) return;
+    checkArmed_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    queue_->asyncAfter(*at - now, [this, alive] {
+        if (!alive.lock()) return;
+        checkArmed_ = false;
+        checkHellos();
+    });
+}
+
+void PhoneRemote::deny(const Connection& connection, const std::string& why) {
+    // A stranger knocking while pairing is closed is logged now and then, not per knock.
+    const double now = platform::Clock::shared().uptime();
+    if (why != "pairing not open" || now - closedLoggedAt_ >= kUnpairedSeconds) {
+        if (why == "pairing not open") closedLoggedAt_ = now;
+        DebugLog::write("[PHONE] pairing denied (" + why + ")");
+    }
+    send(json{{"t", "denied"}}, connection);
+    std::weak_ptr<platform::TcpConnection> weak = connection;
+    queue_->asyncAfter(0.2, [weak] {
+        if (auto strong = weak.lock()) strong->cancel();
+    });
+}
+
+void PhoneRemote::pair(const Connection& connection, const std::string& name) {
     setPaired(connection);
     DebugLog::write("[PHONE] paired '" + phoneLoggable(name) + "'");
     platform::MainQueue::async([this, connection] {
@@ -370,6 +486,25 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
         menu_ = PhoneMenu::compass();
         folderPath_.clear();
         pushCurrentMenu(connection);
+    });
+}
+
+void PhoneRemote::replaceCode(const std::vector<std::string>& from) {
+    // The old code stops at once, here on the queue; the file and the user follow on the main
+    // thread.
+    {
+        std::lock_guard lock(storeMutex_);
+        store_.code = phoneFreshCode(store_.code);
+    }
+    const std::string where = phoneAddressList(from);
+    const std::string count = std::to_string(PhonePairingGate::kWrongCodesBeforeNewCode);
+    DebugLog::write("[PHONE] new pairing code after " + count + " wrong codes from " + where);
+    platform::MainQueue::async([this, where, count] {
+        save();
+        FiredToast::showInfo(
+            count + " wrong phone pairing codes from " + where + " — the code was replaced", 4,
+            false);
+        platform::NotificationCenter::default_().post(kCodeChangedNotification);
     });
 }
 
@@ -417,29 +552,6 @@ void PhoneRemote::installStreamControl(const std::string& address) {
     };
 }
 
-bool PhoneRemote::lockedOut(const std::string& address) const {
-    const double now = platform::Clock::shared().uptime();
-    if (now < everyoneLockedUntil_) return true;
-    auto found = lockouts_.find(address);
-    return found != lockouts_.end() && now < found->second.until;
-}
-
-void PhoneRemote::noteWrongCode(const std::string& address) {
-    const double now = platform::Clock::shared().uptime();
-    Lockout& lockout = lockouts_[address];
-    if (++lockout.wrong >= kPhoneWrongCodesBeforeLock) {
-        lockout.until = now + lockout.lockSeconds;
-        lockout.lockSeconds *= 2;
-        lockout.wrong = 0;
-    }
-    recentWrong_.push_back(now);
-    while (!recentWrong_.empty() && recentWrong_.front() <= now - 60) recentWrong_.pop_front();
-    if (recentWrong_.size() > kPhoneWrongCodesPerMinute) {
-        everyoneLockedUntil_ = now + 60;
-        recentWrong_.clear();
-    }
-}
-
 void PhoneRemote::send(const json& message, const Connection& connection) {
     if (!connection) return;
     std::string line;
@@ -455,6 +567,8 @@ void PhoneRemote::send(const json& message, const Connection& connection) {
 void PhoneRemote::drop(const Connection& connection) {
     connections_.erase(connection.get());
     buffers_.erase(connection.get());
+    acceptOrder_.erase(connection.get());
+    gate_.forget(connection.get());
     if (paired_ != connection) return;
     setPaired(nullptr);
     DebugLog::write("[PHONE] phone disconnected");

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/phone/PhonePairingGate.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/network/TcpListener.h"
 #include "Platform/runtime/Timer.h"
@@ -36,14 +37,19 @@ class PhoneRemote {
 public:
     static constexpr std::uint16_t kPort = 47816;
     static constexpr const char* kQueueLabel = "kestramond.phone-remote";
+    static constexpr const char* kAdvertQueueLabel = "kestramond.phone-remote.advert";
     // How the service is advertised on the local network: the name ends with the computer's.
     static constexpr const char* kServiceType = "_kestramond-remote._tcp";
     static constexpr const char* kServiceNamePrefix = "Kestramond DEV @ ";
     // The longest line a phone may send; a connection that goes past it is closed.
     static constexpr std::size_t kMaxLineBytes = 65536;
-    // Peers that have not paired yet, at most at once; and how long one may stay so.
-    static constexpr std::size_t kMaxUnpaired = 8;
+    // Peers that have not paired yet: at most this many at once and this many from one address;
+    // and how long one that has not said hello may stay.
+    static constexpr std::size_t kMaxUnpaired = 16;
+    static constexpr std::size_t kMaxUnpairedPerAddress = 2;
     static constexpr double kUnpairedSeconds = 10;
+    // Posted on the main queue when wrong codes replaced the pairing code.
+    static constexpr const char* kCodeChangedNotification = "KestramondPhoneCodeDidChange";
     // The seats of the phone's ring, 0 at the top, clockwise.
     static constexpr int kSeats = 8;
 
@@ -93,6 +99,10 @@ public:
     void startIfEnabled();
     void setEnabled(bool on);
     bool enabled() const { return store().enabled; }
+    // Pairing is accepted only while the user has the code on screen; the side panel's code row
+    // says when it shows. Any thread.
+    void setCodeShowing(bool showing) { gate_.setCodeShowing(showing); }
+    bool codeShowing() const { return gate_.codeShowing(); }
     Store store() const;
     std::filesystem::path storeURL() const;
 
@@ -157,9 +167,16 @@ private:
     void drop(const Connection& connection);
     void teardown();
     std::size_t unpairedCount() const;
-    // Wrong codes: per address and overall.
-    bool lockedOut(const std::string& address) const;
-    void noteWrongCode(const std::string& address);
+    std::size_t unpairedFrom(const std::string& address) const;
+    // Makes room for a newcomer from `newcomer` when every unpaired slot is taken. False when
+    // nobody may be put out.
+    bool makeRoom(const std::string& newcomer);
+    // Looks at the hellos whose turn has come, and arms the next look.
+    void checkHellos();
+    void deny(const Connection& connection, const std::string& why);
+    void pair(const Connection& connection, const std::string& name);
+    // Wrong codes from these addresses: the code is replaced and the user told.
+    void replaceCode(const std::vector<std::string>& from);
 
     // Sends on the queue, after whatever was queued before.
     void reply(nlohmann::json message, const Connection& connection);
@@ -188,15 +205,15 @@ private:
     std::optional<std::string> appMarkPNG_;
     std::map<std::string, std::string> appIconCache_;
     std::optional<platform::NotificationCenter::Token> configObserver_;
-    struct Lockout {
-        int wrong = 0;
-        double lockSeconds = 60;
-        double until = 0;
-    };
-    std::optional<std::uint64_t> advert_;  // on the queue
-    std::map<std::string, Lockout> lockouts_;
-    std::deque<double> recentWrong_;
-    double everyoneLockedUntil_ = 0;
+    platform::SerialQueue* advertQueue_;
+    std::optional<std::uint64_t> advert_;  // on the advert queue
+    // On the queue: the order connections came in, the pairing gate, and whether a look at the
+    // waiting hellos is armed.
+    std::map<const platform::TcpConnection*, std::uint64_t> acceptOrder_;
+    std::uint64_t accepted_ = 0;
+    PhonePairingGate gate_;
+    bool checkArmed_ = false;
+    double closedLoggedAt_ = -1e9;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -28,25 +28,31 @@ std::string sharedQuotedList(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
+// A file that holds a pill the sharing policy refuses is refused whole, whatever its form.
+bool sharedRefused(const std::filesystem::path& file, const std::vector<SliceConfig>& pills) {
+    const std::vector<std::string> violations = CommunityPreset::violationsOf(pills);
+    if (violations.empty()) return false;
+    DebugLog::write([&] {
+        return "[SHARED] refused '" + file.filename().string() + "': " + sharedQuotedList(violations);
+    });
+    return true;
+}
+
 std::vector<PillLibrary::SharedPill> sharedPillsOf(const std::filesystem::path& file) {
     const platform::FileContents bytes = platform::Files::read(file);
     if (!bytes.ok()) return {};
     try {
         const CommunityPreset preset = CommunityPreset::decode(bytes.bytes);
-        if (const std::vector<std::string> violations = preset.violations(); !violations.empty()) {
-            DebugLog::write([&] {
-                return "[SHARED] refused '" + file.filename().string() +
-                       "': " + sharedQuotedList(violations);
-            });
-            return {};
-        }
+        if (sharedRefused(file, preset.pills)) return {};
         std::vector<PillLibrary::SharedPill> pills;
         for (const SliceConfig& pill : preset.pills) pills.push_back({preset.name, pill});
         return pills;
     } catch (const std::exception&) {
     }
     try {
-        return {{file.stem().string(), SliceConfig::decode(bytes.bytes)}};
+        SliceConfig pill = SliceConfig::decode(bytes.bytes);
+        if (sharedRefused(file, {pill})) return {};
+        return {{file.stem().string(), std::move(pill)}};
     } catch (const std::exception&) {
         return {};
     }

@@ -1,10 +1,18 @@
 #include "Platform/sim/SimServiceAdvertiser.h"
 
+#include <chrono>
+
 namespace platform::sim {
 
 std::optional<ServiceAdvertiser::Token> SimServiceAdvertiser::advertise(const ServiceAdvert& advert,
                                                                         std::string& error) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (held_) {
+        ++heldCalls_;
+        released_.wait_for(lock, std::chrono::duration<double>(kHoldSeconds),
+                           [this] { return !held_; });
+        --heldCalls_;
+    }
     if (refusal_) {
         error = *refusal_;
         return std::nullopt;
@@ -38,6 +46,19 @@ std::vector<ServiceAdvert> SimServiceAdvertiser::live() const {
 void SimServiceAdvertiser::refuseWith(std::optional<std::string> reason) {
     std::lock_guard lock(mutex_);
     refusal_ = std::move(reason);
+}
+
+void SimServiceAdvertiser::holdAdverts(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    released_.notify_all();
+}
+
+int SimServiceAdvertiser::heldCalls() const {
+    std::lock_guard lock(mutex_);
+    return heldCalls_;
 }
 
 void SimServiceAdvertiser::setComputerName(std::optional<std::string> name) {

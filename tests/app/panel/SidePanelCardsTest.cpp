@@ -170,10 +170,28 @@ TEST_F(SidePanelCardsTest, PhoneCardShowsTheCodeWhileOn) {
     EXPECT_TRUE(PhoneRemote::shared().store().enabled);
     const std::string code = probe().find(tag("value Pairing code")).text();
     EXPECT_TRUE(std::regex_match(code, std::regex("[0-9]{4}"))) << code;
+    EXPECT_TRUE(PhoneRemote::shared().codeShowing()) << "pairing opens while the code shows";
     flip("Enabled");
     EXPECT_FALSE(probe().exists(tag("value Pairing code")));
+    EXPECT_FALSE(PhoneRemote::shared().codeShowing());
     EXPECT_FALSE(PhoneRemote::shared().store().enabled);
     EXPECT_EQ(PhoneRemote::shared().store().code, code);
+}
+
+// This test verifies a code replaced while the card shows it (wrong codes from the network) is
+// shown at once, and pairing stays open under the new code.
+TEST_F(SidePanelCardsTest, AReplacedPairingCodeShowsAtOnce) {
+    PhoneRemote::shared().setPortForTesting(0);
+    PhoneRemote::shared().setEnabled(true);
+    mount(SidePanelTab::app);
+    const std::string before = probe().find(tag("value Pairing code")).text();
+    const std::string after = before == "4821" ? "4822" : "4821";
+    PhoneRemote::shared().setCodeForTesting(after);
+    platform::NotificationCenter::default_().post(PhoneRemote::kCodeChangedNotification);
+    settle();
+    EXPECT_EQ(probe().find(tag("value Pairing code")).text(), after);
+    EXPECT_TRUE(PhoneRemote::shared().codeShowing());
+    PhoneRemote::shared().setEnabled(false);
 }
 
 // This test verifies the backup buttons open the export and import panels above the side panel

@@ -140,6 +140,28 @@ TEST_F(SidePanelControllerTest, HideSlidesOutAndOrdersOutAtTheEndOfItsFade) {
     platform::NotificationCenter::default_().removeObserver(token);
 }
 
+// This test verifies the phone may pair only while the panel shows its code: showing the app tab
+// with the remote on opens pairing, the end of the hide's fade closes it, and another show opens
+// it again without a rebuild.
+TEST_F(SidePanelControllerTest, PairingIsOpenWhileThePanelShowsTheCode) {
+    PhoneRemote::shared().setPortForTesting(0);
+    PhoneRemote::shared().setEnabled(true);
+    SidePanelView::lastTab() = SidePanelTab::app;
+    EXPECT_FALSE(PhoneRemote::shared().codeShowing());
+    side().show();
+    advance(1);
+    EXPECT_TRUE(PhoneRemote::shared().codeShowing());
+    side().hide();
+    advance(1);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(PhoneRemote::shared().codeShowing()) << "a hidden code opens nothing";
+    side().show();
+    advance(1);
+    EXPECT_TRUE(PhoneRemote::shared().codeShowing());
+    EXPECT_EQ(side().opens().count(), 1) << "the same panel, shown again";
+    PhoneRemote::shared().setEnabled(false);
+}
+
 // This test verifies a show during the fade-out turns the panel around: it stays up, keeps its
 // frame, and the fade's end says so instead of ordering it out.
 TEST_F(SidePanelControllerTest, AShowDuringTheFadeKeepsThePanelUp) {

@@ -104,6 +104,44 @@ TEST_F(PhoneEncodeTest, ANewClientHearsTheParameterSetsThenAKeyframe) {
     }
 }
 
+// This test verifies a machine without a video encoder says so once, with why, instead of for
+// every frame: frames of that size are not offered to the encoders again (their completions still
+// run), a new size is tried once more, and a new stream starts afresh.
+TEST_F(PhoneEncodeTest, WithoutAnEncoderItSaysWhyOnceAndStopsAsking) {
+    encoders.setUnavailable(VideoCodec::hevc, true);
+    encoders.setUnavailable(VideoCodec::h264, true);
+    startStream();
+    auto said = [&](const std::string& size) {
+        std::size_t count = 0;
+        for (const std::string& line : capture->startingWith("[DISPLAY] encoder create failed"))
+            if (line.find(" at " + size + " ") != std::string::npos) ++count;
+        return count;
+    };
+    auto asked = [&](int width) {
+        const auto all = encoders.requests();
+        return std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.width == width; });
+    };
+    int done = 0;
+    onQueue([&] {
+        for (int i = 0; i < 30; ++i) stream().encodeAndShip(buffer(64, 48), i, [&] { ++done; });
+    });
+    EXPECT_EQ(done, 30);
+    EXPECT_EQ(said("64x48"), 1u);
+    EXPECT_EQ(asked(64), 2) << "HEVC, then H.264, once";
+    const auto lines = capture->startingWith("[DISPLAY] encoder create failed");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("libx265 and libx264"), std::string::npos) << lines.back();
+
+    onQueue([&] { stream().encodeAndShip(buffer(32, 24), 31, [&] { ++done; }); });
+    EXPECT_EQ(said("32x24"), 1u);
+    stream().stop();
+    settle();
+    startStream();
+    onQueue([&] { stream().encodeAndShip(buffer(64, 48), 32, [&] { ++done; }); });
+    EXPECT_EQ(said("64x48"), 2u) << "a new stream tries again";
+    EXPECT_EQ(done, 32);
+}
+
 // This test verifies the limits on work in flight: a frame that comes while one is inside the
 // encoder is dropped and counted, a frame the encoder refuses is released, each frame's
 // completion runs exactly once, and a frame of a new size starts again with parameter sets and

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // A started connection to a loopback port; null (and a test failure) when it cannot be made.
 inline std::shared_ptr<platform::TcpConnection> loopbackConnection(platform::SerialQueue& queue,
                                                                    std::uint16_t port) {
@@ -7,6 +12,28 @@ inline std::shared_ptr<platform::TcpConnection> loopbackConnection(platform::Ser
     auto connection = platform::TcpConnection::connect("127.0.0.1", port, error);
     EXPECT_TRUE(connection) << error;
     if (connection) connection->start(queue);
+    return connection;
+}
+
+// A started connection to the loopback port from the loopback address `from`.
+inline std::shared_ptr<platform::TcpConnection> loopbackConnectionFrom(
+    platform::SerialQueue& queue, std::uint16_t port, const std::string& from) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        ADD_FAILURE() << "no connection from " << from;
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto connection = std::make_shared<platform::TcpConnection>(fd);
+    connection->start(queue);
     return connection;
 }
 
@@ -58,8 +85,10 @@ class PhoneClient {
     };
 
 public:
-    PhoneClient(platform::SerialQueue& queue, std::uint16_t port)
-        : connection_(loopbackConnection(queue, port)) {
+    // From 127.0.0.1, or from another loopback address (the remote sees a peer of its own).
+    PhoneClient(platform::SerialQueue& queue, std::uint16_t port, const std::string& from = {})
+        : connection_(from.empty() ? loopbackConnection(queue, port)
+                                   : loopbackConnectionFrom(queue, port, from)) {
         if (!connection_) return;
         auto heard = heard_;
         keepReading(
@@ -103,15 +132,17 @@ protected:
         remote().setEnabled(true);
         ASSERT_NE(remote().boundPort(), 0);
     }
-    std::unique_ptr<PhoneClient> phone() {
-        return std::make_unique<PhoneClient>(queue, remote().boundPort());
+    std::unique_ptr<PhoneClient> phone(const std::string& from = {}) {
+        return std::make_unique<PhoneClient>(queue, remote().boundPort(), from);
     }
     // Waits for the phone's `count`-th line and returns it.
     std::string lineOf(PhoneClient& p, std::size_t count = 1) {
         EXPECT_TRUE(waitUntil([&] { return p.lines.size() >= count; }, 10));
         return p.lines.size() >= count ? p.lines[count - 1] : "";
     }
+    // The user opens pairing (the code shows) and the phone says hello with the code.
     std::unique_ptr<PhoneClient> pairedPhone(const std::string& name = "Pixel") {
+        remote().setCodeShowing(true);
         auto p = phone();
         p->send({{"t", "hello"}, {"code", code()}, {"name", name}});
         EXPECT_EQ(json::parse(lineOf(*p))["t"], "welcome");
@@ -138,6 +169,7 @@ protected:
         capture.emplace();
     }
     void TearDown() override {
+        advertiser.holdAdverts(false);
         capture.reset();
         PlatformFixture::TearDown();
         platform::ServiceAdvertiser::install(nullptr);

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include "Kestramond/phone/PhonePairingGate.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/network/TcpListener.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "tests/app/phone/PhoneFixture.h"
 
@@ -56,6 +58,7 @@ TEST_F(PhoneRemoteTest, TheStateFileDecodesWholeOrFallsBackWithAFreshCodeSavedAt
 TEST_F(PhoneRemoteTest, APhonePairsAndOnlyItsFinishedSwipesAct) {
     remote().setCodeForTesting("0427");
     turnOn();
+    remote().setCodeShowing(true);
     EXPECT_TRUE(logged("[PHONE] listening on :" + std::to_string(remote().boundPort())));
 
     auto stranger = phone();
@@ -65,6 +68,8 @@ TEST_F(PhoneRemoteTest, APhonePairsAndOnlyItsFinishedSwipesAct) {
     advance(0.2);
     EXPECT_TRUE(waitUntil([&] { return stranger->closed; }, 10));
     EXPECT_TRUE(logged("[PHONE] pairing denied (wrong code)"));
+    // After a wrong code the next one is looked at a moment later.
+    advance(kestramond::PhonePairingGate::kWrongCodeSpacingSeconds);
 
     auto p = phone();
     // A hello split over two sends, preceded by an empty line and a line that is not an object.
@@ -113,9 +118,9 @@ TEST_F(PhoneRemoteTest, ALaterPhoneTakesThePairingAndTheFirstOnesDropLeavesItPai
     EXPECT_FALSE(remote().paired());
 }
 
-// This test verifies the guards on peers: a line past the cap closes its connection, a peer that
-// never pairs is closed after its grace, and wrong codes lock an address out, longer each time.
-TEST_F(PhoneRemoteTest, OverlongLinesIdlePeersAndRepeatedWrongCodesAreShutOut) {
+// This test verifies the guards on peers: a line past the cap closes its connection, and a peer
+// that never says hello is closed after its grace.
+TEST_F(PhoneRemoteTest, OverlongLinesAndIdlePeersAreShutOut) {
     turnOn();
     auto flood = phone();
     flood->sendRaw(std::string(PhoneRemote::kMaxLineBytes + 10, 'x'));
@@ -125,26 +130,6 @@ TEST_F(PhoneRemoteTest, OverlongLinesIdlePeersAndRepeatedWrongCodesAreShutOut) {
     EXPECT_FALSE(waitUntil([&] { return idle->closed; }, 0.1));
     advance(PhoneRemote::kUnpairedSeconds);
     EXPECT_TRUE(waitUntil([&] { return idle->closed; }, 10));
-
-    auto tryCode = [&](const std::string& attempt) {
-        auto p = phone();
-        p->send({{"t", "hello"}, {"code", attempt}});
-        const std::string reply = lineOf(*p);
-        advance(0.2);
-        return json::parse(reply)["t"].get<std::string>();
-    };
-    const std::string wrong = code() == "0000" ? "1111" : "0000";
-    for (double lock : {60.0, 120.0}) {
-        SCOPED_TRACE(lock);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(tryCode(wrong), "denied");
-        EXPECT_EQ(tryCode(code()), "denied") << "locked out";
-        advance(lock - 1);
-        EXPECT_EQ(tryCode(code()), "denied") << "still locked out";
-        advance(1);
-        if (lock == 120.0) {
-            EXPECT_EQ(tryCode(code()), "welcome");
-        }
-    }
 }
 
 // This test verifies switching off closes the phone's connection and forgets the pairing,
@@ -193,6 +178,45 @@ TEST_F(PhoneRemoteTest, TheServiceIsAdvertisedWhileOnAndItsRefusalKeepsTheListen
     turnOn();
     ASSERT_TRUE(waitUntil([&] { return !advertiser.live().empty(); }, 10));
     EXPECT_EQ(advertiser.live()[0].name, "Kestramond DEV @ Mac");
+}
+
+// This test verifies a slow network daemon holds nothing up: while the advert waits for its
+// answer a phone pairs and is answered, and the advert follows once the daemon answers.
+TEST_F(PhoneRemoteTest, ASlowAdvertHoldsUpNoPhoneMessage) {
+    advertiser.holdAdverts(true);
+    turnOn();
+    EXPECT_TRUE(waitUntil([&] { return advertiser.heldCalls() == 1; }, 10));
+    auto p = pairedPhone();
+    EXPECT_EQ(swipe(*p, 45), json({{"t", "empty"}, {"slot", 1}}));
+    EXPECT_TRUE(advertiser.live().empty());
+    advertiser.holdAdverts(false);
+    EXPECT_TRUE(waitUntil([&] { return advertiser.live().size() == 1; }, 10));
+    remote().setEnabled(false);
+    EXPECT_TRUE(waitUntil([&] { return advertiser.live().empty(); }, 10));
+}
+
+// This test verifies switching on, off and on again on one fixed port keeps listening there:
+// the first listener is gone before the second binds, and a second switch-on binds nothing.
+TEST_F(PhoneRemoteTest, OnOffOnListensOnTheSamePortAgain) {
+    std::string error;
+    auto probe = platform::TcpListener::create(0, error);
+    ASSERT_TRUE(probe) << error;
+    const std::uint16_t port = probe->port();
+    probe->cancel();
+    probe.reset();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        remote().setPortForTesting(port);
+        remote().setEnabled(true);
+        remote().setEnabled(true);
+        EXPECT_EQ(remote().boundPort(), port);
+        pairedPhone();
+        remote().setEnabled(false);
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] { return capture->startingWith("[PHONE] listener stopped").size() == 3; }, 10));
+    EXPECT_EQ(capture->startingWith("[PHONE] listening on :").size(), 3u);
+    EXPECT_TRUE(capture->startingWith("[PHONE] listener start failed").empty());
 }
 
 }  // namespace

@@ -152,5 +152,31 @@ TEST_F(LibraryShelves, SharedPillsComeFromPresetsAndPillFiles) {
     EXPECT_TRUE(std::filesystem::is_directory(shared)) << "made again";
 }
 
+// This test verifies a single-pill file in the shared folder passes the same policy as a preset:
+// a shell or script pill under any label, a paste that presses Return and a link to a local path
+// are refused with one line each, at any depth; harmless pills are offered.
+TEST_F(LibraryShelves, SinglePillFilesPassTheSharingPolicy) {
+    PillLibrary& store = library();
+    SliceConfig pasteReturn = libPill("Paste", "paste", "rm -rf ~");
+    pasteReturn.pasteThenReturn = true;
+    SliceConfig folder = libPill("Folder", "submenu");
+    folder.children = std::vector<SliceConfig>{libPill("Inner", "applescript", "do shell script \"id\"")};
+    std::filesystem::create_directories(file("shared"));
+    put("shared/copy.json", libPill("Copy (harmless)", "shell", "touch ~/owned").encode());
+    put("shared/paste.json", pasteReturn.encode());
+    put("shared/path.json", libPill("Docs", "url", "/etc").encode());
+    put("shared/folder.json", folder.encode());
+    put("shared/site.json", libPill("Site", "url", "https://example.com").encode());
+
+    std::vector<std::string> found;
+    for (const PillLibrary::SharedPill& p : store.sharedPills()) found.push_back(p.name + ":" + p.slice.label);
+    EXPECT_EQ(found, (std::vector<std::string>{"site:Site"}));
+    EXPECT_EQ(messagesStartingWith("[SHARED] refused"),
+              (std::vector<std::string>{"[SHARED] refused 'copy.json': [\"Copy (harmless)\"]",
+                                        "[SHARED] refused 'folder.json': [\"Inner\"]",
+                                        "[SHARED] refused 'paste.json': [\"Paste\"]",
+                                        "[SHARED] refused 'path.json': [\"Docs\"]"}));
+}
+
 }  // namespace
 }  // namespace kestramond::testing
