@@ -19,7 +19,7 @@
 #include "Platform/wayland/WaylandToplevels.h"
 #include "Platform/wayland/WaylandShared.h"
 #include "Platform/wayland/WaylandTitled.h"
-#include "Platform/x11/X11Geometry.h"
+#include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
 
@@ -166,9 +166,9 @@ void WaylandDesktop::goneOnMain() {
 }
 
 void WaylandDesktop::readScreens() {
-    std::vector<x11::Monitor> monitors;
+    std::vector<freedesktop::Monitor> monitors;
     for (const auto& o : connection_->outputs()) {
-        x11::Monitor m;
+        freedesktop::Monitor m;
         m.root = o->logicalKnown ? o->logical
                                  : Rect(0, 0, o->modeWidth / o->scale, o->modeHeight / o->scale);
         if (!o->logicalKnown) o->logical = m.root;
@@ -177,7 +177,7 @@ void WaylandDesktop::readScreens() {
         m.primary = m.root.origin == Point(0, 0);
         monitors.push_back(m);
     }
-    x11::ScreenLayout read = x11::screensOf(monitors, std::nullopt);
+    freedesktop::ScreenLayout read = freedesktop::screensOf(monitors, std::nullopt);
     // The outputs' scales, in the same order as the screens.
     for (Screen& screen : read.screens)
         for (const auto& o : connection_->outputs())

@@ -12,13 +12,13 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/wayland/WaylandConnection.h"
 #include "Platform/wayland/WaylandShared.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 
 namespace platform::wayland {
 
 namespace {
 
-using x11::X11Keys;
+using freedesktop::XkbKeys;
 
 // The points one wheel notch scrolls, as the X11 taps count them.
 constexpr std::int64_t kSeatScrollStep = 10;
@@ -170,11 +170,11 @@ std::uint64_t Seat::flags() const {
                xkb_state_mod_index_is_active(state_, index, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     std::uint64_t flags = 0;
-    if (on(shift_)) flags |= X11Keys::kShiftFlag;
-    if (on(lock_)) flags |= X11Keys::kCapsLockFlag;
-    if (on(control_)) flags |= X11Keys::kControlFlag;
-    if (on(alt_)) flags |= X11Keys::kOptionFlag;
-    if (on(super_)) flags |= X11Keys::kCommandFlag;
+    if (on(shift_)) flags |= XkbKeys::kShiftFlag;
+    if (on(lock_)) flags |= XkbKeys::kCapsLockFlag;
+    if (on(control_)) flags |= XkbKeys::kControlFlag;
+    if (on(alt_)) flags |= XkbKeys::kOptionFlag;
+    if (on(super_)) flags |= XkbKeys::kCommandFlag;
     return flags;
 }
 
@@ -338,7 +338,7 @@ std::optional<std::uint16_t> Seat::codeBySymbol(std::uint32_t symbol) {
     auto it = usKeys_.find(symbol);
     if (it == usKeys_.end()) it = usKeys_.find(xkb_keysym_to_lower(symbol));
     if (it == usKeys_.end()) return std::nullopt;
-    return X11Keys::keyCode(it->second);
+    return XkbKeys::keyCode(it->second);
 }
 
 bool Seat::isKeyboardLayout(xkb_keymap* keymap) {
@@ -376,13 +376,13 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
     const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, x);
     bool modifier = false;
     std::optional<std::uint16_t> code;
-    if (auto m = X11Keys::modifierKeyCode(symbol)) {
+    if (auto m = XkbKeys::modifierKeyCode(symbol)) {
         code = m;
         modifier = true;
-    } else if (auto s = X11Keys::symbolKeyCode(symbol)) {
+    } else if (auto s = XkbKeys::symbolKeyCode(symbol)) {
         code = s;
     } else if (layout_) {
-        code = X11Keys::keyCode(static_cast<std::uint8_t>(x));
+        code = XkbKeys::keyCode(static_cast<std::uint8_t>(x));
     } else {
         code = codeBySymbol(symbol);
     }
@@ -392,7 +392,7 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
         // The compositor's modifiers event follows with the new state; the flags are the ones
         // this key makes.
         event.type = EventType::flagsChanged;
-        const std::uint64_t flag = X11Keys::flagOfModifierKey(*code);
+        const std::uint64_t flag = XkbKeys::flagOfModifierKey(*code);
         std::uint64_t flags = this->flags();
         if (*code == 57) {
             if (!down) return;  // a Caps Lock release changes nothing the program sees
