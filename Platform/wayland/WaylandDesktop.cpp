@@ -7,6 +7,8 @@
 
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/atspi/AtspiAx.h"
+#include "Platform/foundation/Process.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
@@ -19,6 +21,9 @@
 #include "Platform/wayland/WaylandToplevels.h"
 #include "Platform/wayland/WaylandShared.h"
 #include "Platform/wayland/WaylandTitled.h"
+#include "Platform/wayland/WaylandAx.h"
+#include "Platform/wayland/WaylandWorkspace.h"
+#include "Platform/windows/WindowImages.h"
 #include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
@@ -62,6 +67,12 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     };
     made->connection_->onOutputsChanged = [self] { self->readScreens(); };
     made->toplevels_ = std::make_unique<Toplevels>(*made->connection_);
+    // What the user launches or opens really runs, whatever runs the program's own tools.
+    made->workspace_ = std::make_unique<WaylandWorkspace>(*made->connection_, *made->shared_,
+                                                          *made->toplevels_, *made->seat_,
+                                                          SpawnProcess::shared());
+    made->ax_ = std::make_unique<WaylandAx>(*made->workspace_, *made->shared_);
+    made->atspi_ = std::make_unique<atspi::AtspiAx>(*made->ax_);
     made->capture_ = std::make_unique<ScreenCopy>(*made->connection_, [self] { return self->screens(); });
     made->pasteboard_ = WaylandPasteboard::open(*made->connection_);
     if (made->pasteboard_)
@@ -70,6 +81,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     // The seat told its devices before anyone listened.
     made->seat_->capabilities(made->connection_->capabilities());
     made->readScreens();
+    // The windows there are already.
+    made->workspace_->refresh();
     return made;
 }
 
@@ -80,12 +93,20 @@ WaylandDesktop::~WaylandDesktop() {
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (pasteboard_ && &Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
         if (&ScreenCapture::shared() == capture_.get()) ScreenCapture::install(nullptr);
+        if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
+        if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
+        if (&WindowImages::shared() == workspace_.get()) WindowImages::install(nullptr);
+        if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
+            AxBackend::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
     input_.reset();
     pasteboard_.reset();
     capture_.reset();
+    atspi_.reset();
+    ax_.reset();
+    workspace_.reset();
     toplevels_.reset();
     seat_.reset();
     titled_.reset();
@@ -128,6 +149,10 @@ void WaylandDesktop::install(SystemInfo& facts) {
     SystemInfo::install(this);
     if (pasteboard_) Pasteboard::install(pasteboard_.get());
     ScreenCapture::install(capture_.get());
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    WindowImages::install(workspace_.get());
+    AxBackend::install(atspi_.get());
     input_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {

@@ -265,6 +265,7 @@ std::vector<WaylandRealProcessFixture::TreeWindow> WaylandRealProcessFixture::tr
             if (node.contains("app_id") && node["app_id"].is_string()) w.appId = node["app_id"];
             if (node.contains("name") && node["name"].is_string()) w.name = node["name"];
             w.focused = node.value("focused", false);
+            w.fullscreen = node.value("fullscreen_mode", 0) != 0;
             if (node.contains("rect"))
                 w.rect = platform::Rect(node["rect"].value("x", 0), node["rect"].value("y", 0),
                                         node["rect"].value("width", 0),

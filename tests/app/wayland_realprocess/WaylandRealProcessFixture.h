@@ -81,6 +81,7 @@ protected:
         std::string appId;
         std::string name;
         bool focused = false;
+        bool fullscreen = false;
         platform::Rect rect;
     };
     std::vector<TreeWindow> treeWindows();
