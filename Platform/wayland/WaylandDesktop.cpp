@@ -62,6 +62,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
             self->input_->userEvent(event);
     };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
+    made->layers_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
+    made->titled_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
     made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
         self->seat_->capabilities(caps);
     };

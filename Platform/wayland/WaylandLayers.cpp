@@ -159,6 +159,7 @@ void LayerWindows::place(Layer& layer, const Rect& logical) {
 }
 
 void LayerWindows::destroySurface(Layer& layer) {
+    if (layer.surface && onSurfaceGone) onSurfaceGone(layer.surface);
     if (layer.layer) zwlr_layer_surface_v1_destroy(layer.layer);
     if (layer.surface) wl_surface_destroy(layer.surface);
     layer.layer = nullptr;
@@ -419,6 +420,7 @@ void LayerWindows::attachCatcher(Catcher& catcher) {
 
 void LayerWindows::destroyCatcher(Catcher& catcher) {
     if (catcher.viewport) wp_viewport_destroy(catcher.viewport);
+    if (catcher.surface && onSurfaceGone) onSurfaceGone(catcher.surface);
     if (catcher.layer) zwlr_layer_surface_v1_destroy(catcher.layer);
     if (catcher.surface) wl_surface_destroy(catcher.surface);
     catcher.buffer.reset();

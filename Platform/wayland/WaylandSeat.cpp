@@ -197,6 +197,11 @@ void Seat::pointerEnter(std::uint32_t serial, wl_surface* surface, double x, dou
     send(event);
 }
 
+void Seat::forget(wl_surface* surface) {
+    if (pointerSurface_ == surface) pointerSurface_ = nullptr;
+    if (keyboardSurface_ == surface) keyboardSurface_ = nullptr;
+}
+
 void Seat::pointerLeave(wl_surface* surface) {
     if (pointerSurface_ == surface) pointerSurface_ = nullptr;
 }

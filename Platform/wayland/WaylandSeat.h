@@ -61,6 +61,9 @@ public:
     std::uint64_t flags() const;
     xkb_keymap* keymap() const { return keymap_; }
 
+    // A surface of ours goes: the pointer and the keyboard are on it no more.
+    void forget(wl_surface* surface);
+
     // The seat's and its devices' callbacks.
     void capabilities(std::uint32_t capabilities);
     void pointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
