@@ -177,14 +177,21 @@ TEST_F(WaylandServicesTest, TheToplevelListHoldsSwaysWindowsAndClosesThem) {
 // front one first; their commands carried out by Sway, moves and sizes refused.
 TEST_F(WaylandServicesTest, OtherProgramsAreAppsWithTheirProcessesAndTheirWindowsTakeCommands) {
     platform::Console::startCapturing();
-    auto alpha = foot("kestramond-test-alpha", "Alpha notes");
-    auto beta = foot("kestramond-test-beta", "Beta notes");
     auto& workspace = desktop().workspace();
     const auto appOf = [&](const std::string& id) -> std::optional<platform::RunningApplication> {
         for (const auto& app : workspace.runningApplications())
             if (app.bundleIdentifier == id) return app;
         return std::nullopt;
     };
+    // One after the other: the window that comes last has the focus.
+    auto alpha = foot("kestramond-test-alpha", "Alpha notes");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            settle();
+            return appOf("kestramond-test-alpha").has_value();
+        },
+        kDeadline));
+    auto beta = foot("kestramond-test-beta", "Beta notes");
     ASSERT_TRUE(waitUntil(
         [&] {
             settle();
