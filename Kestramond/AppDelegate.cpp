@@ -47,6 +47,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/audio/AudioHardware.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -228,7 +229,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     MainQueue::asyncAfter(kWarmUpDelay, [] {
         RingWarmth::prewarm();
-        DialController::glanceLevel(DialController::Readout::volume);
+        // A sound server not reached yet is left alone: the Volume dial's first show reads it.
+        if (platform::AudioHardware::shared().connected())
+            DialController::glanceLevel(DialController::Readout::volume);
         DialController::glanceLevel(DialController::Readout::brightness);
         DialController::glanceLevel(DialController::Readout::keyboardLight);
         auto& app = platform::Application::shared();

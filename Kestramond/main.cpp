@@ -2,7 +2,8 @@
 // polite quit request to older instances, then the application and its delegate. The simulated
 // desktop answers every port; under a Wayland compositor (or `--desktop wayland`) the Wayland
 // desktop, else where an X server answers (or `--desktop x11` says so) the X11 desktop, takes
-// over the screens, the pointer, the event taps and the borderless windows. `--trigger LANE` and
+// over the screens, the pointer, the event taps and the borderless windows, and the Linux
+// desktop's own services the system pills and dials. `--trigger LANE` and
 // `--release LANE` only hand the lane's trigger to the running copy and end.
 #include <malloc.h>
 
@@ -15,12 +16,15 @@
 #include "Kestramond/InstanceGuard.h"
 #include "Kestramond/LaunchOptions.h"
 #include "Kestramond/actions/MenuBarScanner.h"
+#include "Kestramond/actions/SystemAction.h"
+#include "Kestramond/overlays/FiredToast.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/audio/AlsaOutput.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Console.h"
+#include "Platform/linux/LinuxServices.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
@@ -82,6 +86,14 @@ void mirrorScreens(platform::sim::Desktop& desktop, const std::vector<platform::
     desktop.setScreens(std::move(screens));
 }
 
+// The desktop's own services behind the system pills and dials, on either real desktop; what
+// they cannot do is said in the pill's toast.
+void installLinuxServices() {
+    platform::linux::LinuxServices::install([](const std::string& line) {
+        kestramond::FiredToast::showInfo(line, kestramond::SystemAction::kToastHold, false);
+    });
+}
+
 // Puts the Wayland desktop in place; false (with why) where no compositor can back it.
 bool chooseWayland(platform::sim::Desktop& desktop, platform::sim::SimAppKit& appKit,
                    std::string& why) {
@@ -90,7 +102,7 @@ bool chooseWayland(platform::sim::Desktop& desktop, platform::sim::SimAppKit& ap
     waylandDesktop = opened.release();
     mirrorScreens(desktop, waylandDesktop->screens());
     waylandDesktop->install(appKit);
-    platform::BrightnessBackend::install(new platform::SysBrightness);
+    installLinuxServices();
     platform::Console::write("Kestramond: Desktop: Wayland (display " +
                              waylandDesktop->displayName() + ": " +
                              waylandDesktop->offeredSummary() + ")");
@@ -137,8 +149,7 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
     x11Desktop = opened.release();
     mirrorScreens(desktop, x11Desktop->screens());
     x11Desktop->install(appKit);
-    // The machine's own backlight, where it has one.
-    platform::BrightnessBackend::install(new platform::SysBrightness);
+    installLinuxServices();
     platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
                              ")");
     return true;
@@ -180,7 +191,7 @@ int main(int argc, char** argv) {
     (new platform::sim::SimAx(desktop))->install();
     (new platform::sim::SimAppleScript(desktop))->install();
     (new platform::sim::SimAudio(desktop))->install();
-    // Kept here: the X11 desktop installs the machine's own backlight over it.
+    // Kept here: on a real desktop the Linux services install the machine's own lights over it.
     static auto* simLights = new platform::sim::SimBrightness(desktop);
     simLights->install();
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.

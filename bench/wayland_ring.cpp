@@ -30,6 +30,7 @@
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Window.h"

@@ -65,9 +65,11 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/Bundle.cpp
     Platform/foundation/Http.cpp
     Platform/foundation/NotificationCenter.cpp
-    # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
+    # AppName asks the workspace for names; its icons are Images, so Cairo comes along, and the
+    # decoders of picture files Images load.
     Platform/appkit/Workspace.cpp
     Platform/drawing/Image.cpp
+    Platform/drawing/ImageFile.cpp
     Platform/runtime/Clock.cpp
     Platform/runtime/MainQueue.cpp
     Platform/runtime/SerialQueue.cpp
@@ -79,9 +81,13 @@ set(FUZZ_SCOPE_SOURCES
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
                       CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::X11 PkgConfig::PLIST)
-# The sound files' library is opened on first use: only its headers.
+# The sound files' and the pictures' libraries are opened on first use: only their headers.
 target_include_directories(KestramondFuzzScope PRIVATE
-                           $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>)
+                           $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>
+                           $<TARGET_PROPERTY:PkgConfig::GDKPIXBUF,INTERFACE_INCLUDE_DIRECTORIES>
+                           $<TARGET_PROPERTY:PkgConfig::HEIF,INTERFACE_INCLUDE_DIRECTORIES>
+                           $<TARGET_PROPERTY:PkgConfig::WEBP,INTERFACE_INCLUDE_DIRECTORIES>
+                           $<TARGET_PROPERTY:PkgConfig::POPPLER,INTERFACE_INCLUDE_DIRECTORIES>)
 # As the Platform library has them.
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"

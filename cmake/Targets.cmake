@@ -224,6 +224,10 @@ function(kestramond_test_folders)
             if(folder MATCHES "wayland")
                 target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
             endif()
+            # The Linux services' folders link them and sd-bus (their stand-ins speak it).
+            if(folder MATCHES "linux")
+                target_link_libraries(${target} PRIVATE PlatformLinux PkgConfig::SYSTEMD)
+            endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             # libx265's own leaks are not ours (scripts/lsan.supp).
             set(properties ENVIRONMENT
@@ -279,7 +283,8 @@ function(kestramond_benchmarks)
     endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
                           PlatformAtspiTesting PlatformWayland PlatformWaylandTesting
-                          benchmark::benchmark benchmark::benchmark_main)
+                          PlatformLinux PkgConfig::SYSTEMD benchmark::benchmark
+                          benchmark::benchmark_main)
 endfunction()
 
 # The program's relative relocations (one for every pointer in its vtables and constant tables)

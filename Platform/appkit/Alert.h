@@ -99,8 +99,8 @@ public:
     // `sheet` tells whether the alert hangs from a window. A backend that shows the alert may
     // fill its window and set its accessory field's text.
     virtual ModalResponse answerAlert(Alert& alert, bool sheet) = 0;
-    // The chosen files, or none for Cancel.
-    virtual std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
+    // The chosen files, or none for Cancel. A backend that shows the panel may fill its window.
+    virtual std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
                                                                              bool open) = 0;
     // What the user typed into the alert's accessory text field; none: left as it was.
     virtual std::optional<std::string> answerAccessoryText(const Alert&) { return std::nullopt; }

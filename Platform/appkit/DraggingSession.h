@@ -2,8 +2,9 @@
 
 // Starting a drag of files out of one of the program's windows: the backend carries the files
 // to wherever the user lets go and tells the source how it ended. The simulated desktop keeps
-// the session for a test to move and end; the real desktop has no outbound file drags yet and
-// refuses them (the caller leaves the pill where it was).
+// the session for a test to move and end; the X11 desktop drags them to other programs through
+// XDND (`X11DragSource`); without a backend every drag is refused (the caller leaves the pill
+// where it was).
 
 #include <filesystem>
 #include <vector>

@@ -253,7 +253,8 @@ void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
         return;
     constexpr double kBar = 28;
     const Rect frame = window.frame();
-    if (!window.titleHidden() && !window.title().empty())
+    // A desktop that frames the window shows its title there.
+    if (!window.titleHidden() && !window.title().empty() && !Window::desktopDrawsTitleBars())
         g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
                    Color::label, {80, kBar / 2 - 8});
     if (const auto& bar = window.toolbar()) {

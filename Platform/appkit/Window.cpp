@@ -34,6 +34,7 @@ constexpr double kWindowFrameStep = 1.0 / 120;
 constexpr drawing::Color kWindowDefaultAccent = drawing::Color::rgb(0.0, 0.478, 1.0);
 drawing::Appearance gWindowSystemAppearance = drawing::Appearance::aqua();
 drawing::Color gWindowAccent = kWindowDefaultAccent;
+bool gWindowDesktopDrawsTitleBars = false;
 
 void windowAppearanceResettable() {
     static const bool added = [] {
@@ -53,6 +54,8 @@ Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
     number_ = Application::shared().registerWindow(this);
     if (styleMask & StyleMask::titled) {
         titlebar_ = std::make_shared<LayerView>();
+        // A desktop that frames the window draws its buttons itself.
+        const unsigned buttonStyles = gWindowDesktopDrawsTitleBars ? 0u : styleMask;
         // Where the system places the buttons: 7 points in, 20 apart, centred in the bar.
         const struct {
             unsigned style;
@@ -62,7 +65,7 @@ Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
                        {StyleMask::miniaturizable, WindowButton::miniaturize, 27},
                        {StyleMask::resizable, WindowButton::zoom, 47}};
         for (const auto& b : buttons) {
-            if (!(styleMask & b.style)) continue;
+            if (!(buttonStyles & b.style)) continue;
             auto button = std::make_shared<TitlebarButton>(b.kind, Rect{b.x, 6, 14, 16});
             if (b.kind == WindowButton::close) button->action = [this] { performClose(); };
             titlebar_->addSubview(std::move(button));
@@ -74,6 +77,20 @@ Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
         for (Window* w : Application::shared().windows()) w->setViewsNeedDisplay(true);
     });
     (void)commitObserver;
+}
+
+bool Window::desktopDrawsTitleBars() {
+    return gWindowDesktopDrawsTitleBars;
+}
+
+void Window::setDesktopDrawsTitleBars(bool on) {
+    static const bool added = [] {
+        ResetHooks::add("platform.DesktopDrawsTitleBars",
+                        [] { gWindowDesktopDrawsTitleBars = false; });
+        return true;
+    }();
+    (void)added;
+    gWindowDesktopDrawsTitleBars = on;
 }
 
 double Window::backingScaleFactor() const {

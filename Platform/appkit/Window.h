@@ -160,11 +160,18 @@ public:
 
     // The title bar's buttons, in the view that holds them at the window's top edge: a titled
     // window has close when closable, miniaturize when miniaturizable and zoom when resizable;
-    // none otherwise. The close button closes as the delegate allows (`performClose`).
+    // none otherwise, and none where the desktop draws the title bars. The close button closes
+    // as the delegate allows (`performClose`).
     ui::NativeView* standardWindowButton(WindowButton button) const;
     // The title bar's view (none for an untitled window): as wide as the window, 28 points
     // high at its top; frames inside it are y up.
     ui::NativeView* titlebarView() const { return titlebar_.get(); }
+    // Whether the desktop frames the titled windows with a title bar of its own, its title and
+    // its buttons (a window manager's frame): the windows made then draw neither their own
+    // buttons nor their title over their content. Off by default; a desktop that frames them
+    // turns it on before the windows are made.
+    static bool desktopDrawsTitleBars();
+    static void setDesktopDrawsTitleBars(bool on);
 
     // The view that takes the window's keys first; none: the window's content view. While one
     // of the window's text fields is being edited it is the field editor.

@@ -92,6 +92,10 @@ void AlsaOutput::start(std::uint64_t voice, std::shared_ptr<const PcmBuffer> buf
     {
         std::lock_guard lock(mutex_);
         if (failed_) return;
+        // Until an audible sound has opened the device, a silent one (the players' warm-up) is
+        // not played: behind ALSA's default device a desktop's sound server would be dialled,
+        // and its client libraries mapped, for a sound nobody hears.
+        if (!started_ && !(volume > 0)) return;
         const double step = buffer->sampleRate / kRate;
         voices_[voice] = Voice{buffer, std::max(0.0, offset) * buffer->sampleRate, step, volume};
         if (!started_) {

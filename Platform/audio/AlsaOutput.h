@@ -1,8 +1,8 @@
 #pragma once
 
 // The machine's audio output through ALSA's "default" device (which reaches PulseAudio or
-// PipeWire on a desktop). One thread of its own opens the device at the first sound and mixes
-// every sounding voice into it, 44.1 kHz stereo. A device that does not open makes the output
+// PipeWire on a desktop). One thread of its own opens the device at the first audible sound (a
+// silent one before it is dropped) and mixes every sounding voice into it, 44.1 kHz stereo. A device that does not open makes the output
 // silent for good: the failure is reported once, and ALSA's own error prints are kept quiet.
 // The two system sounds are tones of our own.
 

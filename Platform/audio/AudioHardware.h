@@ -118,6 +118,10 @@ public:
     virtual ~AudioHardware() = default;
 
     // ---- The system object ----
+    // Whether the audio system is reached already. A backend that connects at its first use
+    // says false until a call has made the connection; a cache warmed ahead of any need leaves
+    // such a system alone.
+    virtual bool connected() { return true; }
     virtual AudioStatus processObjectList(std::vector<AudioObjectID>& objects) = 0;
     virtual AudioStatus defaultOutputDevice(AudioObjectID& device) = 0;
     // Calls `block` on the main queue after each change of the property.

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <system_error>
+
+#include "Platform/drawing/ImageFile.h"
 
 namespace platform::drawing {
 
@@ -91,7 +94,14 @@ cairo_surface_t* imageSurfaceOver(const Bitmap* bitmap) {
 
 std::optional<Image> Image::load(const std::filesystem::path& path, double scale) {
     auto bitmap = imageBitmapOf(cairo_image_surface_create_from_png(path.c_str()));
-    if (!bitmap) return std::nullopt;
+    if (!bitmap) {
+        // Not a PNG file: the other decoders may take it (a broken PNG stays refused).
+        char head[8] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in || !in.read(head, sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
+            return in ? decodeImageFile(path, scale) : std::nullopt;
+        return std::nullopt;
+    }
     return fromBitmap(std::move(*bitmap), scale, path.filename().string());
 }
 

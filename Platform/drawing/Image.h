@@ -93,7 +93,8 @@ struct Image {
     }
     // Pixels at `scale`: the size in points is the pixel size over the scale.
     static Image fromBitmap(Bitmap bitmap, double scale, std::string description = "bitmap");
-    // A PNG file; none when it cannot be read or decoded.
+    // A picture file: PNG, or any other kind the image decoders take (ImageFile.h); none when it
+    // cannot be read or decoded.
     static std::optional<Image> load(const std::filesystem::path& path, double scale = 1);
     // PNG bytes (a download, a file read whole); none when they do not decode, or when their
     // header declares a side longer than `kMaxPngSide` pixels (a few compressed bytes could

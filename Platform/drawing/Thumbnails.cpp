@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <string>
 
+#include "Platform/drawing/ImageFile.h"
 #include "Platform/drawing/ImageResample.h"
 #include "Platform/runtime/SerialQueue.h"
 
@@ -29,6 +32,16 @@ std::optional<Image> thumbnailsFitted(const Image& image, double boxWide, double
     return redrawn(image, wide, high, Interpolation::high, scale);
 }
 
+// Whether the file's name says it is a picture the decoders take.
+bool thumbnailsPicture(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {".png", ".jpg", ".jpeg", ".gif", ".tif", ".tiff", ".bmp", ".heic",
+                              ".heif", ".webp", ".pdf"})
+        if (extension == known) return true;
+    return false;
+}
+
 }  // namespace
 
 Thumbnails& Thumbnails::shared() {
@@ -50,8 +63,8 @@ Thumbnails::Token CairoThumbnails::request(const Request& request, Answer answer
     thumbnailsQueue().async([this, token, request, answer = std::move(answer)] {
         if (cancelled(token)) return;
         std::optional<Image> picture;
-        if (request.file.extension() == ".png" || request.file.extension() == ".PNG") {
-            if (std::optional<Image> loaded = Image::load(request.file, request.scale))
+        if (thumbnailsPicture(request.file)) {
+            if (std::optional<Image> loaded = decodeImageFile(request.file, request.scale))
                 picture = thumbnailsFitted(*loaded, request.size.width * request.scale,
                                            request.size.height * request.scale, request.scale);
         }

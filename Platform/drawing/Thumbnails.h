@@ -37,7 +37,8 @@ public:
     static void install(Thumbnails* thumbnails);
 };
 
-// PNG files, scaled to fit the requested size, on a serial queue of its own.
+// Picture files (PNG, JPEG, GIF, TIFF, BMP, HEIC, WebP, a PDF's first page: `decodeImageFile`), scaled to
+// fit the requested size, on a serial queue of its own.
 class CairoThumbnails final : public Thumbnails {
 public:
     Token request(const Request& request, Answer answer) override;

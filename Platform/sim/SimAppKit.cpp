@@ -210,7 +210,7 @@ ModalResponse SimAppKit::answerAlert(Alert& alert, bool sheet) {
 }
 
 std::optional<std::vector<std::filesystem::path>> SimAppKit::answerFilePanel(
-    const SavePanel& panel, bool open) {
+    SavePanel& panel, bool open) {
     auto answer = desktop_.takeFilePanelAnswer();
     std::optional<std::vector<std::filesystem::path>> chosen;
     if (answer && !answer->empty()) chosen = *answer;

@@ -95,7 +95,7 @@ public:
 
     // DialogAnswers
     ModalResponse answerAlert(Alert& alert, bool sheet) override;
-    std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
+    std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
                                                                       bool open) override;
     // The desktop's queued typing.
     std::optional<std::string> answerAccessoryText(const Alert& alert) override;

@@ -87,6 +87,11 @@ void SimAudio::failProcessList(bool fail) {
     processListFails_ = fail;
 }
 
+void SimAudio::startUnreached() {
+    std::lock_guard lock(mutex_);
+    unreached_ = true;
+}
+
 AudioObjectID SimAudio::addOutputDevice(std::string uid) {
     std::lock_guard lock(mutex_);
     AudioObjectID id = nextId();
@@ -170,8 +175,14 @@ int SimAudio::runIOCycle(const AudioBufferList& input, AudioBufferList& output,
 
 // ---- The system object and process objects ----
 
+bool SimAudio::connected() {
+    std::lock_guard lock(mutex_);
+    return !unreached_;
+}
+
 AudioStatus SimAudio::processObjectList(std::vector<AudioObjectID>& objects) {
     std::lock_guard lock(mutex_);
+    unreached_ = false;
     if (processListFails_) return kAudioHardwareUnknownPropertyError;
     objects.clear();
     for (const auto& entry : processes_) objects.push_back(entry.first);
@@ -180,6 +191,7 @@ AudioStatus SimAudio::processObjectList(std::vector<AudioObjectID>& objects) {
 
 AudioStatus SimAudio::defaultOutputDevice(AudioObjectID& device) {
     std::lock_guard lock(mutex_);
+    unreached_ = false;
     device = defaultOutput_;
     return kAudioHardwareNoError;
 }

@@ -43,6 +43,9 @@ public:
     void failRead(AudioObjectID process, Read read);
     // The list itself cannot be read.
     void failProcessList(bool fail);
+    // The audio system is not reached until the next read of the system object (as a backend
+    // that connects at its first use): `connected` says false until then.
+    void startUnreached();
 
     // ---- Devices ----
     AudioObjectID addOutputDevice(std::string uid);
@@ -76,6 +79,7 @@ public:
                    AudioObjectID device = kAudioObjectUnknown);
 
     // AudioHardware
+    bool connected() override;
     AudioStatus processObjectList(std::vector<AudioObjectID>& objects) override;
     AudioStatus defaultOutputDevice(AudioObjectID& device) override;
     AudioStatus addListener(AudioSystemProperty property, std::function<void()> block) override;
@@ -129,6 +133,7 @@ private:
     std::mutex ioMutex_;
     std::vector<std::pair<AudioObjectID, Process>> processes_;
     bool processListFails_ = false;
+    bool unreached_ = false;
     std::map<AudioObjectID, Device> devices_;
     AudioObjectID defaultOutput_ = kBuiltInOutput;
     std::map<AudioScope, AudioStreamFormat> aggregateFormats_;

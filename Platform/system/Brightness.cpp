@@ -136,10 +136,17 @@ std::shared_ptr<KeyboardBacklight> KeyboardBacklight::load() {
     return backend ? backend->loadKeyboard() : nullptr;
 }
 
+std::optional<std::filesystem::path> SysBrightness::displayDirectory(
+    const std::filesystem::path& root) {
+    auto entries = brightnessEntries(root / "backlight", nullptr);
+    if (entries.empty() || !readBrightnessLevel(entries.front())) return std::nullopt;
+    return entries.front();
+}
+
 std::shared_ptr<DisplayBrightness> SysBrightness::loadDisplay() {
-    auto entries = brightnessEntries(root_ / "backlight", nullptr);
-    if (entries.empty() || !readBrightnessLevel(entries.front())) return nullptr;
-    return std::make_shared<SysDisplayBrightness>(entries.front());
+    auto dir = displayDirectory(root_);
+    if (!dir) return nullptr;
+    return std::make_shared<SysDisplayBrightness>(*dir);
 }
 
 std::shared_ptr<KeyboardBacklight> SysBrightness::loadKeyboard() {

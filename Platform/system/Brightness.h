@@ -55,6 +55,9 @@ public:
     std::shared_ptr<DisplayBrightness> loadDisplay() override;
     std::shared_ptr<KeyboardBacklight> loadKeyboard() override;
 
+    // The main display's backlight folder under `root`: the first "backlight" entry, when its
+    // level reads; none otherwise.
+    static std::optional<std::filesystem::path> displayDirectory(const std::filesystem::path& root);
     // A class file's number: decimal digits, perhaps after a minus, between blanks; none for
     // anything else, a number that does not fit, or a file longer than a class file.
     static std::optional<long> parseNumber(std::string_view text);

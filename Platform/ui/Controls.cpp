@@ -508,7 +508,18 @@ struct ControlsTextField {
         const auto submit = c.options.onSubmit;
         const auto onKey = c.options.onKeyPress;
         const bool selectAll = c.options.selectAllOnFocus;
-        info.keyPress = onKey;
+        // A key handler that rewrote the text (a completion) leaves the caret at its end.
+        if (onKey)
+            info.keyPress = [onKey, binding, editing](const KeyPress& key) {
+                const std::string before = binding.get();
+                const KeyPressResult result = onKey(key);
+                if (const std::string after = binding.get(); after != before) {
+                    ControlsEditing e = editing.get();
+                    e.caret = e.anchor = after.size();
+                    editing.set(e);
+                }
+                return result;
+            };
         info.keyDown = [binding, editing, submit, multiline](const KeyPress& key) {
             std::string t = binding.get();
             ControlsEditing e = editing.get();

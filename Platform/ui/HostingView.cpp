@@ -1993,6 +1993,9 @@ void HostingView::updateNow() {
                                 handlers);
     firstUpdate_ = false;
     updating_ = false;
+    // What the window shows may have changed without any layer written (a field's text, a
+    // hover): whoever draws the window looks again.
+    if (Window* w = window()) w->setViewsNeedDisplay(true);
     for (auto& handler : handlers) handler();
     if (ticking) scheduleTick();
 }

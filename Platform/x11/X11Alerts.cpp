@@ -13,7 +13,9 @@
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/View.h"
+#include "Platform/x11/PortalFileChooser.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11FilePanel.h"
 #include "Platform/x11/X11TitledWindows.h"
 
 namespace platform::x11 {
@@ -57,7 +59,10 @@ bool alertsLive(const Window* window) {
 }  // namespace
 
 X11Alerts::X11Alerts(Connection& connection, TitledWindows& titled)
-    : connection_(connection), titled_(titled) {}
+    : connection_(connection),
+      titled_(titled),
+      filePanel_(std::make_unique<X11FilePanel>(connection, titled)),
+      portal_(std::make_unique<PortalFileChooser>()) {}
 
 X11Alerts::~X11Alerts() {
     if (installed_ && DialogAnswers::installed() == this) DialogAnswers::install(previous_);
@@ -214,9 +219,14 @@ ModalResponse X11Alerts::answerAlert(Alert& alert, bool sheet) {
     return **answer;
 }
 
-std::optional<std::vector<std::filesystem::path>> X11Alerts::answerFilePanel(const SavePanel& panel,
+std::optional<std::vector<std::filesystem::path>> X11Alerts::answerFilePanel(SavePanel& panel,
                                                                             bool open) {
-    return previous_ ? previous_->answerFilePanel(panel, open) : std::nullopt;
+    // The portal's dialog belongs to the key window, as the program's own panel would.
+    std::string parent;
+    if (Window* key = Application::shared().keyWindow(); key && key != &panel)
+        if (auto id = titled_.xWindow(key->windowNumber())) parent = PortalFileChooser::x11Parent(*id);
+    if (auto chosen = portal_->choose(panel, open, parent)) return *chosen;
+    return filePanel_->run(panel, open);
 }
 
 }  // namespace platform::x11

@@ -7,8 +7,9 @@
 // take no clicks or keys. Its texts, its accessory text field and its buttons (the first one
 // rightmost) are drawn by the view kit; Return answers the first button, Escape and the window
 // manager's close the cancel one (the button titled "Cancel", else the last). The answer returns
-// once given: the main loop turns meanwhile. File panels are left to the answers installed before.
-// Main thread only.
+// once given: the main loop turns meanwhile. Open and save panels go to the desktop portal's file
+// chooser where the session bus has one (`PortalFileChooser`), else to the program's own panel
+// (`X11FilePanel`). Main thread only.
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,8 @@ namespace platform::x11 {
 
 class Connection;
 class TitledWindows;
+class X11FilePanel;
+class PortalFileChooser;
 
 class X11Alerts final : public DialogAnswers {
 public:
@@ -37,6 +40,8 @@ public:
     const Alert* running() const { return running_; }
     // Whether the alert shown now has its answer (it goes once the turn that took it ends).
     bool answered() const { return answer_ && answer_->has_value(); }
+    X11FilePanel& filePanel() { return *filePanel_; }
+    PortalFileChooser& portal() { return *portal_; }
 
     // The button Escape answers: the one titled "Cancel", else the last.
     static std::size_t cancelButton(const std::vector<std::string>& buttons);
@@ -46,7 +51,7 @@ public:
 
     // DialogAnswers
     ModalResponse answerAlert(Alert& alert, bool sheet) override;
-    std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
+    std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
                                                                      bool open) override;
 
 private:
@@ -56,6 +61,8 @@ private:
     bool installed_ = false;
     const Alert* running_ = nullptr;
     std::shared_ptr<const std::optional<ModalResponse>> answer_;
+    std::unique_ptr<X11FilePanel> filePanel_;
+    std::unique_ptr<PortalFileChooser> portal_;
 };
 
 }  // namespace platform::x11

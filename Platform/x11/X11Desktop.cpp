@@ -18,17 +18,22 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Ax.h"
+#include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11DragSource.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
+#include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11StatusBar.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11WindowImages.h"
+#include "Platform/x11/X11Wait.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/X11Spaces.h"
 #include "Platform/x11/X11Workspace.h"
@@ -53,9 +58,12 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
+    made->panelInput_ = std::make_unique<PanelInput>(*made->connection_, made->shared_,
+                                                     *made->windows_, *made->titled_);
     made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
     made->alerts_ = std::make_unique<X11Alerts>(*made->connection_, *made->titled_);
     made->drops_ = std::make_unique<X11Drops>(*made->connection_, made->shared_, *made->titled_);
+    made->dragSource_ = std::make_unique<X11DragSource>(*made->connection_, made->shared_, *made->titled_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->primary_ = X11Pasteboard::open(made->connection_->displayName(), error, "PRIMARY");
@@ -99,6 +107,7 @@ X11Desktop::~X11Desktop() {
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
     }
     if (installed_) {
+        Window::setDesktopDrawsTitleBars(false);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
@@ -109,9 +118,11 @@ X11Desktop::~X11Desktop() {
     pasteboard_.reset();
     primary_.reset();
     keyMapping_.reset();
+    dragSource_.reset();
     drops_.reset();
     alerts_.reset();
     statusBar_.reset();
+    panelInput_.reset();
     titled_.reset();
     windows_.reset();
     input_.reset();
@@ -141,6 +152,7 @@ void X11Desktop::install(SystemInfo& facts) {
     keyMapping_->install();
     statusBar_->install();
     alerts_->install();
+    dragSource_->install();
 
     xcb_connection_t* raw = connection_->raw();
     // Structure notices bring a tray's arrival (its MANAGER message); the children's notices,
@@ -150,6 +162,7 @@ void X11Desktop::install(SystemInfo& facts) {
                                      XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     windows_->followStacking();
+    readWindowManager();
     xcb_randr_select_input(raw, connection_->root(),
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
@@ -163,6 +176,7 @@ void X11Desktop::install(SystemInfo& facts) {
         if (!alive.lock()) return;
         pump();
         windows_->sync();
+        panelInput_->sync();
         titled_->sync();
         statusBar_->sync();
     });
@@ -173,6 +187,12 @@ void X11Desktop::installForQueries() {
     Workspace::install(workspace_.get());
     WindowServer::install(workspace_.get());
     AxBackend::install(atspi_.get());
+}
+
+void X11Desktop::readWindowManager() {
+    // A window manager frames the titled windows with its own title bar and buttons: the windows
+    // made from now on draw none of theirs.
+    Window::setDesktopDrawsTitleBars(windowManagerAnswers(*connection_, waitDeadline(1)));
 }
 
 void X11Desktop::readScreens() {
@@ -190,14 +210,16 @@ void X11Desktop::readScreens() {
 
 void X11Desktop::pump() {
     xcb_connection_t* raw = connection_->raw();
-    bool screensMoved = false, windowsMoved = false;
+    bool screensMoved = false, windowsMoved = false, managerChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (windows_->stackingNotice(*event)) {
             // The root's children as they stack.
-        } else if (drops_->handle(*event) || titled_->handle(*event) ||
-                   statusBar_->handle(*event)) {
-            // The program's own windows' and the tray's.
+        } else if (statusBar_->handle(*event) || drops_->handle(*event) ||
+                   dragSource_->handle(*event) || titled_->handle(*event) ||
+                   panelInput_->handle(*event)) {
+            // The tray's and the program's own windows' (an open status menu takes every click
+            // and key first, whichever window of the program's the server reports it to).
         } else if (type == XCB_EXPOSE) {
             const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
             windows_->expose(exposed->window, exposed->sequence, exposed->count);
@@ -207,6 +229,9 @@ void X11Desktop::pump() {
                 notice->atom == connection_->atom("_NET_CURRENT_DESKTOP"))
                 screensMoved = true;
             if (X11Workspace::watches(*connection_, notice->atom)) windowsMoved = true;
+            if (notice->window == connection_->root() &&
+                notice->atom == connection_->atom("_NET_SUPPORTING_WM_CHECK"))
+                managerChanged = true;
         } else if (type == connection_->randrEventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                    type == connection_->randrEventBase() + XCB_RANDR_NOTIFY) {
             screensMoved = true;
@@ -219,6 +244,7 @@ void X11Desktop::pump() {
         return;
     }
     if (screensMoved) readScreens();
+    if (managerChanged) readWindowManager();
     if (windowsMoved) workspace_->refresh();
 }
 

@@ -3,13 +3,17 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), its titled windows (`TitledWindows`), the status items (`X11StatusBar`), its
-// alerts (`X11Alerts`), files dropped on its windows (`X11Drops`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
+// (`WindowMirror`) and their input (`PanelInput`), its titled windows (`TitledWindows`), the
+// status items (`X11StatusBar`), its alerts and file panels (`X11Alerts`), files dropped on its
+// windows (`X11Drops`) and dragged out of them (`X11DragSource`), the general pasteboard (the
+// CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
 // `X11Ax`, their insides through the accessibility bus: `atspi::AtspiAx`; their pictures:
 // `X11WindowImages`), the program's own spaces (`X11Spaces`), and
-// Accessibility trust; X11 has no gate for either. Every other port stays with the backend
+// Accessibility trust; X11 has no gate for either. Where a window manager answers, the titled
+// windows made from then on draw no title bar buttons of their own: the manager's frame has them
+// (`Window::desktopDrawsTitleBars`). Every other port stays with the backend
 // installed before it. The main thread keeps a connection of its own, read on the main run
 // loop; the server going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
@@ -37,9 +41,11 @@ class Connection;
 class SharedState;
 class WindowMirror;
 class TitledWindows;
+class PanelInput;
 class X11StatusBar;
 class X11Alerts;
 class X11Drops;
+class X11DragSource;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
@@ -77,9 +83,11 @@ public:
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
     TitledWindows& titledWindows() { return *titled_; }
+    PanelInput& panelInput() { return *panelInput_; }
     X11StatusBar& statusBar() { return *statusBar_; }
     X11Alerts& alerts() { return *alerts_; }
     X11Drops& drops() { return *drops_; }
+    X11DragSource& dragSource() { return *dragSource_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
     // The PRIMARY selection: the text selected last.
     X11Pasteboard& primary() { return *primary_; }
@@ -128,6 +136,7 @@ private:
     X11Desktop() = default;
     // Main thread.
     void readScreens();
+    void readWindowManager();
     void pump();
     void goneOnMain();
     std::optional<Point> pointerRoot() const;
@@ -140,9 +149,11 @@ private:
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<TitledWindows> titled_;
+    std::unique_ptr<PanelInput> panelInput_;
     std::unique_ptr<X11StatusBar> statusBar_;
     std::unique_ptr<X11Alerts> alerts_;
     std::unique_ptr<X11Drops> drops_;
+    std::unique_ptr<X11DragSource> dragSource_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
     std::unique_ptr<X11Pasteboard> primary_;
     std::unique_ptr<X11KeyMapping> keyMapping_;

@@ -26,7 +26,8 @@ X11Drops::X11Drops(Connection& connection, std::shared_ptr<SharedState> shared,
     : connection_(connection), shared_(std::move(shared)), titled_(titled) {
     for (const char* name : {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
                              "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList",
-                             "XdndActionCopy", "text/uri-list", "INCR", "_KESTRAMOND_XDND"})
+                             "XdndActionCopy", "text/uri-list", "text/x-moz-url", "_NETSCAPE_URL",
+                             "INCR", "_KESTRAMOND_XDND"})
         connection_.atom(name);
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0) host_ = host;
@@ -39,24 +40,43 @@ std::vector<ui::DropItem> X11Drops::fileURLs(const std::string& uriList, const s
     return items;
 }
 
-bool X11Drops::offersUriList(const xcb_client_message_event_t& enter) {
-    const xcb_atom_t wanted = connection_.atom("text/uri-list");
-    if (!(enter.data.data32[1] & 1)) {
-        for (int i = 2; i < 5; ++i)
-            if (enter.data.data32[i] == wanted) return true;
-        return false;
+std::vector<ui::DropItem> X11Drops::droppedItems(const std::string& type, const std::string& data,
+                                                 const std::string& host) {
+    std::vector<ui::DropItem> items;
+    if (type == "text/uri-list") {
+        items = fileURLs(data, host);
+        if (!items.empty()) return items;
+        for (std::string& link : webLinks(data, kMaxFiles))
+            items.push_back(ui::DropItem::plainText(std::move(link)));
+        return items;
     }
-    // More than three types: the source lists them on its window.
-    xcb_connection_t* raw = connection_.raw();
-    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        raw,
-        xcb_get_property(raw, 0, enter.data.data32[0], connection_.atom("XdndTypeList"),
-                         XCB_ATOM_ATOM, 0, kDropsMaxTypes),
-        nullptr));
-    if (!list || list->format != 32) return false;
-    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
-    const int count = xcb_get_property_value_length(list.get()) / 4;
-    return std::find(types, types + count, wanted) != types + count;
+    // A browser's link: the address, then its title on the next line.
+    const std::string text = type == "text/x-moz-url" ? mozUrlText(data) : data;
+    const std::string first = text.substr(0, text.find('\n'));
+    for (std::string& link : webLinks(first, 1)) items.push_back(ui::DropItem::plainText(std::move(link)));
+    return items;
+}
+
+xcb_atom_t X11Drops::offeredType(const xcb_client_message_event_t& enter) {
+    std::vector<xcb_atom_t> offered;
+    if (!(enter.data.data32[1] & 1)) {
+        for (int i = 2; i < 5; ++i) offered.push_back(enter.data.data32[i]);
+    } else {
+        // More than three types: the source lists them on its window.
+        xcb_connection_t* raw = connection_.raw();
+        Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+            raw,
+            xcb_get_property(raw, 0, enter.data.data32[0], connection_.atom("XdndTypeList"),
+                             XCB_ATOM_ATOM, 0, kDropsMaxTypes),
+            nullptr));
+        if (!list || list->format != 32) return XCB_ATOM_NONE;
+        const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+        offered.assign(types, types + xcb_get_property_value_length(list.get()) / 4);
+    }
+    for (const char* taken : {"text/uri-list", "text/x-moz-url", "_NETSCAPE_URL"})
+        if (std::find(offered.begin(), offered.end(), connection_.atom(taken)) != offered.end())
+            return connection_.atom(taken);
+    return XCB_ATOM_NONE;
 }
 
 void X11Drops::tell(const char* type, std::uint32_t flags, std::uint32_t action, int actionAt) {
@@ -110,8 +130,11 @@ bool X11Drops::deliver(const std::vector<ui::DropItem>* dropped) {
     const Rect in = host->convertToWindow(host->bounds());
     const Point local{inWindow.x - in.minX(), in.maxY() - inWindow.y};
     if (!dropped) {
-        // What is offered is read only on the drop: a file stands for it meanwhile.
-        host->dragOver(local, {ui::DropItem{ui::DropItem::Kind::fileURL, "file:///", {}}});
+        // What is offered is read only on the drop: a file stands for a URI list meanwhile, a
+        // link for a browser's link.
+        const bool list = drag_->type == connection_.atom("text/uri-list");
+        host->dragOver(local, {list ? ui::DropItem{ui::DropItem::Kind::fileURL, "file:///", {}}
+                                    : ui::DropItem::plainText("https://")});
         return true;
     }
     return host->performDrop(local, *dropped);
@@ -135,9 +158,12 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
             // A list too long for one read (or sent in pieces) is refused whole.
             if (data && data->format == 8 && data->bytes_after == 0 &&
                 data->type != connection_.atom("INCR")) {
-                const std::string list(static_cast<const char*>(xcb_get_property_value(data.get())),
-                                       static_cast<std::size_t>(xcb_get_property_value_length(data.get())));
-                const auto items = fileURLs(list, host_);
+                const std::string bytes(static_cast<const char*>(xcb_get_property_value(data.get())),
+                                        static_cast<std::size_t>(xcb_get_property_value_length(data.get())));
+                std::string type = "_NETSCAPE_URL";
+                if (drag_->type == connection_.atom("text/uri-list")) type = "text/uri-list";
+                if (drag_->type == connection_.atom("text/x-moz-url")) type = "text/x-moz-url";
+                const auto items = droppedItems(type, bytes, host_);
                 took = !items.empty() && deliver(&items);
             }
         }
@@ -153,7 +179,7 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
         if (drag_ && drag_->reading) return true;  // one drop at a time
         drag_.reset();
         if (version < 3) return true;
-        drag_ = Drag{e.window, source, offersUriList(e), {}, false};
+        drag_ = Drag{e.window, source, offeredType(e), {}, false};
         return true;
     }
     // The rest of a drag comes from the source that entered, to the window it entered.
@@ -162,7 +188,7 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
         if (!known || drag_->reading) return true;
         drag_->root = Point(static_cast<std::int16_t>(e.data.data32[2] >> 16),
                             static_cast<std::int16_t>(e.data.data32[2] & 0xFFFF));
-        status(drag_->uriList && deliver(nullptr));
+        status(drag_->type != XCB_ATOM_NONE && deliver(nullptr));
         return true;
     }
     if (e.type == connection_.atom("XdndLeave")) {
@@ -177,13 +203,13 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
         // The data is read from the drag's selection, and only while the source holds it.
         Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
             raw, xcb_get_selection_owner(raw, connection_.atom("XdndSelection")), nullptr));
-        if (!drag_->uriList || !owner || owner->owner != source) {
+        if (drag_->type == XCB_ATOM_NONE || !owner || owner->owner != source) {
             finished(false);
             return true;
         }
         drag_->reading = true;
-        xcb_convert_selection(raw, drag_->target, connection_.atom("XdndSelection"),
-                              connection_.atom("text/uri-list"), connection_.atom("_KESTRAMOND_XDND"),
+        xcb_convert_selection(raw, drag_->target, connection_.atom("XdndSelection"), drag_->type,
+                              connection_.atom("_KESTRAMOND_XDND"),
                               e.data.data32[2]);
         connection_.flush();
         return true;

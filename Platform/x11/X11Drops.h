@@ -1,12 +1,14 @@
 #pragma once
 
-// Files dropped onto the program's titled windows from other programs (a file manager), through
-// the XDND protocol (versions 3 to 5): the windows say they take drops (`XdndAware`), a drag that
-// offers `text/uri-list` is accepted as a copy and lights the drop target under the pointer, and
-// on the drop the list is read from the source and handed to the window's views as file URLs.
-// Only the source that entered is heard, and only while it owns the drag's selection; only the
-// file URIs of this machine become file paths (other URIs, other hosts and malformed lines are
-// left out), at most `kMaxFiles` of them from at most `kMaxBytes`. Main thread only.
+// Files and web links dropped onto the program's titled windows from other programs (a file
+// manager, a browser), through the XDND protocol (versions 3 to 5): the windows say they take
+// drops (`XdndAware`), a drag that offers `text/uri-list`, `text/x-moz-url` or `_NETSCAPE_URL`
+// is accepted as a copy and lights the drop target under the pointer, and on the drop what it
+// offers is read from the source (a URI list first) and handed to the window's views: the file
+// URIs of this machine as file URLs, else its web links (`http`, `https`) as the link text.
+// Only the source that entered is heard, and only while it owns the drag's selection; other
+// URIs, other hosts and malformed lines are left out, at most `kMaxFiles` items from at most
+// `kMaxBytes`. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -42,12 +44,16 @@ public:
 
     // The file URLs of a `text/uri-list` (`host`: this machine's name, whose URIs are local too).
     static std::vector<ui::DropItem> fileURLs(const std::string& uriList, const std::string& host);
+    // What a drop of `data` in the type named `type` hands over: a URI list's local files, else
+    // its web links; the link of a browser's `text/x-moz-url` or `_NETSCAPE_URL`.
+    static std::vector<ui::DropItem> droppedItems(const std::string& type, const std::string& data,
+                                                  const std::string& host);
 
 private:
     struct Drag {
         xcb_window_t target = 0;
         xcb_window_t source = 0;
-        bool uriList = false;
+        xcb_atom_t type = XCB_ATOM_NONE;  // what is read on the drop; none: nothing taken
         Point root;
         bool reading = false;
     };
@@ -61,7 +67,8 @@ private:
     void unlight();
     // Lights (or, with none, puts out) the drop target at the drag's point.
     bool deliver(const std::vector<ui::DropItem>* dropped);
-    bool offersUriList(const xcb_client_message_event_t& enter);
+    // The type read from a drag the source entered with: the first offered of those taken.
+    xcb_atom_t offeredType(const xcb_client_message_event_t& enter);
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;

@@ -376,17 +376,24 @@ private:
         }
     }
 
-    // Hands `event` to the callback; returns whether it was swallowed.
+    // Hands `event` to the callback; returns whether it was swallowed. While the tap holds
+    // keyboard and pointer the server hands what it lets go to nobody: the program's own windows
+    // take it instead (`SharedState::passOn`).
     bool deliver(const Event& event) {
-        if (!enabled_.load() || (mask_ & eventMaskFor(event.type)) == 0) return false;
-        std::lock_guard call(callLock_);
-        if (invalid_.load()) return false;
-        return !callback_(this, event.type, event, userInfo_).has_value();
+        std::optional<Event> left = event;
+        if (enabled_.load() && (mask_ & eventMaskFor(event.type)) != 0) {
+            std::lock_guard call(callLock_);
+            if (invalid_.load()) return false;
+            left = callback_(this, event.type, event, userInfo_);
+        }
+        if (left && holdsAll_) shared_->passOn(*left);
+        return !left;
     }
 
     void rawKey(const xcb_input_raw_key_press_event_t& raw, bool down) {
         const auto xKey = static_cast<std::uint8_t>(raw.detail);
         const bool repeat = down && (raw.flags & kInputKeyRepeat);
+        if (down && !repeat) shared_->noteUserTime(raw.time);
         const bool swallowed = keyEvent(xKey, down, repeat, raw.time, raw.sourceid);
         if (!down || repeat) return;
         verdicts_[xKey] = swallowed;
@@ -465,6 +472,7 @@ private:
 
     void rawButton(const xcb_input_raw_button_press_event_t& raw, bool down) {
         const std::uint32_t button = raw.detail;
+        if (down) shared_->noteUserTime(raw.time);
         if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
         Event event;
         event.flags = keyboard_->flags();
@@ -598,6 +606,7 @@ private:
             shared_->grabbing.store(true);
             const bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&
                               pointer->status == XCB_GRAB_STATUS_SUCCESS;
+            holdsAll_ = held;
             if (!held && shared_->firstRefusal("keyboard and pointer"))
                 Console::write(
                     "Kestramond: Cannot hold the keyboard and pointer for the open ring: another "
@@ -614,6 +623,7 @@ private:
             // each client's requests in its own order.
             grabber_->sync();
             exclusiveHeld_ = false;
+            holdsAll_ = false;
             shared_->grabbing.store(false);
         }
         grabber_->flush();
@@ -628,6 +638,7 @@ private:
             xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
             xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
             exclusiveHeld_ = false;
+            holdsAll_ = false;
             shared_->grabbing.store(false);
         }
         if (frozenKey_ >= 0) {
@@ -668,6 +679,8 @@ private:
     xcb_timestamp_t frozenTime_ = 0;
     std::set<HeldKey> held_;
     bool exclusiveHeld_ = false;
+    // Both grabs taken: the server hands keys and clicks to this tap alone.
+    bool holdsAll_ = false;
 };
 
 // ---- The ports ----------------------------------------------------------------------------------

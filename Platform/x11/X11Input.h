@@ -9,8 +9,10 @@
 // holds the chords it is told of (`holdChords`, with every Caps Lock and Num Lock variant) by a
 // passive grab that freezes the keyboard until the callback has decided: a swallowed press stays
 // with the tap, a passed one is handed on to the program in focus. While exclusive (a ring is
-// open) it holds keyboard and pointer outright. A chord another program holds is reported once on
-// the console and left alone.
+// open) it holds keyboard and pointer outright, and what its callback lets go goes to the
+// program's own windows (`SharedState::passOn`, `PanelInput`): the server hands it to nobody
+// else. A chord another program holds is reported once on the console and left alone. Every
+// press of a key or a button is the user's last (`SharedState::noteUserTime`).
 //
 // Posting sends XTest keys, buttons and motion from the calling thread's connection; the tap
 // recognises what this program posted and gives it back its user data and this process's id.

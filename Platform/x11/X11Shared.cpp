@@ -63,6 +63,45 @@ std::optional<std::int64_t> SharedState::takePost(std::uint8_t kind, std::uint8_
     return std::nullopt;
 }
 
+void SharedState::noteUserTime(std::uint32_t serverMs) {
+    // The later of the two, as the server's 32-bit clock wraps.
+    std::uint32_t seen = userTime_.load();
+    while ((seen == 0 || static_cast<std::int32_t>(serverMs - seen) > 0) &&
+           !userTime_.compare_exchange_weak(seen, serverMs)) {
+    }
+}
+
+void SharedState::setOnPassed(std::function<void()> onPassed) {
+    std::lock_guard lock(passedMutex_);
+    onPassed_ = std::move(onPassed);
+}
+
+void SharedState::passOn(const Event& event) {
+    {
+        std::lock_guard lock(passedMutex_);
+        // Moves in a row count as the last of them (their deltas add up).
+        if (!passed_.empty() && passed_.back().type == event.type &&
+            (event.type == EventType::mouseMoved || event.type == EventType::leftMouseDragged ||
+             event.type == EventType::rightMouseDragged ||
+             event.type == EventType::otherMouseDragged)) {
+            Event joined = event;
+            joined.deltaX += passed_.back().deltaX;
+            joined.deltaY += passed_.back().deltaY;
+            passed_.back() = joined;
+        } else {
+            passed_.push_back(event);
+        }
+        // Under the lock: the one told may be going away on the main thread.
+        if (onPassed_) onPassed_();
+    }
+}
+
+void SharedState::takePassed(std::vector<Event>& into) {
+    std::lock_guard lock(passedMutex_);
+    into.insert(into.end(), passed_.begin(), passed_.end());
+    passed_.clear();
+}
+
 void SharedState::serverGone() {
     if (gone_.exchange(true)) return;
     if (onGone_) onGone_();

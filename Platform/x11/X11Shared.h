@@ -2,8 +2,10 @@
 
 // What the X11 backend's threads share: the layout of the screens, the chords the taps hold and
 // whether a ring holds everything, the modifier flags the tap last saw, the events this program
-// posted (so the tap can tell them from the user's), and a spare connection for threads that have
-// none of their own. Every member is safe from any thread; no lock is held for longer than a copy.
+// posted (so the tap can tell them from the user's), the server time of the user's last press,
+// the events a tap passed while it held everything (for the program's own windows), and a spare
+// connection for threads that have none of their own. Every member is safe from any thread; no
+// lock is held for longer than a copy.
 
 #include <array>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/input/Event.h"
 #include "Platform/input/EventTaps.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Geometry.h"
@@ -62,6 +65,19 @@ public:
     std::optional<std::int64_t> takePost(std::uint8_t kind, std::uint8_t detail, double now);
     bool postsPending() const { return pendingPosts_.load() > 0; }
 
+    // The server time (milliseconds) of the user's last press of a key or a button, wherever it
+    // went: what a window the program shows in answer is stamped with, so that the window
+    // manager knows it for the user's. 0 before the first.
+    void noteUserTime(std::uint32_t serverMs);
+    std::uint32_t userTime() const { return userTime_.load(); }
+
+    // A tap that held keyboard and pointer (an open ring) let `event` go: the server handed it
+    // to nobody, and the program's own windows take it in its place. The main thread takes them
+    // in order; `onPassed` is told, on the tap's thread, when one waits.
+    void passOn(const Event& event);
+    void takePassed(std::vector<Event>& into);
+    void setOnPassed(std::function<void()> onPassed);
+
     // Runs `body` with the calling thread's connection, or with the spare one under its lock; not
     // at all when neither can be had.
     template <class Body>
@@ -102,6 +118,10 @@ private:
     std::array<Post, kPosts> posts_{};
     std::size_t nextPost_ = 0;
     std::atomic<int> pendingPosts_{0};
+    std::atomic<std::uint32_t> userTime_{0};
+    std::mutex passedMutex_;
+    std::vector<Event> passed_;           // guarded by `passedMutex_`
+    std::function<void()> onPassed_;      // guarded by `passedMutex_`
     std::mutex spareMutex_;
     std::unique_ptr<Connection> spare_;
     std::function<void()> onGone_;

@@ -1,5 +1,7 @@
 #include "Platform/x11/X11StatusBar.h"
 
+#include <xcb/xcb_icccm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,8 @@ using freedesktop::XkbKeys;
 namespace {
 
 constexpr int kTrayDefaultSide = 24;
+// The icon sizes a tray's answers are believed within.
+constexpr int kTraySmallestSide = 8, kTrayLargestSide = 256;
 constexpr double kMenuRow = 22;
 constexpr double kMenuSeparator = 9;
 constexpr double kMenuPad = 4;
@@ -51,6 +55,8 @@ struct X11StatusBar::Icon {
     xcb_window_t id = 0;
     xcb_gcontext_t gc = 0;
     int width = kTrayDefaultSide, height = kTrayDefaultSide;
+    // The square size asked of the tray (the icon window's size hints).
+    int asked = 0;
     bool docked = false;
     bool viewable = false;
     bool dirty = true;
@@ -78,7 +84,7 @@ X11StatusBar::X11StatusBar(Connection& connection, std::shared_ptr<SharedState> 
         connection_.atom("_NET_SYSTEM_TRAY_S" + std::to_string(connection_.screenNumber()));
     for (const char* name : {"MANAGER", "_NET_SYSTEM_TRAY_OPCODE", "_XEMBED_INFO", "_XEMBED",
                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-                             "_NET_SYSTEM_TRAY_COLORS"})
+                             "_NET_SYSTEM_TRAY_COLORS", "_NET_SYSTEM_TRAY_ICON_SIZE"})
         connection_.atom(name);
 }
 
@@ -104,6 +110,7 @@ void X11StatusBar::install() {
 void X11StatusBar::findTray() {
     xcb_connection_t* raw = connection_.raw();
     tray_ = 0;
+    trayHeight_.reset();
     if (!traySelection_) return;
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, traySelection_), nullptr));
@@ -113,6 +120,40 @@ void X11StatusBar::findTray() {
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, tray_, XCB_CW_EVENT_MASK, &events);
     readTrayColors();
+    readTrayIconSize();
+}
+
+void X11StatusBar::readTrayIconSize() {
+    trayIconSide_.reset();
+    if (!tray_) return;
+    xcb_connection_t* raw = connection_.raw();
+    Reply<xcb_get_property_reply_t> size(xcb_get_property_reply(
+        raw,
+        xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_ICON_SIZE"),
+                         XCB_ATOM_CARDINAL, 0, 1),
+        nullptr));
+    if (!size || size->format != 32 || xcb_get_property_value_length(size.get()) < 4) return;
+    const auto side = *static_cast<const std::uint32_t*>(xcb_get_property_value(size.get()));
+    if (side >= kTraySmallestSide && side <= kTrayLargestSide) trayIconSide_ = static_cast<int>(side);
+}
+
+void X11StatusBar::askSize(Icon& icon, int side) {
+    if (icon.asked == side) return;
+    icon.asked = side;
+    // A tray that sizes its icons by what they ask reads the size hints; the window itself takes
+    // the size too until the tray gives it one.
+    xcb_connection_t* raw = connection_.raw();
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_min_size(&hints, side, side);
+    xcb_icccm_size_hints_set_base_size(&hints, side, side);
+    xcb_icccm_size_hints_set_size(&hints, 0, side, side);
+    xcb_icccm_set_wm_normal_hints(raw, icon.id, &hints);
+    if (!icon.docked) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(side),
+                                        static_cast<std::uint32_t>(side)};
+        xcb_configure_window(raw, icon.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
 }
 
 void X11StatusBar::readTrayColors() {
@@ -228,6 +269,9 @@ void X11StatusBar::dock(Icon& icon) {
         }
         return;
     }
+    // Square, at the tray's icon size where it says one, else at the tray's height as it gave
+    // one before (a tray that sizes its icons itself gives them its own size anyway).
+    askSize(icon, trayIconSide_.value_or(trayHeight_.value_or(kTrayDefaultSide)));
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -268,6 +312,8 @@ void X11StatusBar::trayGone() {
     if (!tray_) return;
     tray_ = 0;
     trayForeground_.reset();
+    trayIconSide_.reset();
+    trayHeight_.reset();
     closeFrom(0);
     for (auto& icon : icons_) {
         icon->docked = false;
@@ -658,6 +704,7 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (!tray_ || e.window != tray_) return false;
             if (e.atom == connection_.atom("_NET_SYSTEM_TRAY_COLORS")) readTrayColors();
+            if (e.atom == connection_.atom("_NET_SYSTEM_TRAY_ICON_SIZE")) readTrayIconSize();
             return true;
         }
         case XCB_DESTROY_NOTIFY: {
@@ -712,6 +759,14 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
                     icon->width = std::max<int>(1, e.width);
                     icon->height = std::max<int>(1, e.height);
                     icon->dirty = true;
+                    // Docked in a slot as high as the tray but narrower (a tray that sized it
+                    // by an earlier ask): the icon asks for a square of that height.
+                    if (icon->docked && !trayIconSide_ && e.height >= kTraySmallestSide &&
+                        e.height <= kTrayLargestSide && e.width < e.height) {
+                        trayHeight_ = e.height;
+                        askSize(*icon, e.height);
+                        connection_.flush();
+                    }
                     return true;
                 }
             return false;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The status items on an X server: each is an icon in the panel's system tray (the XEmbed
-// system tray protocol: a dock request to the owner of `_NET_SYSTEM_TRAY_S<n>`), drawn at the
-// size the tray gives it, its template image over the tray's own background in the tray's
+// system tray protocol: a dock request to the owner of `_NET_SYSTEM_TRAY_S<n>`), asking for a
+// square of the tray's icon size (`_NET_SYSTEM_TRAY_ICON_SIZE` where it publishes one, else the
+// height of the slot the tray gives it) in its size hints, drawn at the size the tray gives it, its template image over the tray's own background in the tray's
 // foreground colour where the tray publishes one (`_NET_SYSTEM_TRAY_COLORS`), else white on a dark
 // tray and black on a light one. A click on the icon is the button's mouse-up, with the
 // application's current event set to it. A status menu opens as the program's own popup window at
@@ -77,8 +78,11 @@ private:
     struct Level;
 
     void findTray();
-    // The tray's foreground colour, as it publishes it now.
+    // The tray's foreground colour and icon size, as it publishes them now.
     void readTrayColors();
+    void readTrayIconSize();
+    // Asks the tray for a square icon of `side` pixels (before docking, or again once docked).
+    void askSize(Icon& icon, int side);
     void dock(Icon& icon);
     // Out of the tray: a watcher shows the item now.
     void undock(Icon& icon);
@@ -107,6 +111,8 @@ private:
     xcb_atom_t traySelection_ = 0;
     xcb_window_t tray_ = 0;
     std::optional<std::uint32_t> trayForeground_;  // 0xRRGGBB
+    std::optional<int> trayIconSide_;              // `_NET_SYSTEM_TRAY_ICON_SIZE`
+    std::optional<int> trayHeight_;                // the height of a slot it gave an icon
     bool toldNoTray_ = false;
     bool toldNoBus_ = false;
     bool swallowRelease_ = false;

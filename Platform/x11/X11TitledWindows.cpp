@@ -66,12 +66,13 @@ TitledWindows::TitledWindows(Connection& connection, std::shared_ptr<SharedState
           "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_STATE",
           "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW",
-          "_NET_SUPPORTING_WM_CHECK", "XdndAware"})
+          "_NET_SUPPORTING_WM_CHECK", "XdndAware", "WM_CLIENT_LEADER", "_NET_WM_USER_TIME"})
         connection_.atom(name);
 }
 
 TitledWindows::~TitledWindows() {
     for (auto& [number, shown] : shown_) destroy(shown);
+    if (leader_ && !connection_.broken()) xcb_destroy_window(connection_.raw(), leader_);
     if (!connection_.broken()) connection_.flush();
 }
 
@@ -140,9 +141,14 @@ TitledWindows::Shown TitledWindows::make(const Window& window) {
                                     connection_.atom("_NET_WM_PING")};
     xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id, connection_.atom("WM_PROTOCOLS"),
                         XCB_ATOM_ATOM, 32, 2, protocols);
+    // One app's windows: one group, one client leader.
+    const xcb_window_t leader = groupLeader();
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id, connection_.atom("WM_CLIENT_LEADER"),
+                        XCB_ATOM_WINDOW, 32, 1, &leader);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_wm_hints_set_window_group(&hints, leader);
     xcb_icccm_set_wm_hints(raw, shown.id, &hints);
     setIcon(shown.id);
     // Files dropped on it come through XDND (`X11Drops`).
@@ -153,6 +159,24 @@ TitledWindows::Shown TitledWindows::make(const Window& window) {
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, shown.gc, shown.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     return shown;
+}
+
+xcb_window_t TitledWindows::groupLeader() {
+    if (leader_) return leader_;
+    // An unmapped window that names the program, as the group's leader.
+    xcb_connection_t* raw = connection_.raw();
+    leader_ = xcb_generate_id(raw);
+    xcb_create_window(raw, XCB_COPY_FROM_PARENT, leader_, connection_.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    static constexpr char kClass[] = "kestramond\0Kestramond";
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, leader_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                        8, sizeof kClass, kClass);
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, leader_, connection_.atom("WM_CLIENT_LEADER"),
+                        XCB_ATOM_WINDOW, 32, 1, &leader_);
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, leader_, connection_.atom("_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
+    return leader_;
 }
 
 void TitledWindows::setIcon(xcb_window_t id) {
@@ -195,7 +219,12 @@ void TitledWindows::describe(Shown& shown, const Window& window) {
                             connection_.atom("UTF8_STRING"), 8, length, title.data());
     }
     if (shown.mapped) return;
-    // What the window manager reads as the window maps.
+    // What the window manager reads as the window maps: shown in answer to the user's last
+    // press, it comes to the front with the focus (a window manager that prevents focus stealing
+    // goes by this time).
+    if (const std::uint32_t time = shared_->userTime())
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id,
+                            connection_.atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);
     const bool modal = modal_ != 0 && window.windowNumber() == modal_;
     const int owner = modal ? modalOwner_ : titledOwner(window);
     const auto* panel = dynamic_cast<const Panel*>(&window);
@@ -311,14 +340,15 @@ void TitledWindows::activate(const Shown& shown) {
         xcb_set_input_focus(raw, XCB_INPUT_FOCUS_PARENT, shown.id, XCB_CURRENT_TIME);
         return;
     }
-    // Asked of the window manager for the program itself, as the user's last act in it.
+    // Asked of the window manager for the program itself, at the user's last press (wherever it
+    // went: a panel, the ring, a chord).
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = shown.id;
     message.type = connection_.atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 1;
-    message.data.data32[1] = lastUserTime_;
+    message.data.data32[1] = shared_->userTime();
     auto focusedShown = shown_.find(focused_);
     message.data.data32[2] = focusedShown != shown_.end() ? focusedShown->second.id : XCB_NONE;
     xcb_send_event(raw, 0, connection_.root(),
@@ -512,7 +542,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
         case XCB_KEY_RELEASE: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             if (!find(e.event, &number)) return false;
-            lastUserTime_ = e.time;
+            if (type == XCB_KEY_PRESS) shared_->noteUserTime(e.time);
             // A modal dialog up: the other windows take no keys.
             if (modal_ && number != modal_) return true;
             if (typing_) deliver(typing_->key(e, type == XCB_KEY_PRESS), e.root_x, e.root_y);
@@ -523,7 +553,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
             Shown* shown = find(e.event, &number);
             if (!shown) return false;
-            lastUserTime_ = e.time;
+            if (type == XCB_BUTTON_PRESS) shared_->noteUserTime(e.time);
             if (modal_ && number != modal_) return true;
             const bool down = type == XCB_BUTTON_PRESS;
             Event made;

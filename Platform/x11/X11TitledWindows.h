@@ -4,8 +4,10 @@
 // panels) shown on the X server as top-level windows the window manager frames: titled in
 // UTF-8, of class "kestramond"/"Kestramond", with the program's pid and icon, a window type
 // (normal; dialog for a sheet or a child window, which is transient for its parent; utility for a
-// panel, kept above the others while it floats), and the close button asking the window as its
-// own close button would (`performClose`). The window manager's moves and sizes become the
+// panel, kept above the others while it floats), all of one group (`WM_CLIENT_LEADER` and the
+// hints' window group name one leader window), and the close button asking the window as its
+// own close button would (`performClose`). A window maps stamped with the user's last press
+// (`_NET_WM_USER_TIME`), and one the program makes key asks for activation at that time. The window manager's moves and sizes become the
 // window's frame; the window's own frame changes are asked of the window manager. Focus follows
 // the window manager both ways: a window the server focuses becomes the key window, and a key
 // window made by the program asks for activation. Clicks, drags and keys in a window reach the
@@ -68,6 +70,9 @@ public:
     void beginModal(int number, int owner);
     void endModal();
     int modalWindow() const { return modal_; }
+    // How keys typed into the program's windows read (shared by the borderless ones); none
+    // without the keyboard extension.
+    Typing* typing() const { return typing_.get(); }
 
 private:
     struct Shown {
@@ -97,6 +102,8 @@ private:
     Shown* find(xcb_window_t id, int* number = nullptr);
     void activate(const Shown& shown);
     void setIcon(xcb_window_t id);
+    // The window that leads the program's group of windows, made on first use.
+    xcb_window_t groupLeader();
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;
@@ -112,12 +119,11 @@ private:
     // The window the server last said had the focus, and the key window last asked for.
     int focused_ = 0;
     int asked_ = 0;
-    // The server time of the user's last press in one of these windows.
-    std::uint32_t lastUserTime_ = 0;
     std::uint64_t copies_ = 0;
     std::vector<std::uint32_t> icon_;
     int modal_ = 0;
     int modalOwner_ = 0;
+    xcb_window_t leader_ = 0;
 };
 
 }  // namespace platform::x11

@@ -24,6 +24,7 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Shared.h"
 
 namespace platform::x11 {
@@ -137,6 +138,12 @@ std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
     return it->second.id;
 }
 
+std::optional<int> WindowMirror::windowNumberOf(xcb_window_t id) const {
+    for (const auto& [number, mirror] : mirrors_)
+        if (mirror.id == id) return number;
+    return std::nullopt;
+}
+
 bool WindowMirror::mapped(int windowNumber) const {
     auto it = mirrors_.find(windowNumber);
     return it != mirrors_.end() && it->second.mapped;
@@ -151,7 +158,9 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     // manager it would flash black.
     const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                                XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap_};
+    // The input a window of the program's takes (`PanelInput`) besides its exposures.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1,
+                                    XCB_EVENT_MASK_EXPOSURE | PanelInput::kEvents, colormap_};
     xcb_create_window(raw, depth_, mirror.id, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask, values);
     const std::string name = "Kestramond " + window.className();

@@ -20,8 +20,8 @@
 // window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
 // the same picture, and copied in opaque, so it looks as it would over a compositor (what other
 // programs draw meanwhile is not seen through it). Where the screen cannot be read, each window's
-// bounding shape is cut to the pixels it draws. Windows with a title bar are not shown yet. Main
-// thread only.
+// bounding shape is cut to the pixels it draws. Each window takes the input `PanelInput` reads.
+// Windows with a title bar are `TitledWindows`'. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -72,6 +72,8 @@ public:
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
+    // The program's window shown in X window `id`; none for another.
+    std::optional<int> windowNumberOf(xcb_window_t id) const;
     // Whether that X window is mapped (a window hidden stays mapped until the next sync).
     bool mapped(int windowNumber) const;
     // Frames copied into X windows so far (a frame that changed nothing counts none).

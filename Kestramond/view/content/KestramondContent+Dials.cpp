@@ -37,6 +37,21 @@ std::optional<FaceHint> KestramondContent::dialHint(const SliceConfig& pill) con
     return FaceHint::level(*level);
 }
 
+// The glance answers from its cache and refreshes in the background, so the face a hover
+// shows a moment later has the level even when nothing read it before. The launch's renders and
+// the parked panel's rehearsals fetch nothing: no level is read for a ring nobody sees.
+void KestramondContent::glanceDialLevel(const SliceConfig& pill) const {
+    const bool system = pill.hotkey.find("sys:") != std::string::npos ||
+                        (pill.script && pill.script->find("sys:") != std::string::npos);
+    if (!system || ActionType::from(pill.actionType) != ActionType::dial) return;
+    const RingPresence* ring = RingPresence::current();
+    if (!ring || !ring->isVisible()) return;
+    const DialController::Readout readout = DialController::Readout::of(
+        pill.hotkey, pill.script.value_or(""), std::nullopt, std::nullopt);
+    if (readout.isLevel() && readout.kind != DialController::Readout::Kind::appVolume)
+        readout.glanceLevel();
+}
+
 std::optional<KestramondContent::DialRow> KestramondContent::menuDialRow(
     const platform::Uuid& id) const {
     if (!model) return std::nullopt;

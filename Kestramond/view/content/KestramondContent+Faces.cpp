@@ -270,7 +270,10 @@ void KestramondContent::pillFace(const SliceConfig& pill, bool showsLevel,
     face.faviconGeneration = 0;
     if (!model) return;
     const std::optional<MenuDialTurn> turn = model->menuDialClock.turn();
-    if (showsLevel || (turn && turn->id == pill.id)) face.hint = dialHint(pill);
+    if (showsLevel || (turn && turn->id == pill.id))
+        face.hint = dialHint(pill);
+    else
+        glanceDialLevel(pill);
     if (pill.useFavicon && faviconCache) face.faviconGeneration = faviconCache->generation();
 }
 

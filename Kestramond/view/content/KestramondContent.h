@@ -294,6 +294,8 @@ struct KestramondContent {
 
     // -- Dial faces --
     std::optional<FaceHint> dialHint(const SliceConfig& pill) const;
+    // A system level's dial on the ring in sight starts its glance, so a hover's face has it.
+    void glanceDialLevel(const SliceConfig& pill) const;
     bool dialIsSilent(const SliceConfig& pill) const;
     // The app whose volume a dial pill turns: its own bundle identifier.
     std::optional<std::string> dialApp(const SliceConfig& pill) const;

@@ -6,7 +6,7 @@
 // dialogs over their parent, answered by Return, Escape and their buttons
 // (build/snapshots/x11/alert.png). Text selected in a field is the PRIMARY selection, the middle
 // button pastes it; the wheel scrolls, the sideways wheel across. Files dropped from a test XDND
-// source arrive as file URLs, from the source that entered only. A view that tracks the pointer
+// source arrive as file URLs, from the source that entered only, a browser's link as its address. A view that tracks the pointer
 // hears it come and go. A window manager that restarts frames the windows again.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -881,6 +881,45 @@ TEST_F(X11OwnWindowsTest, FilesDroppedFromAnotherProgramArriveAsFileURLsFromTheS
     EXPECT_EQ(text.requests, 0);
     EXPECT_EQ(drops, 1);
     window.close();
+    runUntilIdle();
+}
+
+// This test verifies that a web link dragged from a browser (its address and title as UTF-16
+// `text/x-moz-url`) reaches a view that takes links as the address alone, the type asked for
+// being the one the browser offered.
+TEST_F(X11OwnWindowsTest, AWebLinkDroppedFromABrowserArrivesAsItsAddress) {
+    using namespace platform::ui;
+    std::vector<DropItem> dropped;
+    bool targeted = false;
+    auto host = std::make_shared<HostingView>(View(OwnWindowsBody{[&](Context&) {
+        return ColorView(Color::white(0.9))
+            .frame(400, 300)
+            .onDrop({DropItem::Kind::fileURL, DropItem::Kind::text},
+                    Binding<bool>([&] { return targeted; }, [&](bool on) { targeted = on; }),
+                    [&](const std::vector<DropItem>& items, platform::Point) {
+                        dropped = items;
+                        return true;
+                    });
+    }}));
+    const Titled linksWindow = showTitled({500, 300, 400, 300}, "Links", host);
+    ASSERT_TRUE(linksWindow.id);
+    std::string utf16;
+    for (char c : std::string("https://example.com/page?q=1\nExample Page")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    OwnWindowsDragSource browser(display(), utf16);
+    browser.enter(linksWindow.id, {"text/x-moz-url", "text/plain"});
+    browser.position(linksWindow.id, static_cast<int>(linksWindow.root.midX()),
+                     static_cast<int>(linksWindow.root.midY()));
+    EXPECT_TRUE(waitUntil([&] { browser.pump(); return browser.accepted == true && targeted; }, kDeadline));
+    browser.drop(linksWindow.id);
+    EXPECT_TRUE(waitUntil([&] { browser.pump(); return browser.finished.has_value(); }, kDeadline));
+    EXPECT_EQ(browser.finished, 1);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].kind, DropItem::Kind::text);
+    EXPECT_EQ(dropped[0].value, "https://example.com/page?q=1");
+    linksWindow.window->close();
     runUntilIdle();
 }
 

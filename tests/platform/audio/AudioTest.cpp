@@ -287,6 +287,10 @@ TEST_F(AudioTest, TheAlsaOutputsSystemTones) {
     EXPECT_LE(peak, 1.0f);
     EXPECT_FALSE(alsa.systemFile("/System/Library/Sounds/none.aiff"));
     EXPECT_FALSE(alsa.position(1));
+    // A silent sound before any audible one (the players' warm-up) opens nothing: it is not
+    // played at all.
+    alsa.start(1, pop, "warm-up", 0, 0);
+    EXPECT_FALSE(alsa.position(1));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+// The input of the program's borderless windows (its panels, `WindowMirror`'s override-redirect
+// windows) on the X server, reaching the program as the simulated desktop delivers it: each
+// press, release, drag, move, wheel notch (40 points a notch, buttons 6 and 7 sideways) and key
+// becomes the program's event, handed to its local monitors and then to its windows
+// (`sim::SimEvents`), one a turn so that what one did is drawn before the next arrives. The
+// pointer's entering and leaving a window are moves there (views that track the pointer hear
+// it). A window that ignores the mouse has an empty input shape and gets none of it.
+//
+// While a tap holds keyboard and pointer (an open ring) the server hands every event to the
+// tap: what the tap lets go (`SharedState::passOn`) goes in the same way when the pointer is
+// over one of the program's windows that takes the mouse, or a press that went in is still
+// down (a drag from a panel onto the ring ends where it ends); passed keys go to the key window
+// when it is editing a text.
+//
+// The window manager gives no focus to an override-redirect window: while the key window is
+// a borderless one editing a text (its field editor is its first responder), the program gives
+// it the keyboard focus itself, and gives it back to the window that had it when that ends (the
+// key window goes elsewhere, the field ends, the window hides). A titled window that becomes key
+// takes the focus through the window manager instead (`TitledWindows`). A focus taken away by
+// another window ends the panel's key status. While a modal dialog is up (`TitledWindows`'
+// `beginModal`) the panels take no clicks and no keys. Main thread only.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Platform/input/Event.h"
+
+namespace platform {
+class Window;
+}
+
+namespace platform::x11 {
+
+class Connection;
+class SharedState;
+class TitledWindows;
+class WindowMirror;
+
+class PanelInput {
+public:
+    // What the borderless windows select besides their exposures.
+    static constexpr std::uint32_t kEvents =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+        XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+        XCB_EVENT_MASK_FOCUS_CHANGE;
+    // Points a wheel notch scrolls a window's content.
+    static constexpr std::int64_t kScrollStep = 40;
+
+    PanelInput(Connection& connection, std::shared_ptr<SharedState> shared, WindowMirror& windows,
+               TitledWindows& titled);
+    ~PanelInput();
+    PanelInput(const PanelInput&) = delete;
+    PanelInput& operator=(const PanelInput&) = delete;
+
+    // Takes an input or focus event of a borderless window of the program's; false for any
+    // other.
+    bool handle(const xcb_generic_event_t& event);
+    // Takes what the taps passed on, hands in the next event, and gives or takes back the
+    // keyboard focus as the key window asks.
+    void sync();
+
+    // The borderless window holding the focus the program gave it; none while none does.
+    std::optional<xcb_window_t> focusGiven() const { return given_; }
+    // Events handed to the program so far.
+    std::uint64_t delivered() const { return delivered_; }
+
+private:
+    struct Pending {
+        Event event;
+        bool passed = false;  // let go by a tap that held everything
+    };
+
+    void queue(Event event, std::int16_t rootX, std::int16_t rootY);
+    void deliverNext();
+    // Whether an event a tap let go goes to the program's windows.
+    bool takesPassed(const Event& event);
+    void followFocus();
+    void giveBack();
+
+    Connection& connection_;
+    std::shared_ptr<SharedState> shared_;
+    WindowMirror& windows_;
+    TitledWindows& titled_;
+    std::deque<Pending> pending_;
+    std::vector<Event> passedScratch_;
+    // The buttons of presses let go by a tap that went to the program's windows, and whether
+    // the last such move did.
+    std::uint32_t passedButtons_ = 0;
+    bool passedOver_ = false;
+    std::optional<xcb_window_t> given_;
+    // Who had the focus before it was given (a window, or PointerRoot).
+    xcb_window_t before_ = XCB_INPUT_FOCUS_POINTER_ROOT;
+    std::uint64_t delivered_ = 0;
+};
+
+}  // namespace platform::x11

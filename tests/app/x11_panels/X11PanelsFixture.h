@@ -1,0 +1,114 @@
+#pragma once
+
+// The whole application launched on the X11 desktop of an Xvfb of the program's own, with openbox
+// managing its titled windows and a panel's system tray (tint2, trayer) holding its status item,
+// on the system clock; the user's hands are a client of the server sending XTest input, and what
+// the server shows is read back as pictures and with the X tools. The server and the window
+// manager start once for the program; each test launches the application and the tray it names.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/drawing/Image.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/x11/testing/XPrograms.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace platform {
+class Window;
+namespace x11 {
+class X11Desktop;
+}
+}  // namespace platform
+
+namespace kestramond {
+
+class AppDelegate;
+class RadialMenuController;
+
+class X11PanelsFixture : public platform::testing::PlatformFixture {
+public:
+    static void stopServer();
+
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& display() const;
+    platform::x11::testing::Client& client() { return *client_; }
+    platform::x11::X11Desktop& x11() { return *x11_; }
+    RadialMenuController& ring();
+
+    // Starts a tray program (before the application, so the status item docks at once); false,
+    // with a failure, when it cannot.
+    bool startTray(const std::vector<std::string>& argv);
+    void stopTray();
+    // Launches the application, the ring's panel warmed and parked.
+    void launch();
+
+    // Turns the main loop until `done` holds.
+    bool frames(const std::function<bool()>& done, double seconds = kDeadline);
+
+    // A view found by `selector` in any visible window of the program's, with the window.
+    struct Hit {
+        platform::Window* window = nullptr;
+        std::unique_ptr<platform::testing::Probe> probe;
+        platform::Rect frame;  // in the window, y up
+    };
+    std::optional<Hit> find(const platform::testing::Selector& selector,
+                            platform::Window* in = nullptr);
+    // Waits until `selector` finds a view; none at the deadline.
+    std::optional<Hit> waitFor(const platform::testing::Selector& selector,
+                               platform::Window* in = nullptr);
+    // The root point of the middle of a found view, and of a global point.
+    platform::Point rootOf(const Hit& hit) const;
+    platform::Point rootOf(platform::Point global) const;
+    // A press and release of `button` at a root point, after a move there.
+    void click(platform::Point root, int button = 1);
+    // The left button pressed at `from`, moved to `to` in steps (the loop turning between
+    // them), released there.
+    void drag(platform::Point from, platform::Point to, int steps = 8);
+    // Types `text` (lower-case letters and digits) key by key.
+    void type(const std::string& text);
+
+    // The X window of one of the program's windows (borderless or titled); none while it has
+    // none.
+    std::optional<xcb_window_t> xWindowOf(const platform::Window& window);
+    // Whether the server shows that X window now (`xwininfo`'s map state).
+    bool viewable(xcb_window_t id);
+    // Its place on the root (the client area), as `xwininfo` tells.
+    std::optional<platform::Rect> placeOf(xcb_window_t id);
+    // The window manager's active window and its stacking, bottom to top (`xprop` on the root).
+    xcb_window_t activeWindow();
+    std::vector<xcb_window_t> stacking();
+    // The window the server sends key presses to.
+    xcb_window_t serverFocus();
+    // The titles `wmctrl -l` lists.
+    std::vector<std::string> listedTitles();
+    // Waits until what the server shows at `rect` stood still for a few reads (an animation
+    // ended); false at the deadline.
+    bool settled(const platform::Rect& rect);
+    // The part of the screen at `rect`, written to build/snapshots/x11/<name>.png, each pixel
+    // `zoom` times as wide and high there (for a small part to be looked at).
+    platform::drawing::Bitmap picture(const std::string& name, const platform::Rect& rect,
+                                      int zoom = 1);
+
+private:
+    std::unique_ptr<platform::x11::testing::Client> client_;
+    std::unique_ptr<platform::x11::X11Desktop> x11_;
+    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<platform::x11::testing::XProgram> tray_;
+};
+
+}  // namespace kestramond
