@@ -7,10 +7,12 @@
 
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/atspi/AtspiAx.h"
 #include "Platform/foundation/Process.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/DisplayLinkInput.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/wayland/WaylandCapture.h"
 #include "Platform/wayland/WaylandConnection.h"
@@ -102,6 +104,7 @@ WaylandDesktop::~WaylandDesktop() {
             AxBackend::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
+        Window::setDesktopDrawsTitleBars(false);
     }
     input_.reset();
     pasteboard_.reset();
@@ -155,6 +158,9 @@ void WaylandDesktop::install(SystemInfo& facts) {
     WindowServer::install(workspace_.get());
     WindowImages::install(workspace_.get());
     AxBackend::install(atspi_.get());
+    // The compositor frames the titled windows where it offers its own decorations (they are
+    // asked for as each toplevel is made): the windows then draw neither title nor buttons.
+    Window::setDesktopDrawsTitleBars(connection_->decorations != nullptr);
     input_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
@@ -175,7 +181,11 @@ void WaylandDesktop::install(SystemInfo& facts) {
 
 void WaylandDesktop::pump() {
     if (gone_) return;
+    const std::uint64_t motions = seat_->motions();
     connection_->readAndDispatch();
+    // The hand moved over a surface of ours: the frame that shows it (a hover, the hand's lean)
+    // starts now rather than at the frame clock's next tick, once the events read are all in.
+    if (seat_->motions() != motions && !connection_->broken()) fireDisplayLinksForInput();
     if (connection_->broken()) {
         gone_ = true;
         RunLoop::main().removeFdSource(source_);

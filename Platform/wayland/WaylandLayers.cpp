@@ -305,7 +305,11 @@ void LayerWindows::sync() {
             1.0);
     }
     Window* key = app.keyWindow();
-    for (const Wanted& w : wanted) {
+    // Drawn and committed front to back: the one in front (the ring over its veil) reaches the
+    // compositor first, not after the whole of a full-screen window behind it. Their stacking
+    // is the order they came up in, whatever order their frames go in.
+    for (auto wit = wanted.rbegin(); wit != wanted.rend(); ++wit) {
+        const Wanted& w = *wit;
         Layer& layer = layers_[w.window->windowNumber()];
         if (!layer.surface || !layer.configured) continue;
         if (layer.output && layer.output != outputFor(w.logical)) {

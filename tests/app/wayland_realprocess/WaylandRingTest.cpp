@@ -192,7 +192,7 @@ std::optional<FieldRun> whiteRun(const platform::drawing::Bitmap& screen, int to
 class WaylandTitledTest : public WaylandRealProcessFixture {};
 
 // The settings window is an xdg toplevel Sway manages and decorates; a click in its field and
-// keys typed reach it, and what it adds is saved.
+// keys typed reach it, a held key repeats, and what it adds is saved.
 TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
     editConfiguration([](platform::Json&) {});
     auto program = launch("settings", {"--settings", "--tab", "More"});
@@ -217,14 +217,18 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
     const std::string app = "org.example.Waylandapp";
     // Typing starts once the field took the click, as the user sees its caret.
     ASSERT_TRUE(type({app}));
+    // A key held repeats, at the compositor's rate after its delay (600 ms), as the program
+    // repeats it itself: the field gets more than the one press. Held long enough that a busy
+    // program, which reads the press late, still holds it past the delay.
+    ASSERT_TRUE(type({"-P", "p", "-s", "2500", "-p", "p"}));
     // Its Add button, right of it.
     hand().moveTo({field->x1 + 32.0, field->y + 6.0}, 4);
     hand().click();
     const fs::path config = home() / ".config/kestramond-alpha/config.json";
     EXPECT_TRUE(waitUntil(
-        [&] { return platform::Files::read(config).bytes.find(app) != std::string::npos; },
+        [&] { return platform::Files::read(config).bytes.find(app + "pp") != std::string::npos; },
         kDeadline))
-        << program->err();
+        << program->err() << platform::Files::read(config).bytes;
     if (auto after = sway().screen()) snapshot(*after, "settings-typed");
     quit(*program);
 }
