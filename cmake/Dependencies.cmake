@@ -10,13 +10,14 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # The X11 desktop backend: XCB and its extensions (MIT-SHM to read the screen), the keymap through
 # xkbcommon, and cairo's XCB surface; ICCCM's property readers, X-Resource's owners and
-# XComposite's and Damage's pictures of other programs' windows, and sd-bus for the file manager. Only the program, its X11 tests and the
-# benchmarks link them. librsvg draws SVG icons, inside the backend only (its flags would spoil
-# the users' precompiled headers).
+# XComposite's and Damage's pictures of other programs' windows. Only the program, its X11 tests
+# and the benchmarks link them. librsvg draws SVG icons, inside the shared freedesktop library only
+# (its flags would spoil the users' precompiled headers).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
                   xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
                   xcb-composite xcb-damage libsystemd)
-# The accessibility bus (sd-bus) and the key names of other apps' shortcuts (xkbcommon).
+# The accessibility bus and the file manager (sd-bus), and the key names of other apps' shortcuts
+# (xkbcommon).
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET libsystemd xkbcommon)
 # The Wayland desktop backend: libwayland-client, the keymap through xkbcommon, and the protocols
 # XML (wayland-protocols) for wayland-scanner.

@@ -39,8 +39,8 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/SymbolBundle.cpp
     # Sound files from the user's sounds folder.
     Platform/audio/AudioFile.cpp
-    # Other programs' desktop entries (the X11 desktop's installed apps).
-    Platform/x11/X11DesktopEntries.cpp
+    # Other programs' desktop entries (the real desktops' installed apps).
+    Platform/freedesktop/DesktopEntries.cpp
     # What other X clients publish: a settings manager's settings, launch feedback (with the
     # connection pieces their senders stand on).
     Platform/x11/X11Settings.cpp

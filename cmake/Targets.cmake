@@ -217,6 +217,10 @@ function(kestramond_test_folders)
             if(folder MATCHES "x11")
                 target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
             endif()
+            # The freedesktop folder reads desktop entries and icon themes written by its tests.
+            if(folder MATCHES "freedesktop")
+                target_link_libraries(${target} PRIVATE PlatformFreedesktop)
+            endif()
             # The accessibility bus folders start a bus of their own and real apps on it.
             if(folder MATCHES "atspi")
                 target_link_libraries(${target} PRIVATE PlatformAtspi PlatformAtspiTesting)

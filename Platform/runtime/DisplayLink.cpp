@@ -1,7 +1,10 @@
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/DisplayLinkInput.h"
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
@@ -16,6 +19,12 @@ namespace {
 std::atomic<int>& displayLinkLiveCount() {
     static std::atomic<int> count{0};
     return count;
+}
+
+// Every link there is (main thread only).
+std::vector<DisplayLink*>& displayLinkAll() {
+    static std::vector<DisplayLink*> all;
+    return all;
 }
 
 }  // namespace
@@ -35,10 +44,13 @@ std::shared_ptr<DisplayLink> DisplayLink::make(const Screen& screen, Tick tick) 
 
 DisplayLink::DisplayLink(double screenMaximum, Tick tick)
     : screenMaximum_(screenMaximum > 0 ? screenMaximum : kMaxFramesPerSecond),
-      tick_(std::move(tick)) {}
+      tick_(std::move(tick)) {
+    displayLinkAll().push_back(this);
+}
 
 DisplayLink::~DisplayLink() {
     invalidate();
+    std::erase(displayLinkAll(), this);
 }
 
 double DisplayLink::frameInterval() const {
@@ -120,6 +132,23 @@ void DisplayLink::invalidate() {
 
 int DisplayLink::liveCount() {
     return displayLinkLiveCount().load();
+}
+
+void fireDisplayLinksForInput() {
+    // A tick may make or end links: those there now, held while they tick.
+    std::vector<std::weak_ptr<DisplayLink>> links;
+    for (DisplayLink* link : displayLinkAll())
+        if (link->isRunning() && link->isValid()) links.push_back(link->weak_from_this());
+    const double now = Clock::shared().uptime();
+    for (const auto& weak : links) {
+        const std::shared_ptr<DisplayLink> link = weak.lock();
+        if (!link || !link->isRunning() || !link->isValid()) continue;
+        // A link that never ticked (its timestamp 0) keeps its first frame where its owner
+        // placed it.
+        if (link->timestamp() <= 0 || now - link->timestamp() < 1.0 / DisplayLink::kMaxFramesPerSecond)
+            continue;
+        link->fireNow();
+    }
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "wayland/wlr-layer-shell-unstable-v1-client.h"
 #include "wayland/wlr-screencopy-unstable-v1-client.h"
 #include "wayland/wlr-virtual-pointer-unstable-v1-client.h"
+#include "wayland/xdg-activation-v1-client.h"
 #include "wayland/xdg-decoration-unstable-v1-client.h"
 #include "wayland/xdg-output-unstable-v1-client.h"
 #include "wayland/xdg-shell-client.h"
@@ -44,6 +45,7 @@ constexpr ConnectionWanted kConnectionWanted[] = {
     {"zwlr_data_control_manager_v1", 2},
     {"zwlr_screencopy_manager_v1", 3},
     {"wp_viewporter", 1},
+    {"xdg_activation_v1", 1},
 };
 
 void connectionGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface,
@@ -165,7 +167,8 @@ Connection::~Connection() {
                          static_cast<void*>(layerShell), static_cast<void*>(virtualPointers),
                          static_cast<void*>(virtualKeyboards), static_cast<void*>(dataControl),
                          static_cast<void*>(toplevels), static_cast<void*>(screencopy),
-                         static_cast<void*>(viewporter), static_cast<void*>(registry_)})
+                         static_cast<void*>(viewporter), static_cast<void*>(activation),
+                         static_cast<void*>(registry_)})
         if (global) wl_proxy_destroy(static_cast<wl_proxy*>(global));
     wl_display_flush(display_);
     wl_display_disconnect(display_);
@@ -247,6 +250,8 @@ void Connection::global(std::uint32_t name, const char* interface, std::uint32_t
             static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface));
     } else if (which == "wp_viewporter") {
         viewporter = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface));
+    } else if (which == "xdg_activation_v1") {
+        activation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface));
     } else {
         return;
     }
@@ -334,6 +339,40 @@ bool Connection::dispatchUntil(const std::function<bool()>& done, double seconds
             if (p.revents & (POLLERR | POLLHUP)) return false;
         }
         wl_display_dispatch_pending(display_);
+    }
+    return true;
+}
+
+bool Connection::dispatchQueueUntil(wl_event_queue* queue, const std::function<bool()>& done,
+                                    double seconds) {
+    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                              std::chrono::duration<double>(seconds));
+    wl_display_dispatch_queue_pending(display_, queue);
+    while (!done()) {
+        if (broken()) return false;
+        while (wl_display_prepare_read_queue(display_, queue) != 0)
+            wl_display_dispatch_queue_pending(display_, queue);
+        if (done()) {
+            wl_display_cancel_read(display_);
+            return true;
+        }
+        wl_display_flush(display_);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+        if (left <= 0) {
+            wl_display_cancel_read(display_);
+            return false;
+        }
+        pollfd p{fd(), POLLIN, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(left));
+        if (n > 0 && (p.revents & POLLIN)) {
+            if (wl_display_read_events(display_) != 0) return false;
+        } else {
+            wl_display_cancel_read(display_);
+            if (n < 0 && errno != EINTR) return false;
+            if (p.revents & (POLLERR | POLLHUP)) return false;
+        }
+        wl_display_dispatch_queue_pending(display_, queue);
     }
     return true;
 }

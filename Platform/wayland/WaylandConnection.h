@@ -33,6 +33,8 @@ struct zwlr_data_control_manager_v1;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwlr_screencopy_manager_v1;
 struct wp_viewporter;
+struct wl_event_queue;
+struct xdg_activation_v1;
 
 namespace platform::wayland {
 
@@ -78,6 +80,10 @@ public:
     bool roundtrip(double seconds = 2);
     // Dispatches until `done` holds, at most `seconds` (main thread).
     bool dispatchUntil(const std::function<bool()>& done, double seconds);
+    // Dispatches only `queue`'s events until `done` holds, at most `seconds`; what it reads for
+    // the other queues waits for their next dispatch (main thread).
+    bool dispatchQueueUntil(wl_event_queue* queue, const std::function<bool()>& done,
+                            double seconds);
 
     // Binds the global `interface` now, at `version` or the compositor's if lower: for a global
     // whose first events must find their listener (the foreign toplevels' list). Null when the
@@ -101,6 +107,7 @@ public:
     zwlr_foreign_toplevel_manager_v1* toplevels = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     wp_viewporter* viewporter = nullptr;
+    xdg_activation_v1* activation = nullptr;
 
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
     Output* outputOf(wl_output* output) const;

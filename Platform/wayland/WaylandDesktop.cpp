@@ -7,8 +7,12 @@
 
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/atspi/AtspiAx.h"
+#include "Platform/foundation/Process.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/DisplayLinkInput.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/wayland/WaylandCapture.h"
 #include "Platform/wayland/WaylandConnection.h"
@@ -19,7 +23,10 @@
 #include "Platform/wayland/WaylandToplevels.h"
 #include "Platform/wayland/WaylandShared.h"
 #include "Platform/wayland/WaylandTitled.h"
-#include "Platform/x11/X11Geometry.h"
+#include "Platform/wayland/WaylandAx.h"
+#include "Platform/wayland/WaylandWorkspace.h"
+#include "Platform/windows/WindowImages.h"
+#include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
 
@@ -57,11 +64,19 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
             self->input_->userEvent(event);
     };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
+    made->layers_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
+    made->titled_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
     made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
         self->seat_->capabilities(caps);
     };
     made->connection_->onOutputsChanged = [self] { self->readScreens(); };
     made->toplevels_ = std::make_unique<Toplevels>(*made->connection_);
+    // What the user launches or opens really runs, whatever runs the program's own tools.
+    made->workspace_ = std::make_unique<WaylandWorkspace>(*made->connection_, *made->shared_,
+                                                          *made->toplevels_, *made->seat_,
+                                                          SpawnProcess::shared());
+    made->ax_ = std::make_unique<WaylandAx>(*made->workspace_, *made->shared_);
+    made->atspi_ = std::make_unique<atspi::AtspiAx>(*made->ax_);
     made->capture_ = std::make_unique<ScreenCopy>(*made->connection_, [self] { return self->screens(); });
     made->pasteboard_ = WaylandPasteboard::open(*made->connection_);
     if (made->pasteboard_)
@@ -70,6 +85,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
     // The seat told its devices before anyone listened.
     made->seat_->capabilities(made->connection_->capabilities());
     made->readScreens();
+    // The windows there are already.
+    made->workspace_->refresh();
     return made;
 }
 
@@ -80,12 +97,21 @@ WaylandDesktop::~WaylandDesktop() {
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (pasteboard_ && &Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
         if (&ScreenCapture::shared() == capture_.get()) ScreenCapture::install(nullptr);
+        if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
+        if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
+        if (&WindowImages::shared() == workspace_.get()) WindowImages::install(nullptr);
+        if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
+            AxBackend::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
+        Window::setDesktopDrawsTitleBars(false);
     }
     input_.reset();
     pasteboard_.reset();
     capture_.reset();
+    atspi_.reset();
+    ax_.reset();
+    workspace_.reset();
     toplevels_.reset();
     seat_.reset();
     titled_.reset();
@@ -128,6 +154,13 @@ void WaylandDesktop::install(SystemInfo& facts) {
     SystemInfo::install(this);
     if (pasteboard_) Pasteboard::install(pasteboard_.get());
     ScreenCapture::install(capture_.get());
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    WindowImages::install(workspace_.get());
+    AxBackend::install(atspi_.get());
+    // The compositor frames the titled windows where it offers its own decorations (they are
+    // asked for as each toplevel is made): the windows then draw neither title nor buttons.
+    Window::setDesktopDrawsTitleBars(connection_->decorations != nullptr);
     input_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
@@ -148,7 +181,11 @@ void WaylandDesktop::install(SystemInfo& facts) {
 
 void WaylandDesktop::pump() {
     if (gone_) return;
+    const std::uint64_t motions = seat_->motions();
     connection_->readAndDispatch();
+    // The hand moved over a surface of ours: the frame that shows it (a hover, the hand's lean)
+    // starts now rather than at the frame clock's next tick, once the events read are all in.
+    if (seat_->motions() != motions && !connection_->broken()) fireDisplayLinksForInput();
     if (connection_->broken()) {
         gone_ = true;
         RunLoop::main().removeFdSource(source_);
@@ -166,9 +203,9 @@ void WaylandDesktop::goneOnMain() {
 }
 
 void WaylandDesktop::readScreens() {
-    std::vector<x11::Monitor> monitors;
+    std::vector<freedesktop::Monitor> monitors;
     for (const auto& o : connection_->outputs()) {
-        x11::Monitor m;
+        freedesktop::Monitor m;
         m.root = o->logicalKnown ? o->logical
                                  : Rect(0, 0, o->modeWidth / o->scale, o->modeHeight / o->scale);
         if (!o->logicalKnown) o->logical = m.root;
@@ -177,7 +214,7 @@ void WaylandDesktop::readScreens() {
         m.primary = m.root.origin == Point(0, 0);
         monitors.push_back(m);
     }
-    x11::ScreenLayout read = x11::screensOf(monitors, std::nullopt);
+    freedesktop::ScreenLayout read = freedesktop::screensOf(monitors, std::nullopt);
     // The outputs' scales, in the same order as the screens.
     for (Screen& screen : read.screens)
         for (const auto& o : connection_->outputs())

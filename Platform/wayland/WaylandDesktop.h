@@ -5,10 +5,12 @@
 // outputs, placed by `xdg_output`), the pointer (where it was last seen over a surface of ours;
 // warped by the virtual pointer), the event taps, posting and the modifier state
 // (`WaylandInput`), the program's borderless windows (`LayerWindows`, layer-shell surfaces), its
-// titled windows (`TitledWindows`, xdg-shell toplevels), the
-// general pasteboard (the clipboard through data control, `WaylandPasteboard`), screen capture
-// (screencopy, `ScreenCopy`) and Accessibility trust (a Wayland client has no such gate). Every other port stays with the
-// backend installed before it. The main thread reads and dispatches the connection on the main
+// titled windows (`TitledWindows`, xdg-shell toplevels), the general pasteboard (the clipboard
+// through data control, `WaylandPasteboard`), screen capture (screencopy, `ScreenCopy`), other
+// programs' windows and apps (the compositor's list of windows, the workspace, the window list
+// and the window pictures' port: `WaylandWorkspace`; their window commands: `WaylandAx`, their
+// insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
+// client has no such gate). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
@@ -26,6 +28,10 @@
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
 
+namespace platform::atspi {
+class AtspiAx;
+}
+
 namespace platform::wayland {
 
 class Connection;
@@ -37,6 +43,8 @@ class TitledWindows;
 class ScreenCopy;
 class WaylandInput;
 class WaylandPasteboard;
+class WaylandAx;
+class WaylandWorkspace;
 
 class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
 public:
@@ -68,6 +76,11 @@ public:
     WaylandPasteboard* pasteboard() { return pasteboard_.get(); }
     Toplevels& toplevels() { return *toplevels_; }
     ScreenCopy& capture() { return *capture_; }
+    WaylandWorkspace& workspace() { return *workspace_; }
+    WaylandAx& accessibility() { return *ax_; }
+    // The Accessibility API installed: the windows through `accessibility()`, their insides
+    // through the accessibility bus.
+    atspi::AtspiAx& innerAccessibility() { return *atspi_; }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -109,6 +122,9 @@ private:
     std::unique_ptr<Toplevels> toplevels_;
     std::unique_ptr<WaylandPasteboard> pasteboard_;
     std::unique_ptr<ScreenCopy> capture_;
+    std::unique_ptr<WaylandWorkspace> workspace_;
+    std::unique_ptr<WaylandAx> ax_;
+    std::unique_ptr<atspi::AtspiAx> atspi_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;

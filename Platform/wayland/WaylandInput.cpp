@@ -21,7 +21,7 @@
 #include "Platform/wayland/WaylandLayers.h"
 #include "Platform/wayland/WaylandSeat.h"
 #include "Platform/wayland/WaylandShared.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "wayland/virtual-keyboard-unstable-v1-client.h"
 #include "wayland/wlr-virtual-pointer-unstable-v1-client.h"
 
@@ -29,7 +29,7 @@ namespace platform::wayland {
 
 namespace {
 
-using x11::X11Keys;
+using freedesktop::XkbKeys;
 
 // How long the main thread waits for a tap's verdict; a tap that does not answer passes.
 constexpr double kInputTapWait = 2;
@@ -272,9 +272,9 @@ bool WaylandInput::command(const std::string& verb, const std::string& lane) {
 }
 
 void WaylandInput::press(int group, const TapChord& chord, bool twice) {
-    std::uint64_t flags = shared_.flags.load() & X11Keys::kCapsLockFlag;
+    std::uint64_t flags = shared_.flags.load() & XkbKeys::kCapsLockFlag;
     for (std::uint16_t modifier : kInputModifierKeys) {
-        const std::uint64_t flag = X11Keys::flagOfModifierKey(modifier);
+        const std::uint64_t flag = XkbKeys::flagOfModifierKey(modifier);
         if (!(chord.flags & flag)) continue;
         flags |= flag;
         shared_.triggerFlags.store(flags);
@@ -296,7 +296,7 @@ void WaylandInput::release(int group) {
     std::uint64_t flags = shared_.triggerFlags.load();
     throughTaps(synthetic(EventType::keyUp, chord.keyCode, flags));
     for (auto m = std::rbegin(kInputModifierKeys); m != std::rend(kInputModifierKeys); ++m) {
-        const std::uint64_t flag = X11Keys::flagOfModifierKey(*m);
+        const std::uint64_t flag = XkbKeys::flagOfModifierKey(*m);
         if (!(flags & flag)) continue;
         flags &= ~flag;
         shared_.triggerFlags.store(flags);
@@ -430,10 +430,10 @@ void WaylandInput::flushDeferred() {
 
 std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {
     std::uint32_t mask = 0;
-    if (flags & X11Keys::kShiftFlag) mask |= shiftMask_;
-    if (flags & X11Keys::kControlFlag) mask |= controlMask_;
-    if (flags & X11Keys::kOptionFlag) mask |= optionMask_;
-    if (flags & X11Keys::kCommandFlag) mask |= commandMask_;
+    if (flags & XkbKeys::kShiftFlag) mask |= shiftMask_;
+    if (flags & XkbKeys::kControlFlag) mask |= controlMask_;
+    if (flags & XkbKeys::kOptionFlag) mask |= optionMask_;
+    if (flags & XkbKeys::kCommandFlag) mask |= commandMask_;
     return mask;
 }
 
@@ -441,7 +441,7 @@ void WaylandInput::send(const Event& event) {
     std::lock_guard lock(deviceMutex_);
     const std::uint32_t time = now();
     auto key = [&](std::uint16_t keyCode, bool down) {
-        auto x = X11Keys::xKeyCode(keyCode);
+        auto x = XkbKeys::xKeyCode(keyCode);
         if (!x || *x < 8) return;
         zwp_virtual_keyboard_v1_key(keyboard_, time, *x - 8u,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED
@@ -459,7 +459,7 @@ void WaylandInput::send(const Event& event) {
             break;
         }
         case EventType::flagsChanged: {
-            const std::uint64_t flag = X11Keys::flagOfModifierKey(event.keyCode);
+            const std::uint64_t flag = XkbKeys::flagOfModifierKey(event.keyCode);
             if (!flag || !ensureKeyboard()) return;
             const bool down = (event.flags & flag) != 0;
             key(event.keyCode, down);

@@ -159,6 +159,7 @@ void LayerWindows::place(Layer& layer, const Rect& logical) {
 }
 
 void LayerWindows::destroySurface(Layer& layer) {
+    if (layer.surface && onSurfaceGone) onSurfaceGone(layer.surface);
     if (layer.layer) zwlr_layer_surface_v1_destroy(layer.layer);
     if (layer.surface) wl_surface_destroy(layer.surface);
     layer.layer = nullptr;
@@ -304,7 +305,11 @@ void LayerWindows::sync() {
             1.0);
     }
     Window* key = app.keyWindow();
-    for (const Wanted& w : wanted) {
+    // Drawn and committed front to back: the one in front (the ring over its veil) reaches the
+    // compositor first, not after the whole of a full-screen window behind it. Their stacking
+    // is the order they came up in, whatever order their frames go in.
+    for (auto wit = wanted.rbegin(); wit != wanted.rend(); ++wit) {
+        const Wanted& w = *wit;
         Layer& layer = layers_[w.window->windowNumber()];
         if (!layer.surface || !layer.configured) continue;
         if (layer.output && layer.output != outputFor(w.logical)) {
@@ -419,6 +424,7 @@ void LayerWindows::attachCatcher(Catcher& catcher) {
 
 void LayerWindows::destroyCatcher(Catcher& catcher) {
     if (catcher.viewport) wp_viewport_destroy(catcher.viewport);
+    if (catcher.surface && onSurfaceGone) onSurfaceGone(catcher.surface);
     if (catcher.layer) zwlr_layer_surface_v1_destroy(catcher.layer);
     if (catcher.surface) wl_surface_destroy(catcher.surface);
     catcher.buffer.reset();

@@ -53,6 +53,9 @@ public:
 
     // Brings the surfaces in line with the program's borderless windows and commits what changed.
     void sync();
+    // Called with each surface of ours just before it goes: the compositor tells nobody of a
+    // surface its client destroyed, so the pointer and keyboard would seem to stay on it.
+    std::function<void(wl_surface*)> onSurfaceGone;
 
     // What stands at a surface of ours: the program's window (0 for a catcher) and where the
     // surface's top left lies in the compositor's layout.

@@ -13,7 +13,7 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/wayland/WaylandConnection.h"
-#include "Platform/x11/X11Pasteboard.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 #include "wayland/wlr-data-control-unstable-v1-client.h"
 
 namespace platform::wayland {
@@ -221,7 +221,7 @@ std::optional<std::string> WaylandPasteboard::readOnMain() const {
 
 std::string WaylandPasteboard::pasteShortcut() const {
     const std::string app = focusedAppId ? focusedAppId() : std::string();
-    return x11::X11Pasteboard::isTerminalClass(app) ? "ctrl+shift+v" : "ctrl+v";
+    return freedesktop::isTerminalApp(app) ? "ctrl+shift+v" : "ctrl+v";
 }
 
 }  // namespace platform::wayland

@@ -6,19 +6,21 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
 #include "Platform/wayland/WaylandConnection.h"
 #include "Platform/wayland/WaylandShared.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 
 namespace platform::wayland {
 
 namespace {
 
-using x11::X11Keys;
+using freedesktop::XkbKeys;
 
 // The points one wheel notch scrolls, as the X11 taps count them.
 constexpr std::int64_t kSeatScrollStep = 10;
@@ -77,7 +79,9 @@ void keyboardModifiers(void* d, wl_keyboard*, std::uint32_t, std::uint32_t depre
                        std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
     seatOf(d).modifiers(depressed, latched, locked, group);
 }
-void keyboardRepeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+void keyboardRepeat(void* d, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+    seatOf(d).repeatInfo(rate, delay);
+}
 const wl_keyboard_listener kSeatKeyboard = {keyboardKeymap, keyboardEnter,     keyboardLeave,
                                             keyboardKey,    keyboardModifiers, keyboardRepeat};
 
@@ -126,6 +130,7 @@ Seat::Seat(Connection& connection, Shared& shared)
 }
 
 Seat::~Seat() {
+    stopRepeat();
     if (pointer_) wl_pointer_release(pointer_);
     if (keyboard_) wl_keyboard_release(keyboard_);
     if (state_) xkb_state_unref(state_);
@@ -170,11 +175,11 @@ std::uint64_t Seat::flags() const {
                xkb_state_mod_index_is_active(state_, index, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     std::uint64_t flags = 0;
-    if (on(shift_)) flags |= X11Keys::kShiftFlag;
-    if (on(lock_)) flags |= X11Keys::kCapsLockFlag;
-    if (on(control_)) flags |= X11Keys::kControlFlag;
-    if (on(alt_)) flags |= X11Keys::kOptionFlag;
-    if (on(super_)) flags |= X11Keys::kCommandFlag;
+    if (on(shift_)) flags |= XkbKeys::kShiftFlag;
+    if (on(lock_)) flags |= XkbKeys::kCapsLockFlag;
+    if (on(control_)) flags |= XkbKeys::kControlFlag;
+    if (on(alt_)) flags |= XkbKeys::kOptionFlag;
+    if (on(super_)) flags |= XkbKeys::kCommandFlag;
     return flags;
 }
 
@@ -197,6 +202,14 @@ void Seat::pointerEnter(std::uint32_t serial, wl_surface* surface, double x, dou
     send(event);
 }
 
+void Seat::forget(wl_surface* surface) {
+    if (pointerSurface_ == surface) pointerSurface_ = nullptr;
+    if (keyboardSurface_ == surface) {
+        keyboardSurface_ = nullptr;
+        stopRepeat();
+    }
+}
+
 void Seat::pointerLeave(wl_surface* surface) {
     if (pointerSurface_ == surface) pointerSurface_ = nullptr;
 }
@@ -206,6 +219,7 @@ void Seat::pointerMotion(std::uint32_t, double x, double y) {
     local_ = Point(x, y);
     auto at = display(x, y);
     if (!at) return;
+    ++motions_;
     Event event;
     if (buttons_ & 1)
         event.type = EventType::leftMouseDragged;
@@ -338,7 +352,7 @@ std::optional<std::uint16_t> Seat::codeBySymbol(std::uint32_t symbol) {
     auto it = usKeys_.find(symbol);
     if (it == usKeys_.end()) it = usKeys_.find(xkb_keysym_to_lower(symbol));
     if (it == usKeys_.end()) return std::nullopt;
-    return X11Keys::keyCode(it->second);
+    return XkbKeys::keyCode(it->second);
 }
 
 bool Seat::isKeyboardLayout(xkb_keymap* keymap) {
@@ -364,6 +378,7 @@ void Seat::keyboardEnter(wl_surface* surface) {
 
 void Seat::keyboardLeave(wl_surface* surface) {
     if (keyboardSurface_ == surface) keyboardSurface_ = nullptr;
+    stopRepeat();
     if (onKeyboardFocus) onKeyboardFocus(surface, false);
 }
 
@@ -373,16 +388,25 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     const xkb_keycode_t x = key + 8;
     if (x > 255) return;
+    // A press takes the repeat over; the held key's release ends it.
+    if (down || x == repeatKey_) stopRepeat();
+    if (down && repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, x) &&
+        !XkbKeys::modifierKeyCode(xkb_state_key_get_one_sym(state_, x)))
+        startRepeat(x);
+    keyEvent(x, down, false);
+}
+
+void Seat::keyEvent(std::uint32_t x, bool down, bool repeat) {
     const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, x);
     bool modifier = false;
     std::optional<std::uint16_t> code;
-    if (auto m = X11Keys::modifierKeyCode(symbol)) {
+    if (auto m = XkbKeys::modifierKeyCode(symbol)) {
         code = m;
         modifier = true;
-    } else if (auto s = X11Keys::symbolKeyCode(symbol)) {
+    } else if (auto s = XkbKeys::symbolKeyCode(symbol)) {
         code = s;
     } else if (layout_) {
-        code = X11Keys::keyCode(static_cast<std::uint8_t>(x));
+        code = XkbKeys::keyCode(static_cast<std::uint8_t>(x));
     } else {
         code = codeBySymbol(symbol);
     }
@@ -392,7 +416,7 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
         // The compositor's modifiers event follows with the new state; the flags are the ones
         // this key makes.
         event.type = EventType::flagsChanged;
-        const std::uint64_t flag = X11Keys::flagOfModifierKey(*code);
+        const std::uint64_t flag = XkbKeys::flagOfModifierKey(*code);
         std::uint64_t flags = this->flags();
         if (*code == 57) {
             if (!down) return;  // a Caps Lock release changes nothing the program sees
@@ -407,6 +431,7 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
     } else {
         event.type = down ? EventType::keyDown : EventType::keyUp;
         event.flags = flags();
+        event.autorepeat = repeat ? 1 : 0;
         if (down) {
             char bytes[16];
             const int length = xkb_state_key_get_utf8(state_, x, bytes, sizeof bytes);
@@ -417,6 +442,31 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
     event.keyCode = *code;
     if (auto at = shared_.pointer()) event.location = shared_.layout().toDisplay(*at);
     send(event);
+}
+
+void Seat::repeatInfo(std::int32_t rate, std::int32_t delay) {
+    repeatRate_ = std::max(0, rate);
+    repeatDelay_ = std::max(0, delay);
+    if (repeatRate_ == 0) stopRepeat();
+}
+
+void Seat::startRepeat(std::uint32_t x) {
+    repeatKey_ = x;
+    const double now = Clock::shared().uptime();
+    repeatTimer_ = RunLoop::main().addTimer(now + repeatDelay_ / 1000.0, 1.0 / repeatRate_, [this] {
+        // Held on a surface of ours still: another press of the same key, as its text types now.
+        if (!keyboardSurface_ || !state_) {
+            stopRepeat();
+            return;
+        }
+        keyEvent(repeatKey_, true, true);
+    });
+}
+
+void Seat::stopRepeat() {
+    if (repeatTimer_) RunLoop::main().removeTimer(repeatTimer_);
+    repeatTimer_ = 0;
+    repeatKey_ = 0;
 }
 
 void Seat::modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,

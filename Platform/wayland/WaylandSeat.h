@@ -61,6 +61,11 @@ public:
     std::uint64_t flags() const;
     xkb_keymap* keymap() const { return keymap_; }
 
+    // The pointer's moves over surfaces of ours so far (not its enters).
+    std::uint64_t motions() const { return motions_; }
+    // A surface of ours goes: the pointer and the keyboard are on it no more.
+    void forget(wl_surface* surface);
+
     // The seat's and its devices' callbacks.
     void capabilities(std::uint32_t capabilities);
     void pointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
@@ -77,8 +82,16 @@ public:
     void key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state);
     void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                    std::uint32_t group);
+    // The compositor's key repeat: presses a second (0: none) and the wait before the first.
+    void repeatInfo(std::int32_t rate, std::int32_t delay);
 
 private:
+    // The key's press (or a repeat of it) or release as the program's event; `x` the XKB code.
+    void keyEvent(std::uint32_t x, bool down, bool repeat);
+    // The compositor leaves a held key's repeat to each client: a timer of ours presses it again
+    // while it stays down on a surface of ours, at the compositor's rate after its delay.
+    void startRepeat(std::uint32_t x);
+    void stopRepeat();
     // Where the pointer is in display coordinates, from its place on `pointerSurface_`.
     std::optional<Point> display(double x, double y);
     void send(Event event);
@@ -94,6 +107,7 @@ private:
     wl_surface* pointerSurface_ = nullptr;
     wl_surface* keyboardSurface_ = nullptr;
     Point local_;
+    std::uint64_t motions_ = 0;
     std::uint32_t buttons_ = 0;  // bit per button: 1 left, 2 right, 4 others
     std::uint32_t lastSerial_ = 0;
     // The wheel's parts of the frame under way.
@@ -108,6 +122,10 @@ private:
     // Whether the keymap now lays out a keyboard (its keys are read by their place) or is a
     // typing tool's handful (read by the symbol each types, as a US keyboard places it).
     bool layout_ = true;
+    // Sway's and most compositors' defaults until the compositor says.
+    std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
+    std::uint32_t repeatKey_ = 0;
+    std::uint64_t repeatTimer_ = 0;
     std::uint32_t shift_ = 0, lock_ = 0, control_ = 0, alt_ = 0, super_ = 0;
 };
 

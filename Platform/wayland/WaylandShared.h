@@ -15,11 +15,11 @@
 
 #include "Platform/geometry/Rect.h"
 #include "Platform/input/EventTaps.h"
-#include "Platform/x11/X11Geometry.h"
+#include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
 
-using Layout = x11::Layout;
+using Layout = freedesktop::Layout;
 
 class Shared {
 public:

@@ -124,6 +124,7 @@ void TitledWindows::make(Shown& shown, Window& window) {
 }
 
 void TitledWindows::destroy(Shown& shown) {
+    if (shown.surface && onSurfaceGone) onSurfaceGone(shown.surface);
     if (shown.decoration) zxdg_toplevel_decoration_v1_destroy(shown.decoration);
     if (shown.toplevel) xdg_toplevel_destroy(shown.toplevel);
     if (shown.xdg) xdg_surface_destroy(shown.xdg);

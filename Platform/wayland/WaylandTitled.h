@@ -14,6 +14,7 @@
 // thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ public:
     TitledWindows& operator=(const TitledWindows&) = delete;
 
     void sync();
+    // Called with each surface of ours just before it goes.
+    std::function<void(wl_surface*)> onSurfaceGone;
     // The top left of the window shown in `surface`, in the compositor's layout; none for
     // another surface.
     std::optional<Point> originOf(wl_surface* surface) const;

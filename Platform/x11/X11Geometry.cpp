@@ -11,7 +11,6 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr double kGeometryDefaultRate = 60;
 // The interlace and double-scan flags of a mode.
 constexpr std::uint32_t kGeometryInterlace = 1u << 4;
 constexpr std::uint32_t kGeometryDoubleScan = 1u << 5;
@@ -42,34 +41,6 @@ double geometryOutputRate(Connection& c, const xcb_randr_get_screen_resources_cu
 }
 
 }  // namespace
-
-ScreenLayout screensOf(const std::vector<Monitor>& monitors, const std::optional<Rect>& workArea) {
-    ScreenLayout out;
-    if (monitors.empty()) return out;
-    auto primary =
-        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
-    if (primary == monitors.end()) primary = monitors.begin();
-    out.layout.primary = primary->root;
-    std::vector<const Monitor*> ordered{&*primary};
-    for (const Monitor& m : monitors)
-        if (&m != &*primary) ordered.push_back(&m);
-    for (const Monitor* m : ordered) {
-        Screen screen;
-        screen.frame = out.layout.toGlobal(m->root);
-        Rect visible = m->root;
-        if (workArea) {
-            const Rect cut = m->root.intersection(*workArea);
-            if (!cut.isNull() && !cut.isEmpty()) visible = cut;
-        }
-        screen.visibleFrame = out.layout.toGlobal(visible);
-        screen.backingScaleFactor = 1;
-        screen.displayID = m->id;
-        const double rate = m->refreshRate > 0 ? m->refreshRate : kGeometryDefaultRate;
-        screen.maximumFramesPerSecond = static_cast<int>(std::lround(rate));
-        out.screens.push_back(screen);
-    }
-    return out;
-}
 
 std::vector<Monitor> readMonitors(Connection& c) {
     xcb_connection_t* raw = c.raw();

@@ -1,64 +1,24 @@
 #pragma once
 
-// Coordinates and screens. X measures from the top left of the root window, y down. The program
-// measures screens and windows from the bottom left of the primary display, y up, and event
-// locations from its top left, y down. Points and rectangles are turned once, here, at the edge.
-// Screens come from RandR's monitors (the primary first); a monitor's refresh rate from its
-// output's mode; the visible frame is the monitor less what `_NET_WORKAREA` leaves out, where a
-// window manager sets it.
+// The screens on X, in the shared layout of `freedesktop/ScreenLayout.h`: RandR's monitors (the
+// primary first), a monitor's refresh rate from its output's mode, the visible frame the monitor
+// less what `_NET_WORKAREA` leaves out, where a window manager sets it.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "Platform/appkit/Screen.h"
+#include "Platform/freedesktop/ScreenLayout.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform::x11 {
 
 class Connection;
 
-// Where the primary monitor lies on the root window.
-struct Layout {
-    Rect primary{0, 0, 0, 0};  // root coordinates
-
-    // A root point as events carry it: from the primary's top left, y down.
-    Point toDisplay(Point root) const { return {root.x - primary.minX(), root.y - primary.minY()}; }
-    Point displayToRoot(Point display) const {
-        return {display.x + primary.minX(), display.y + primary.minY()};
-    }
-    // A root point in screen coordinates: from the primary's bottom left, y up.
-    Point toGlobal(Point root) const { return {root.x - primary.minX(), primary.maxY() - root.y}; }
-    Rect toGlobal(const Rect& root) const {
-        return {root.minX() - primary.minX(), primary.maxY() - root.maxY(), root.width(),
-                root.height()};
-    }
-    Rect globalToRoot(const Rect& global) const {
-        return {global.minX() + primary.minX(), primary.maxY() - global.maxY(), global.width(),
-                global.height()};
-    }
-    bool operator==(const Layout&) const = default;
-};
-
-// One monitor as RandR reports it.
-struct Monitor {
-    Rect root;  // root coordinates
-    bool primary = false;
-    std::uint32_t id = 0;
-    // Frames per second; 0 when the server tells none.
-    double refreshRate = 0;
-    bool operator==(const Monitor&) const = default;
-};
-
-struct ScreenLayout {
-    Layout layout;
-    std::vector<Screen> screens;
-};
-
-// The screens of `monitors`, the primary first (the one flagged so, else the first), at scale 1,
-// 60 frames per second where the rate is unknown; `workArea` (root coordinates) cuts the visible
-// frames.
-ScreenLayout screensOf(const std::vector<Monitor>& monitors, const std::optional<Rect>& workArea);
+using freedesktop::Layout;
+using freedesktop::Monitor;
+using freedesktop::ScreenLayout;
+using freedesktop::screensOf;
 
 // What the server says now: its monitors (the root window as one where RandR lists none) and the
 // work area of the current desktop.

@@ -18,10 +18,12 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/x11/X11Keyboard.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/x11/X11ServerTime.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 
 namespace {
 
@@ -63,7 +65,7 @@ std::optional<Point> inputPointerRoot(Connection& c) {
 }
 
 bool inputHasKey(std::uint16_t keyCode) {
-    return X11Keys::xKeyCode(keyCode).has_value();
+    return XkbKeys::xKeyCode(keyCode).has_value();
 }
 
 // Posts `event` through XTest on `c`. Keys get the modifier keys their flags ask for and nobody
@@ -78,16 +80,16 @@ void inputPost(SharedState& shared, Connection& c, const Event& event) {
     switch (event.type) {
         case EventType::keyDown:
         case EventType::keyUp: {
-            auto xKey = X11Keys::xKeyCode(event.keyCode);
+            auto xKey = XkbKeys::xKeyCode(event.keyCode);
             if (!xKey) return;
             static constexpr std::uint16_t kModifierKeys[] = {56, 59, 58, 55};
             std::array<std::uint8_t, 4> pressed{};
             std::size_t count = 0;
             const std::uint64_t held = shared.flags.load();
             for (std::uint16_t modifier : kModifierKeys) {
-                const std::uint64_t flag = X11Keys::flagOfModifierKey(modifier);
+                const std::uint64_t flag = XkbKeys::flagOfModifierKey(modifier);
                 if (!(event.flags & flag) || (held & flag)) continue;
-                if (auto x = X11Keys::xKeyCode(modifier)) {
+                if (auto x = XkbKeys::xKeyCode(modifier)) {
                     fake(XCB_KEY_PRESS, *x);
                     pressed[count++] = *x;
                 }
@@ -97,8 +99,8 @@ void inputPost(SharedState& shared, Connection& c, const Event& event) {
             break;
         }
         case EventType::flagsChanged: {
-            const std::uint64_t flag = X11Keys::flagOfModifierKey(event.keyCode);
-            auto xKey = X11Keys::xKeyCode(event.keyCode);
+            const std::uint64_t flag = XkbKeys::flagOfModifierKey(event.keyCode);
+            auto xKey = XkbKeys::xKeyCode(event.keyCode);
             if (!flag || !xKey) return;
             fake((event.flags & flag) ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *xKey);
             break;
@@ -586,7 +588,7 @@ private:
                         continue;
                     }
                     for (std::uint16_t mods :
-                         X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
+                         XkbKeys::lockVariants(XkbKeys::xModifiers(chord.flags))) {
                         wanted.insert({xKey, mods});
                         texts.emplace(HeldKey{xKey, mods}, chord.text);
                     }

@@ -10,10 +10,12 @@
 #include <map>
 
 #include "Platform/x11/X11Connection.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/x11/X11Shared.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 
 namespace {
 
@@ -161,7 +163,7 @@ std::vector<KeyMappingEntry> X11KeyMapping::userKeyMapping() const {
 
 bool X11KeyMapping::setUserKeyMapping(const std::vector<KeyMappingEntry>& mapping) {
     for (const KeyMappingEntry& entry : mapping)
-        if (!X11Keys::xKeyCodeOfUsage(entry.source) || !X11Keys::symbolOfUsage(entry.destination))
+        if (!XkbKeys::xKeyCodeOfUsage(entry.source) || !XkbKeys::symbolOfUsage(entry.destination))
             return false;
     bool done = false;
     shared_->withConnection([&](Connection& c) {
@@ -191,7 +193,7 @@ bool X11KeyMapping::setUserKeyMapping(const std::vector<KeyMappingEntry>& mappin
                 continue;
             MappedKey key;
             key.entry = entry;
-            key.xKey = *X11Keys::xKeyCodeOfUsage(entry.source);
+            key.xKey = *XkbKeys::xKeyCodeOfUsage(entry.source);
             if (auto restored = symbols.find(key.xKey); restored != symbols.end()) {
                 key.symbols = restored->second;
             } else if (auto now = mappingSymbols(c, key.xKey)) {
@@ -207,7 +209,7 @@ bool X11KeyMapping::setUserKeyMapping(const std::vector<KeyMappingEntry>& mappin
                 unlocks = unlocks || row == kLockRow;
             }
             std::vector<std::uint32_t> mapped(std::max<std::size_t>(key.symbols.size(), 2), 0);
-            mapped[0] = mapped[1] = *X11Keys::symbolOfUsage(entry.destination);
+            mapped[0] = mapped[1] = *XkbKeys::symbolOfUsage(entry.destination);
             symbols[key.xKey] = std::move(mapped);
             after.push_back(std::move(key));
         }

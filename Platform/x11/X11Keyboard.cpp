@@ -2,9 +2,11 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 
 namespace {
 
@@ -70,23 +72,23 @@ std::uint64_t Keyboard::flags() const {
                xkb_state_mod_index_is_active(xkb_.state(), index, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     std::uint64_t flags = 0;
-    if (on(shift_)) flags |= X11Keys::kShiftFlag;
-    if (on(lock_)) flags |= X11Keys::kCapsLockFlag;
-    if (on(control_)) flags |= X11Keys::kControlFlag;
-    if (on(alt_)) flags |= X11Keys::kOptionFlag;
-    if (on(super_)) flags |= X11Keys::kCommandFlag;
+    if (on(shift_)) flags |= XkbKeys::kShiftFlag;
+    if (on(lock_)) flags |= XkbKeys::kCapsLockFlag;
+    if (on(control_)) flags |= XkbKeys::kControlFlag;
+    if (on(alt_)) flags |= XkbKeys::kOptionFlag;
+    if (on(super_)) flags |= XkbKeys::kCommandFlag;
     return flags;
 }
 
 std::optional<std::uint16_t> Keyboard::codeOf(std::uint8_t xKeyCode, std::uint32_t symbol,
                                               bool& modifier) {
     modifier = false;
-    if (auto code = X11Keys::modifierKeyCode(symbol)) {
+    if (auto code = XkbKeys::modifierKeyCode(symbol)) {
         modifier = true;
         return code;
     }
-    if (auto code = X11Keys::symbolKeyCode(symbol)) return code;
-    return X11Keys::keyCode(xKeyCode);
+    if (auto code = XkbKeys::symbolKeyCode(symbol)) return code;
+    return XkbKeys::keyCode(xKeyCode);
 }
 
 std::vector<std::uint8_t> Keyboard::xKeysOf(std::uint16_t keyCode) const {

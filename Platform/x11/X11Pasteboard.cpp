@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Platform/foundation/Console.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/x11/X11Connection.h"
 
@@ -23,17 +24,6 @@ namespace platform::x11 {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// Window classes of terminals: to them Control+V is a control character, so they paste with
-// Control+Shift+V.
-constexpr std::array<std::string_view, 24> kTerminalClasses = {
-    "xterm",       "uxterm",      "gnome-terminal", "gnome-terminal-server",
-    "kgx",         "konsole",     "xfce4-terminal", "mate-terminal",
-    "lxterminal",  "qterminal",   "terminator",     "tilix",
-    "alacritty",   "kitty",       "urxvt",          "rxvt",
-    "st",          "st-256color", "foot",           "wezterm",
-    "terminology", "sakura",      "guake",          "tilda",
-};
 
 // An INCR transfer whose requestor took no piece for this long is dropped.
 constexpr double kTransferPatience = 5;
@@ -562,14 +552,6 @@ std::optional<X11Pasteboard::Fetched> X11Pasteboard::fetch(std::uint32_t target,
     }
 }
 
-bool X11Pasteboard::isTerminalClass(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return std::find(kTerminalClasses.begin(), kTerminalClasses.end(), lower) !=
-           kTerminalClasses.end();
-}
-
 std::string X11Pasteboard::pasteShortcut() const {
     std::lock_guard lock(readMutex_);
     if (!reader_ || reader_->broken()) return "ctrl+v";
@@ -613,7 +595,7 @@ std::string X11Pasteboard::pasteShortcut() const {
     for (std::size_t start = 0; start < found->size();) {
         std::size_t end = found->find('\0', start);
         if (end == std::string::npos) end = found->size();
-        if (isTerminalClass(std::string_view(*found).substr(start, end - start)))
+        if (freedesktop::isTerminalApp(std::string_view(*found).substr(start, end - start)))
             return "ctrl+shift+v";
         start = end + 1;
     }

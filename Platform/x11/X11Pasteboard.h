@@ -48,10 +48,6 @@ public:
     // Control+V; Control+Shift+V where the window in focus is a terminal's.
     std::string pasteShortcut() const override;
 
-    // Whether a program of window class (or Wayland app id) `name`, in any case, is a terminal,
-    // to which Control+V is a control character: it pastes with Control+Shift+V.
-    static bool isTerminalClass(std::string_view name);
-
     // Whether this program holds the selection now.
     bool owns() const { return owned_.load(); }
 

@@ -17,12 +17,14 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/x11/X11Connection.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
 #include "Platform/x11/X11StatusNotifier.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 
 namespace {
 
@@ -633,7 +635,7 @@ bool X11StatusBar::menuEvent(const xcb_generic_event_t& event) {
         }
         case XCB_KEY_PRESS: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
-            const auto key = X11Keys::keyCode(e.detail);
+            const auto key = XkbKeys::keyCode(e.detail);
             if (!key || levels_.empty()) return true;
             const std::size_t d = levels_.size() - 1;
             Level& level = *levels_[d];

@@ -12,9 +12,11 @@
 
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 
 namespace {
 
@@ -76,11 +78,11 @@ Typing::~Typing() {
 
 std::uint64_t Typing::flagsOf(std::uint16_t state) {
     std::uint64_t flags = 0;
-    if (state & X11Keys::kShiftMask) flags |= X11Keys::kShiftFlag;
-    if (state & X11Keys::kLockMask) flags |= X11Keys::kCapsLockFlag;
-    if (state & X11Keys::kControlMask) flags |= X11Keys::kControlFlag;
-    if (state & X11Keys::kMod1Mask) flags |= X11Keys::kOptionFlag;
-    if (state & X11Keys::kMod4Mask) flags |= X11Keys::kCommandFlag;
+    if (state & XkbKeys::kShiftMask) flags |= XkbKeys::kShiftFlag;
+    if (state & XkbKeys::kLockMask) flags |= XkbKeys::kCapsLockFlag;
+    if (state & XkbKeys::kControlMask) flags |= XkbKeys::kControlFlag;
+    if (state & XkbKeys::kMod1Mask) flags |= XkbKeys::kOptionFlag;
+    if (state & XkbKeys::kMod4Mask) flags |= XkbKeys::kCommandFlag;
     return flags;
 }
 
@@ -95,18 +97,18 @@ Event Typing::key(const xcb_key_press_event_t& x, bool down) {
     const xkb_layout_index_t group = (x.state >> 13) & 0x3;
     xkb_state_update_mask(xkb_.state(), mods, 0, 0, 0, 0, group);
     const xkb_keysym_t symbol = xkb_state_key_get_one_sym(xkb_.state(), x.detail);
-    if (auto code = X11Keys::modifierKeyCode(symbol)) {
+    if (auto code = XkbKeys::modifierKeyCode(symbol)) {
         // The flags after the change: the event's mask is the one before it.
         event.type = EventType::flagsChanged;
         event.keyCode = *code;
-        const std::uint64_t flag = X11Keys::flagOfModifierKey(*code);
+        const std::uint64_t flag = XkbKeys::flagOfModifierKey(*code);
         event.flags = down ? (event.flags | flag) : (event.flags & ~flag);
         return event;
     }
     event.type = down ? EventType::keyDown : EventType::keyUp;
-    if (auto code = X11Keys::symbolKeyCode(symbol))
+    if (auto code = XkbKeys::symbolKeyCode(symbol))
         event.keyCode = *code;
-    else if (auto at = X11Keys::keyCode(x.detail))
+    else if (auto at = XkbKeys::keyCode(x.detail))
         event.keyCode = *at;
     event.autorepeat = repeat ? 1 : 0;
     if (!down) return event;

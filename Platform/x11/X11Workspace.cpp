@@ -3,17 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <set>
 
 #include "Platform/foundation/Bundle.h"
-#include "Platform/foundation/Url.h"
-#include "Platform/runtime/Clock.h"
-#include "Platform/runtime/MainQueue.h"
+#include "Platform/freedesktop/IconTheme.h"
 #include "Platform/x11/X11Ax.h"
-#include "Platform/x11/X11FileManager.h"
-#include "Platform/x11/X11IconTheme.h"
 #include "Platform/x11/X11Settings.h"
 #include "Platform/x11/X11StartupNotice.h"
 #include "Platform/x11/X11Shared.h"
@@ -26,20 +20,10 @@ namespace {
 
 // How long a read of the windows may take before it gives up.
 constexpr double kWorkspaceReadSeconds = 1;
-// How long the desktop entries read once answer before they are read again.
-constexpr double kWorkspaceEntriesSeconds = 5;
-// The icon's side in pixels, and the points it stands for.
-constexpr int kWorkspaceIconPixels = 256;
-constexpr double kWorkspaceIconPoints = 32;
 
 double workspaceSteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string workspaceLower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string workspaceExecutable(pid_t pid) {
@@ -50,14 +34,6 @@ std::string workspaceExecutable(pid_t pid) {
 
 bool workspaceShownByApp(const ClientWindow& w) {
     return w.kind != ClientKind::dock && w.kind != ClientKind::desktop;
-}
-
-// The program an entry's command line starts (its first word's last component).
-std::string workspaceProgramOf(const DesktopEntry& entry) {
-    std::string error;
-    auto argv = expandExec(entry, {}, error);
-    if (!argv || argv->empty()) return {};
-    return fs::path(argv->front()).filename().string();
 }
 
 // A `_NET_WM_ICON` list (width, height, then rows of ARGB) as the largest picture it holds.
@@ -87,62 +63,16 @@ std::optional<drawing::Bitmap> workspaceLargestIcon(const std::vector<std::uint3
     return best;
 }
 
-drawing::Image workspaceIconImage(drawing::Image image, const std::string& description) {
-    if (image.pixelWidth() > 0) image.scale = image.pixelWidth() / kWorkspaceIconPoints;
-    image.size = {kWorkspaceIconPoints, kWorkspaceIconPoints};
-    image.description = description;
-    return image;
-}
-
 }  // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<SharedState> shared, X11Ax& ax, Process& process)
-    : shared_(std::move(shared)), ax_(ax), process_(process) {}
+    : DesktopWorkspace(process), shared_(std::move(shared)), ax_(ax) {}
 
-X11Workspace::~X11Workspace() {
-    for (auto& pending : pending_)
-        if (pending.completion) pending.completion(std::nullopt, std::string("the desktop went away"));
-}
+X11Workspace::~X11Workspace() = default;
 
 bool X11Workspace::watches(Connection& c, xcb_atom_t atom) {
     return atom == c.atom("_NET_CLIENT_LIST") || atom == c.atom("_NET_CLIENT_LIST_STACKING") ||
            atom == c.atom("_NET_ACTIVE_WINDOW") || atom == c.atom("_NET_CURRENT_DESKTOP");
-}
-
-std::vector<DesktopEntry> X11Workspace::entries() const {
-    std::lock_guard lock(mutex_);
-    const double now = workspaceSteadySeconds();
-    if (entriesAt_ < 0 || now - entriesAt_ > kWorkspaceEntriesSeconds) {
-        entries_ = readDesktopEntries();
-        entriesAt_ = now;
-    }
-    return entries_;
-}
-
-std::optional<DesktopEntry> X11Workspace::entryFor(const std::string& windowClass,
-                                                   const std::string& instance) const {
-    if (windowClass.empty() && instance.empty()) return std::nullopt;
-    const auto all = entries();
-    const std::string lowerClass = workspaceLower(windowClass);
-    const std::string lowerInstance = workspaceLower(instance);
-    for (const auto& entry : all)
-        if (!entry.startupWMClass.empty() &&
-            (entry.startupWMClass == windowClass || entry.startupWMClass == instance))
-            return entry;
-    for (const auto& entry : all) {
-        const std::string id = workspaceLower(entry.id);
-        if (id == lowerClass || id == lowerInstance) return entry;
-        // "org.example.Editor" for class "Editor".
-        const auto dot = id.rfind('.');
-        if (dot != std::string::npos && !lowerClass.empty() && id.substr(dot + 1) == lowerClass)
-            return entry;
-    }
-    for (const auto& entry : all) {
-        if (!entry.startupWMClass.empty()) continue;
-        const std::string program = workspaceLower(workspaceProgramOf(entry));
-        if (!program.empty() && (program == lowerInstance || program == lowerClass)) return entry;
-    }
-    return std::nullopt;
 }
 
 RunningApplication X11Workspace::appOf(const ClientWindow& window) const {
@@ -290,48 +220,25 @@ void X11Workspace::refresh() {
     }
     if (previousDesktop && *previousDesktop != state.desktop)
         center_.post(kWorkspaceActiveSpaceDidChangeNotification);
-    settlePending(state);
+    settleLaunches(launchWindowsOf(state));
 }
 
-std::optional<RunningApplication> X11Workspace::launched(const State& state,
-                                                        const Pending& pending) const {
+std::vector<X11Workspace::LaunchWindow> X11Workspace::launchWindowsOf(const State& state) const {
+    std::map<xcb_window_t, const RunningApplication*> owners;
     for (const auto& app : state.apps)
-        if (app.app.bundleIdentifier == pending.entryId) return app.app;
+        for (xcb_window_t window : app.windows) owners[window] = &app.app;
+    std::vector<LaunchWindow> windows;
     for (const auto& window : state.windows) {
-        const bool named = !pending.startupId.empty() && window.startupId == pending.startupId;
-        const bool terminal =
-            !pending.terminalProgram.empty() && !pending.before.count(window.id) &&
-            (workspaceLower(window.instance) == pending.terminalProgram ||
-             workspaceLower(window.windowClass) == pending.terminalProgram);
-        if (!named && !terminal) continue;
-        for (const auto& app : state.apps)
-            if (std::find(app.windows.begin(), app.windows.end(), window.id) != app.windows.end())
-                return app.app;
+        const auto owner = owners.find(window.id);
+        if (owner == owners.end()) continue;
+        windows.push_back(
+            {window.id, window.instance, window.windowClass, window.startupId, *owner->second});
     }
-    return std::nullopt;
+    return windows;
 }
 
-void X11Workspace::settlePending(const State& state) {
-    const double now = Clock::shared().uptime();
-    std::vector<Pending> waiting, settled;
-    for (auto& pending : pending_) {
-        if (launched(state, pending) || now >= pending.deadline)
-            settled.push_back(std::move(pending));
-        else
-            waiting.push_back(std::move(pending));
-    }
-    // Answered after the list is whole again: a completion may launch anew.
-    pending_ = std::move(waiting);
-    for (auto& pending : settled) {
-        endStartup(pending.startupId);
-        if (!pending.completion) continue;
-        if (auto app = launched(state, pending))
-            pending.completion(app, std::nullopt);
-        else
-            pending.completion(std::nullopt,
-                               pending.entryId + " showed no window within " +
-                                   std::to_string(static_cast<int>(kLaunchSeconds)) + " s");
-    }
+std::vector<X11Workspace::LaunchWindow> X11Workspace::launchWindows() const {
+    return launchWindowsOf(current());
 }
 
 std::vector<RunningApplication> X11Workspace::runningApplications() const {
@@ -392,154 +299,30 @@ bool X11Workspace::terminate(const RunningApplication& app) {
     return all;
 }
 
-std::optional<std::string> X11Workspace::launch(const DesktopEntry& entry,
-                                                const std::vector<std::string>& targets,
-                                                OpenApplicationCompletion completion) {
-    std::string error;
-    auto argv = expandExec(entry, targets, error);
-    if (!argv) return error;
-    if (!findExecutable(argv->front())) return entry.id + ": " + argv->front() + " is not installed";
-    Pending pending;
-    pending.entryId = entry.id;
-    if (entry.terminal) {
-        auto command = inTerminal(*argv, error);
-        if (!command) return entry.id + ": " + error;
-        argv = std::move(command);
-        // The window that shows is the terminal's, named after its program.
-        std::error_code ignored;
-        const fs::path real = fs::weakly_canonical(argv->front(), ignored);
-        pending.terminalProgram = workspaceLower(real.filename().string());
-        for (const auto& window : current().windows) pending.before.insert(window.id);
-    }
-    const auto program = findExecutable(argv->front());
-    if (!program) return entry.id + ": " + argv->front() + " is not installed";
-    const bool notifies = entry.startupNotify.value_or(true);
-    std::string startupId;
-    {
-        std::lock_guard lock(mutex_);
-        char host[256] = {};
-        ::gethostname(host, sizeof host - 1);
-        startupId = "Kestramond-" + std::to_string(::getpid()) + "-" + host + "-" + entry.id + "-" +
-                    std::to_string(++launches_);
-        lastLaunch_ = Launch{*argv, notifies ? startupId : std::string()};
-    }
-    ProcessRequest request(program->string(), {argv->begin() + 1, argv->end()});
-    // On the display these windows are on, whatever this process was started with.
-    request.environment = {"DISPLAY=" + shared_->display()};
-    request.newSession = true;
-    if (!entry.workingDirectory.empty()) request.workingDirectory = entry.workingDirectory;
-    if (notifies) {
-        request.environment.push_back("DESKTOP_STARTUP_ID=" + startupId);
-        pending.startupId = startupId;
-        std::vector<std::pair<std::string, std::string>> fields{
-            {"ID", startupId}, {"NAME", entry.name}, {"SCREEN", "0"},
-            {"BIN", fs::path(argv->front()).filename().string()}};
-        if (!entry.icon.empty()) fields.emplace_back("ICON", entry.icon);
-        shared_->withConnection([&](Connection& c) {
-            fields[2].second = std::to_string(c.screenNumber());
-            fields.emplace_back("DESKTOP", std::to_string(knownDesktop_.value_or(0)));
-            if (!entry.startupWMClass.empty()) fields.emplace_back("WMCLASS", entry.startupWMClass);
-            fields.emplace_back("APPLICATION_ID", entry.path.string());
-            sendStartupMessage(c, startupMessage("new", fields));
-        });
-    }
-    if (auto failed = process_.start(request)) {
-        endStartup(pending.startupId);
-        return entry.id + ": " + *failed;
-    }
-    pending.completion = std::move(completion);
-    pending.deadline = Clock::shared().uptime() + kLaunchSeconds;
-    pending_.push_back(std::move(pending));
-    // A launch that never shows a window is reported, and its feedback ended, when its time is up.
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::asyncAfter(kLaunchSeconds + 0.01, [this, alive] {
-        if (alive.lock()) settlePending(current());
+std::vector<std::string> X11Workspace::launchEnvironment() const {
+    return {"DISPLAY=" + shared_->display()};
+}
+
+std::vector<std::string> X11Workspace::beginStartup(const freedesktop::DesktopEntry& entry,
+                                                    const std::vector<std::string>& argv,
+                                                    std::string& startupId) {
+    std::vector<std::pair<std::string, std::string>> fields{
+        {"ID", startupId}, {"NAME", entry.name}, {"SCREEN", "0"},
+        {"BIN", fs::path(argv.front()).filename().string()}};
+    if (!entry.icon.empty()) fields.emplace_back("ICON", entry.icon);
+    shared_->withConnection([&](Connection& c) {
+        fields[2].second = std::to_string(c.screenNumber());
+        fields.emplace_back("DESKTOP", std::to_string(knownDesktop_.value_or(0)));
+        if (!entry.startupWMClass.empty()) fields.emplace_back("WMCLASS", entry.startupWMClass);
+        fields.emplace_back("APPLICATION_ID", entry.path.string());
+        sendStartupMessage(c, startupMessage("new", fields));
     });
-    return std::nullopt;
+    return {"DESKTOP_STARTUP_ID=" + startupId};
 }
 
 void X11Workspace::endStartup(const std::string& startupId) {
-    if (startupId.empty()) return;
     shared_->withConnection(
         [&](Connection& c) { sendStartupMessage(c, startupMessage("remove", {{"ID", startupId}})); });
-}
-
-bool X11Workspace::launchApplication(const std::string& bundleIdentifier) {
-    for (const auto& app : runningApplications())
-        if (app.bundleIdentifier == bundleIdentifier) return activate(app);
-    auto entry = findDesktopEntry(bundleIdentifier);
-    return entry && !launch(*entry, {});
-}
-
-std::optional<std::string> X11Workspace::urlForApplication(
-    const std::string& bundleIdentifier) const {
-    auto entry = findDesktopEntry(bundleIdentifier);
-    if (!entry) return std::nullopt;
-    return url::fileURL(fs::absolute(entry->path), false);
-}
-
-bool X11Workspace::openApplication(const std::string& url) {
-    auto path = url::filePath(url);
-    auto entry = path ? desktopEntryAt(*path) : std::nullopt;
-    if (!entry) return false;
-    for (const auto& app : runningApplications())
-        if (app.bundleIdentifier == entry->id) return activate(app);
-    return !launch(*entry, {});
-}
-
-void X11Workspace::openApplication(const std::string& url, const OpenConfiguration& configuration,
-                                   OpenApplicationCompletion completion) {
-    auto fail = [&](const std::string& why) {
-        if (completion) completion(std::nullopt, why);
-    };
-    auto path = url::filePath(url);
-    auto entry = path ? desktopEntryAt(*path) : std::nullopt;
-    if (!entry) return fail("no application at " + url);
-    for (const auto& app : runningApplications()) {
-        if (app.bundleIdentifier != entry->id) continue;
-        if (configuration.hides)
-            hide(app);
-        else if (configuration.activates)
-            activate(app);
-        if (completion) completion(app, std::nullopt);
-        return;
-    }
-    if (auto failed = launch(*entry, {}, completion)) return fail(*failed);
-}
-
-std::optional<std::string> X11Workspace::startOpener(const std::string& target) {
-    auto opener = findExecutable("xdg-open");
-    if (!opener) return std::string("xdg-open is not installed");
-    ProcessRequest request(opener->string(), {target});
-    request.environment = {"DISPLAY=" + shared_->display()};
-    request.newSession = true;
-    return process_.start(request);
-}
-
-bool X11Workspace::openURL(const std::string& url) { return !startOpener(url); }
-
-bool X11Workspace::openFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!fs::exists(file, error)) return false;
-    return !startOpener(fs::absolute(file).string());
-}
-
-void X11Workspace::open(const std::string& url, bool, OpenCompletion completion) {
-    auto failed = startOpener(url);
-    if (completion) completion(failed);
-}
-
-void X11Workspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) {
-    if (files.empty()) return;
-    std::vector<std::string> urls;
-    for (const auto& file : files) {
-        std::error_code error;
-        const bool folder = fs::is_directory(file, error);
-        urls.push_back(url::fileURL(fs::absolute(file), folder));
-    }
-    if (showItemsInFileManager(urls)) return;
-    // No file manager on the session bus: the first file's folder opens.
-    startOpener(fs::absolute(files.front()).parent_path().string());
 }
 
 std::optional<drawing::Image> X11Workspace::windowIcon(const std::string& bundleIdentifier) const {
@@ -565,56 +348,7 @@ std::string X11Workspace::iconTheme() const {
         chosen = readDesktopSetting(c, "Net/IconThemeName", waitDeadline(kWorkspaceReadSeconds));
     });
     if (chosen && !chosen->empty()) return *chosen;
-    return configuredIconTheme();
-}
-
-drawing::Image X11Workspace::iconForFile(const std::string& path) const {
-    if (auto entry = desktopEntryAt(path)) {
-        if (auto file = findIcon(entry->icon, kWorkspaceIconPixels, iconTheme()))
-            if (auto image = loadIcon(*file, kWorkspaceIconPixels))
-                return workspaceIconImage(std::move(*image), "icon " + entry->id);
-        if (auto image = windowIcon(entry->id))
-            return workspaceIconImage(std::move(*image), "icon " + entry->id);
-    }
-    return Workspace::iconForFile(path);
-}
-
-std::string X11Workspace::displayName(const std::string& path) const {
-    if (auto entry = desktopEntryAt(path)) return entry->name;
-    return Workspace::displayName(path);
-}
-
-std::optional<std::string> X11Workspace::bundleIdentifierAt(const std::string& urlOrPath) const {
-    auto path = urlOrPath.rfind("file://", 0) == 0 ? url::filePath(urlOrPath)
-                                                   : std::optional<fs::path>(urlOrPath);
-    if (!path) return std::nullopt;
-    if (auto entry = desktopEntryAt(*path)) return entry->id;
-    return std::nullopt;
-}
-
-std::optional<std::string> X11Workspace::bundleInfoString(const std::string& urlOrPath,
-                                                          const std::string& key) const {
-    auto path = urlOrPath.rfind("file://", 0) == 0 ? url::filePath(urlOrPath)
-                                                   : std::optional<fs::path>(urlOrPath);
-    if (!path) return std::nullopt;
-    const auto entry = desktopEntryAt(*path);
-    if (!entry) return std::nullopt;
-    if (key == "CFBundleIdentifier") return entry->id;
-    if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !entry->name.empty())
-        return entry->name;
-    return std::nullopt;
-}
-
-std::optional<std::vector<InstalledApplication>> X11Workspace::installedApplications() const {
-    std::vector<InstalledApplication> apps;
-    for (const auto& entry : entries())
-        if (!entry.noDisplay) apps.push_back({entry.id, entry.name});
-    return apps;
-}
-
-std::optional<X11Workspace::Launch> X11Workspace::lastLaunch() const {
-    std::lock_guard lock(mutex_);
-    return lastLaunch_;
+    return freedesktop::configuredIconTheme();
 }
 
 std::vector<WindowInfo> X11Workspace::foreignWindows() const {

@@ -1,11 +1,11 @@
 // Desktop entries as another program may write them: any text parses or is refused, and the
 // command line of a parsed entry becomes an argument vector naming a program, or a clear error.
 
-#include "Platform/x11/X11DesktopEntries.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace platform::x11;
+    using namespace platform::freedesktop;
     const std::string text(kestramond::fuzz::text(data, size));
     auto entry = parseDesktopEntry(text, "fuzzed", "/fuzz/fuzzed.desktop");
     if (!entry) return 0;

@@ -16,7 +16,7 @@
 #include "Platform/foundation/Process.h"
 #include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
-#include "Platform/x11/X11DesktopEntries.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 
 extern char** environ;
 
@@ -48,7 +48,7 @@ std::unique_ptr<XProgram> XProgram::start(const std::vector<std::string>& argv,
         why = "nothing to run";
         return nullptr;
     }
-    auto program = findExecutable(argv.front());
+    auto program = freedesktop::findExecutable(argv.front());
     if (!program) {
         why = argv.front() + " is not installed";
         return nullptr;
@@ -151,7 +151,7 @@ std::unique_ptr<XProgram> startWindowManager(const std::string& display, std::st
 
 std::optional<std::string> runXTool(const std::vector<std::string>& argv,
                                     const std::string& display) {
-    auto program = findExecutable(argv.front());
+    auto program = freedesktop::findExecutable(argv.front());
     if (!program) return std::nullopt;
     ProcessRequest request(program->string(), {argv.begin() + 1, argv.end()});
     request.environment = {"DISPLAY=" + display};

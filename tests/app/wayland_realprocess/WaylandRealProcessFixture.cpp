@@ -71,14 +71,16 @@ void WaylandRealProcessFixture::TearDown() {
     PlatformFixture::TearDown();
 }
 
-std::unique_ptr<ChildProgram> WaylandRealProcessFixture::launch(const std::string& name,
-                                                               const std::vector<std::string>& args) {
+std::unique_ptr<ChildProgram> WaylandRealProcessFixture::launch(
+    const std::string& name, const std::vector<std::string>& args,
+    const std::map<std::string, std::string>& environment) {
     keepDiagnosticLog();
     std::vector<std::string> argv = {KESTRAMOND_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto command = sway_->command(
-        argv, {{"HOME", home().string()},
-               {"TMPDIR", (home().parent_path() / "tmp").string()}});
+    std::map<std::string, std::string> all = environment;
+    all["HOME"] = home().string();
+    all["TMPDIR"] = (home().parent_path() / "tmp").string();
+    auto command = sway_->command(argv, all);
     const std::string executable = command.front();
     command.erase(command.begin());
     return std::make_unique<ChildProgram>(executable, home(), name, command);
@@ -251,6 +253,43 @@ std::optional<int> WaylandRealProcessFixture::pillAboveHub(platform::Point at) {
     return pillY;
 }
 
+std::optional<platform::Point> WaylandRealProcessFixture::pillAlong(
+    const platform::drawing::Bitmap& screen, platform::Point at, int dx, int dy) {
+    // A pill's glyph and label are white; the compositor's borders are coloured.
+    const auto brightAt = [&](int step) {
+        const int x0 = static_cast<int>(at.x) + dx * step, y0 = static_cast<int>(at.y) + dy * step;
+        for (int y = std::max(0, y0 - 4); y <= std::min(screen.height - 1, y0 + 4); ++y)
+            for (int x = std::max(0, x0 - 4); x <= std::min(screen.width - 1, x0 + 4); ++x) {
+                const std::uint32_t rgb = screen.at(x, y);
+                if (((rgb >> 16) & 0xFFu) > 0x80 && ((rgb >> 8) & 0xFFu) > 0x80 &&
+                    (rgb & 0xFFu) > 0x80)
+                    return true;
+            }
+        return false;
+    };
+    for (int step = 50; step < 250; ++step) {
+        if (!brightAt(step)) continue;
+        // Its middle: where the bright run along the line ends (a face's dark gaps between its
+        // glyph and its label bridged).
+        int last = step;
+        for (int next = step + 1; next < step + 90 && next - last <= 12; ++next)
+            if (brightAt(next)) last = next;
+        const int middle = (step + last) / 2;
+        return platform::Point(at.x + dx * middle, at.y + dy * middle);
+    }
+    return std::nullopt;
+}
+
+std::vector<platform::Point> WaylandRealProcessFixture::pillsAround(
+    const platform::drawing::Bitmap& screen, platform::Point at) {
+    static constexpr int kDirections[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                              {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+    std::vector<platform::Point> found;
+    for (const auto& d : kDirections)
+        if (auto pill = pillAlong(screen, at, d[0], d[1])) found.push_back(*pill);
+    return found;
+}
+
 std::vector<WaylandRealProcessFixture::TreeWindow> WaylandRealProcessFixture::treeWindows() {
     std::vector<TreeWindow> found;
     auto text = sway_->message({"-t", "get_tree"});
@@ -265,6 +304,7 @@ std::vector<WaylandRealProcessFixture::TreeWindow> WaylandRealProcessFixture::tr
             if (node.contains("app_id") && node["app_id"].is_string()) w.appId = node["app_id"];
             if (node.contains("name") && node["name"].is_string()) w.name = node["name"];
             w.focused = node.value("focused", false);
+            w.fullscreen = node.value("fullscreen_mode", 0) != 0;
             if (node.contains("rect"))
                 w.rect = platform::Rect(node["rect"].value("x", 0), node["rect"].value("y", 0),
                                         node["rect"].value("width", 0),

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,11 @@ protected:
     static Sway& sway() { return *sway_; }
     Hand& hand() { return *hand_; }
 
-    // The program started as the compositor's user, in this test's home.
+    // The program started as the compositor's user, in this test's home, with `environment`
+    // besides.
     std::unique_ptr<ChildProgram> launch(const std::string& name,
-                                         const std::vector<std::string>& args = {});
+                                         const std::vector<std::string>& args = {},
+                                         const std::map<std::string, std::string>& environment = {});
     bool launched(ChildProgram& p);
     // Launched, and its panels warmed (the diagnostic log, which `launch` keeps, says so).
     bool warmed(ChildProgram& p);
@@ -76,11 +79,20 @@ protected:
     bool waitForNoRing(platform::Point at = kRingAt);
     // The y of the first pill straight above the hub at `at`; none when none shows.
     std::optional<int> pillAboveHub(platform::Point at = kRingAt);
+    // The middle of the first pill along a line from the hub at `at` going by (dx, dy), past
+    // the hub's own.
+    static std::optional<platform::Point> pillAlong(const platform::drawing::Bitmap& screen,
+                                                    platform::Point at, int dx, int dy);
+    // The pills around the hub at `at`, one in each of the eight directions that has one, from
+    // straight up clockwise: where a line from the hub first meets one.
+    static std::vector<platform::Point> pillsAround(const platform::drawing::Bitmap& screen,
+                                                   platform::Point at = kRingAt);
     // The windows Sway manages, as `swaymsg -t get_tree` lists them: app_id (or class) and name.
     struct TreeWindow {
         std::string appId;
         std::string name;
         bool focused = false;
+        bool fullscreen = false;
         platform::Rect rect;
     };
     std::vector<TreeWindow> treeWindows();

@@ -51,16 +51,6 @@ TEST_F(WaylandRingTest, TheBoundChordOpensTheRingWhereThePointerIsAndEscapeClose
 namespace kestramond::realwayland {
 namespace {
 
-// The first bright pixel along a line from the hub at `at` going by (dx, dy), past the hub's own.
-std::optional<platform::Point> pillAlong(const platform::drawing::Bitmap& screen, platform::Point at,
-                                         int dx, int dy) {
-    for (int step = 50; step < 250; ++step) {
-        const platform::Point p(at.x + dx * step, at.y + dy * step);
-        if (brightPixels(screen, platform::Rect(p.x - 4, p.y - 4, 9, 9)) > 0) return p;
-    }
-    return std::nullopt;
-}
-
 // A terminal over the whole screen whose shell writes what it is typed (or pasted) to a file.
 class WaylandPillsTest : public WaylandRealProcessFixture {
 protected:
@@ -74,7 +64,9 @@ protected:
     }
 };
 
-TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextIntoAWaylandTerminal) {
+// The ring's loop on a Wayland terminal: a key pill and a text pill clicked, then a folder pill
+// opened by its click, its satellite's petal hovered and clicked.
+TEST_F(WaylandPillsTest, PillsTypeTheirKeysPasteTheirTextAndOpenTheirFoldersIntoAWaylandTerminal) {
     const std::string text = "pasted by a pill: grüße ✓";
     editConfiguration([&](platform::Json& json) {
         platform::Json* copy = findPill(json, "Copy");
@@ -84,6 +76,13 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
         ASSERT_TRUE(cut);
         (*cut)["actionType"] = "paste";
         (*cut)["script"] = text;
+        platform::Json* redo = findPill(json, "Redo");
+        ASSERT_TRUE(redo);
+        (*redo)["actionType"] = "submenu";
+        (*redo)["label"] = "Letters";
+        (*redo)["children"] = platform::Json::array(
+            {{{"id", "5A000000-0000-4000-8000-0000000000F1"}, {"label", "Jay"},
+              {"icon", "j.circle"}, {"hotkey", "shift+j"}}});
     });
     const fs::path typed = home() / "typed.txt";
     auto foot = terminal(typed);
@@ -107,6 +106,7 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
     auto shown = settledScreen();
     ASSERT_TRUE(shown);
     auto above = pillAlong(*shown, kRingAt, 0, -1);
+    if (!above) snapshot(*shown, "pills-failed");
     ASSERT_TRUE(above) << "no pill above the hub";
     hand().moveTo(*above, 6);
     hand().click();
@@ -121,6 +121,7 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
     shown = settledScreen();
     ASSERT_TRUE(shown);
     auto right = pillAlong(*shown, kRingAt, 1, 0);
+    if (!right) snapshot(*shown, "pills-failed");
     ASSERT_TRUE(right) << "no pill right of the hub";
     hand().moveTo(*right, 6);
     hand().click();
@@ -129,6 +130,35 @@ TEST_F(WaylandPillsTest, HoveredAndClickedPillsTypeTheirKeysAndPasteTheirTextInt
     // Another program reads it from the clipboard, once the ring is gone too.
     EXPECT_TRUE(waitForNoRing());
     EXPECT_EQ(sway().run({"/usr/bin/wl-paste", "--no-newline"}).value_or("(none)"), text);
+
+    // The folder below the hub: clicked, the ring goes into it, its one petal in a seat of its
+    // own; hovered and clicked, the petal types its keys.
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(typeBoundChord());
+    ASSERT_TRUE(waitForRing()) << program->err();
+    auto closed = settledScreen();
+    ASSERT_TRUE(closed);
+    auto below = pillAlong(*closed, kRingAt, 0, 1);
+    if (!below) snapshot(*closed, "pills-failed");
+    ASSERT_TRUE(below) << "no pill below the hub";
+    hand().moveTo(*below, 6);
+    hand().click();
+    const bool folderOpened = waitForScreen([&](platform::drawing::Bitmap& screen) {
+        return !pillAlong(screen, kRingAt, 0, 1) && !pillsAround(screen).empty();
+    });
+    if (!folderOpened)
+        if (auto screen = sway().screen()) snapshot(*screen, "folder-failed");
+    ASSERT_TRUE(folderOpened) << "the folder never opened\n" << logTail();
+    auto opened = settledScreen();
+    ASSERT_TRUE(opened);
+    snapshot(*opened, "folder");
+    const auto petals = pillsAround(*opened);
+    ASSERT_EQ(petals.size(), 1u) << "one petal";
+    hand().moveTo(petals.front(), 6);
+    hand().click();
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K" + text + "J"; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << program->err() << logTail();
+    EXPECT_TRUE(waitForNoRing());
     quit(*program);
 }
 
@@ -162,7 +192,7 @@ std::optional<FieldRun> whiteRun(const platform::drawing::Bitmap& screen, int to
 class WaylandTitledTest : public WaylandRealProcessFixture {};
 
 // The settings window is an xdg toplevel Sway manages and decorates; a click in its field and
-// keys typed reach it, and what it adds is saved.
+// keys typed reach it, a held key repeats, and what it adds is saved.
 TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
     editConfiguration([](platform::Json&) {});
     auto program = launch("settings", {"--settings", "--tab", "More"});
@@ -187,14 +217,18 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
     const std::string app = "org.example.Waylandapp";
     // Typing starts once the field took the click, as the user sees its caret.
     ASSERT_TRUE(type({app}));
+    // A key held repeats, at the compositor's rate after its delay (600 ms), as the program
+    // repeats it itself: the field gets more than the one press. Held long enough that a busy
+    // program, which reads the press late, still holds it past the delay.
+    ASSERT_TRUE(type({"-P", "p", "-s", "2500", "-p", "p"}));
     // Its Add button, right of it.
     hand().moveTo({field->x1 + 32.0, field->y + 6.0}, 4);
     hand().click();
     const fs::path config = home() / ".config/kestramond-alpha/config.json";
     EXPECT_TRUE(waitUntil(
-        [&] { return platform::Files::read(config).bytes.find(app) != std::string::npos; },
+        [&] { return platform::Files::read(config).bytes.find(app + "pp") != std::string::npos; },
         kDeadline))
-        << program->err();
+        << program->err() << platform::Files::read(config).bytes;
     if (auto after = sway().screen()) snapshot(*after, "settings-typed");
     quit(*program);
 }

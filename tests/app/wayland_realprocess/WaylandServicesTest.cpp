@@ -1,22 +1,31 @@
 // The Wayland desktop's other services against the same headless Sway, read back with Wayland's
 // own clients: the screen picture screencopy gives is the one grim reads, the clipboard is the
-// one wl-copy and wl-paste use, and the foreign-toplevel list holds the windows Sway manages and
-// acts on them.
+// one wl-copy and wl-paste use, the foreign-toplevel list holds the windows Sway manages and acts
+// on them, and the workspace and the Accessibility API make other programs' apps and windows of
+// that list, with their real processes, whose window commands Sway carries out.
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include "Platform/wayland/WaylandCapture.h"
 #include "Platform/wayland/WaylandConnection.h"
 #include "Platform/wayland/WaylandDesktop.h"
 #include "Platform/wayland/WaylandPasteboard.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/wayland/WaylandAx.h"
 #include "Platform/wayland/WaylandToplevels.h"
+#include "Platform/wayland/WaylandWorkspace.h"
 #include "tests/app/wayland_realprocess/WaylandRealProcessFixture.h"
 
 namespace kestramond::realwayland {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::AxElement;
+using platform::AxError;
 using platform::wayland::Toplevels;
+using platform::wayland::WaylandAx;
 using platform::wayland::WaylandDesktop;
 
 class WaylandServicesTest : public WaylandRealProcessFixture {
@@ -34,6 +43,29 @@ protected:
     }
     WaylandDesktop& desktop() { return *desktop_; }
     void settle() { desktop_->connection().roundtrip(); }
+    // A terminal with an app id and a title of its own, whose shell waits.
+    std::unique_ptr<ChildProgram> foot(const std::string& id, const std::string& title = {}) {
+        std::vector<std::string> argv = {"/usr/bin/foot", "--app-id", id};
+        if (!title.empty()) argv.insert(argv.end(), {"--title", title});
+        argv.insert(argv.end(), {"sh", "-c", "sleep 600"});
+        auto command = sway().command(argv, {{"LC_ALL", "C.UTF-8"}});
+        const std::string executable = command.front();
+        command.erase(command.begin());
+        return std::make_unique<ChildProgram>(executable, home(), id, command);
+    }
+    // Runs an Accessibility call off the main thread, as the program's Accessibility queue does,
+    // while the main thread follows the compositor.
+    template <class Call>
+    auto offMain(Call call) {
+        auto answer = std::async(std::launch::async, call);
+        waitUntil(
+            [&] {
+                settle();
+                return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            kDeadline);
+        return answer.get();
+    }
     // What wl-paste reads, this connection answering it meanwhile when it owns the clipboard.
     std::string pasted() {
         auto command = sway().command({"/usr/bin/wl-paste", "--no-newline"});
@@ -92,13 +124,6 @@ TEST_F(WaylandServicesTest, TheClipboardIsTheOneWlCopyAndWlPasteUse) {
 }
 
 TEST_F(WaylandServicesTest, TheToplevelListHoldsSwaysWindowsAndClosesThem) {
-    auto foot = [&](const std::string& id) {
-        auto command = sway().command({"/usr/bin/foot", "--app-id", id, "sh", "-c", "sleep 600"},
-                                      {{"LC_ALL", "C.UTF-8"}});
-        const std::string executable = command.front();
-        command.erase(command.begin());
-        return std::make_unique<ChildProgram>(executable, home(), id, command);
-    };
     auto first = foot("first-foot");
     auto second = foot("second-foot");
     std::optional<Toplevels::Toplevel> firstShown, secondShown;
@@ -145,6 +170,100 @@ TEST_F(WaylandServicesTest, TheToplevelListHoldsSwaysWindowsAndClosesThem) {
         kDeadline));
     EXPECT_FALSE(desktop().toplevels().send(other.number, Toplevels::Command::close))
         << "a window gone takes no command";
+}
+
+// Other programs' windows as the window pills, the switcher and the picker read them: each app
+// with the process that shows its window, its windows with their titles on their output, the
+// front one first; their commands carried out by Sway, moves and sizes refused.
+TEST_F(WaylandServicesTest, OtherProgramsAreAppsWithTheirProcessesAndTheirWindowsTakeCommands) {
+    platform::Console::startCapturing();
+    auto& workspace = desktop().workspace();
+    const auto appOf = [&](const std::string& id) -> std::optional<platform::RunningApplication> {
+        for (const auto& app : workspace.runningApplications())
+            if (app.bundleIdentifier == id) return app;
+        return std::nullopt;
+    };
+    // One after the other: the window that comes last has the focus.
+    auto alpha = foot("kestramond-test-alpha", "Alpha notes");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            settle();
+            return appOf("kestramond-test-alpha").has_value();
+        },
+        kDeadline));
+    auto beta = foot("kestramond-test-beta", "Beta notes");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            settle();
+            return appOf("kestramond-test-alpha") && appOf("kestramond-test-beta") &&
+                   workspace.frontmostApplication() &&
+                   workspace.frontmostApplication()->bundleIdentifier == "kestramond-test-beta";
+        },
+        kDeadline))
+        << "the apps never showed, the newest in front";
+    EXPECT_EQ(appOf("kestramond-test-alpha")->processIdentifier, alpha->pid());
+    EXPECT_EQ(appOf("kestramond-test-beta")->processIdentifier, beta->pid());
+    EXPECT_EQ(appOf("kestramond-test-beta")->localizedName, "kestramond-test-beta");
+
+    // The window list: front first, each on the output, titled.
+    std::vector<platform::WindowInfo> ours;
+    for (const auto& w : workspace.foreignWindows())
+        if (w.ownerPid == alpha->pid() || w.ownerPid == beta->pid()) ours.push_back(w);
+    ASSERT_EQ(ours.size(), 2u);
+    EXPECT_EQ(ours[0].name, "Beta notes");
+    EXPECT_EQ(ours[1].name, "Alpha notes");
+    EXPECT_EQ(ours[1].bounds, platform::Rect(0, 0, Sway::kWidth, Sway::kHeight));
+    EXPECT_TRUE(ours[1].onScreen);
+
+    // The app's element leads to its window, which raises it.
+    WaylandAx& ax = desktop().accessibility();
+    const AxElement alphaApp = AxElement::application(alpha->pid());
+    const auto windows = ax.copyAttribute(alphaApp, "AXWindows").as<std::vector<AxElement>>();
+    ASSERT_TRUE(windows && windows->size() == 1u);
+    const AxElement window = windows->front();
+    EXPECT_EQ(ax.copyAttribute(window, "AXTitle").as<std::string>(), "Alpha notes");
+    EXPECT_EQ(ax.copyAttribute(window, "AXMain").as<bool>(), false);
+    EXPECT_EQ(offMain([&] { return ax.setAttribute(window, "AXMain", true); }), AxError::success);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.focused) return w.appId == "kestramond-test-alpha";
+            return false;
+        },
+        kDeadline));
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, alpha->pid());
+
+    // Full screen and back, as Sway tells.
+    const auto fullScreen = [&] {
+        for (const auto& w : treeWindows())
+            if (w.appId == "kestramond-test-alpha") return w.fullscreen;
+        return false;
+    };
+    EXPECT_EQ(offMain([&] { return ax.setAttribute(window, "AXFullScreen", true); }),
+              AxError::success);
+    EXPECT_TRUE(fullScreen());
+    EXPECT_EQ(offMain([&] { return ax.setAttribute(window, "AXFullScreen", false); }),
+              AxError::success);
+    EXPECT_FALSE(fullScreen());
+
+    // A move is refused, and said once.
+    EXPECT_EQ(ax.setAttribute(window, "AXPosition", platform::Point(10, 10)),
+              AxError::attributeUnsupported);
+    EXPECT_EQ(ax.setAttribute(window, "AXSize", platform::Size(300, 200)),
+              AxError::attributeUnsupported);
+    const auto lines = platform::Console::captured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(WaylandAx::kNoMovesLine)), 1)
+        << ::testing::PrintToString(lines);
+    platform::Console::stopCapturing();
+
+    // The close button closes it: its program ends, and its element is gone.
+    const auto close = ax.copyAttribute(window, "AXCloseButton").as<AxElement>();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(offMain([&] { return ax.performAction(*close, "AXPress"); }), AxError::success);
+    EXPECT_TRUE(waitUntil([&] { return alpha->ended(); }, kDeadline));
+    for (const auto& w : treeWindows()) EXPECT_NE(w.appId, "kestramond-test-alpha");
+    EXPECT_EQ(ax.copyAttribute(window, "AXTitle").error, AxError::invalidUIElement);
+    EXPECT_FALSE(appOf("kestramond-test-alpha"));
 }
 
 }  // namespace

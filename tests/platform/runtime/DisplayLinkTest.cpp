@@ -1,4 +1,5 @@
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/DisplayLinkInput.h"
 
 #include <memory>
 #include <vector>
@@ -73,6 +74,36 @@ TEST_F(DisplayLinkTest, AFrameAtOnceTicksNowAndMovesTheNextOne) {
     link->fireNow();
     EXPECT_EQ(ticks.size(), before) << "invalidated";
     EXPECT_EQ(DisplayLink::liveCount(), 0);
+}
+
+// This test verifies frames the user's input asks for: a link at 60 frames a second that has
+// ticked ticks at once when input comes a frame at 120 after its tick, and its next tick comes a
+// whole interval later; input sooner than that, a link that never ticked and a paused link tick
+// nothing.
+TEST_F(DisplayLinkTest, InputTicksALinkThatTickedAFrameAgoAtOnce) {
+    auto link = make();
+    link->setPreferredFrameRateRange({60, 60, 60});
+    link->addToMainRunLoop();
+    fireDisplayLinksForInput();
+    EXPECT_TRUE(ticks.empty()) << "its first frame is its owner's";
+    advance(1.0 / 60);
+    ASSERT_EQ(ticks.size(), 1u);
+    advance(0.004);
+    fireDisplayLinksForInput();
+    EXPECT_EQ(ticks.size(), 1u) << "less than a frame at 120 after the tick";
+    advance(0.005);
+    fireDisplayLinksForInput();
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[1], clock().uptime());
+    advance(1.0 / 60 - 0.001);
+    EXPECT_EQ(ticks.size(), 2u) << "the refresh that was due comes a whole interval after";
+    advance(0.002);
+    EXPECT_EQ(ticks.size(), 3u);
+    link->setPaused(true);
+    advance(0.02);
+    fireDisplayLinksForInput();
+    EXPECT_EQ(ticks.size(), 3u) << "paused";
+    link->invalidate();
 }
 
 // This test verifies that a preference above the screen's maximum runs at the maximum.

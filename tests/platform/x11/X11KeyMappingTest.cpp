@@ -13,10 +13,12 @@
 #include "Platform/input/EventTaps.h"
 #include "Platform/input/HidKeyboards.h"
 #include "Platform/x11/X11KeyMapping.h"
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "tests/platform/x11/X11Fixture.h"
 
 namespace platform::x11 {
+
+using freedesktop::XkbKeys;
 namespace {
 
 constexpr std::uint64_t kCapsLockUsage = 0x700000039;
@@ -107,7 +109,7 @@ TEST_F(X11KeyMappingTest, CapsLockMappedToTheApplicationKeyArrivesAsItAndLocksNo
     ASSERT_TRUE(keyboards.setUserKeyMapping({}));
     EXPECT_TRUE(keyboards.userKeyMapping().empty());
     EXPECT_EQ(client().symbolAt(kCapsLockPlace), static_cast<std::uint32_t>(XKB_KEY_Caps_Lock));
-    EXPECT_EQ(client().modifiersAt(kCapsLockPlace), X11Keys::kLockMask);
+    EXPECT_EQ(client().modifiersAt(kCapsLockPlace), XkbKeys::kLockMask);
     // Its press is a flag change; its release changes nothing the program sees.
     events = pressCapsLockPlace(1);
     ASSERT_EQ(events.size(), 1u);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 // Asks the file manager to show `fileUrls` selected; false when no session bus or no file
 // manager answers within a second.
 bool showItemsInFileManager(const std::vector<std::string>& fileUrls);
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 struct DesktopEntry {
     std::string id;  // "org.example.Editor"
@@ -59,8 +60,12 @@ std::optional<std::vector<std::string>> expandExec(const DesktopEntry& entry,
 std::optional<std::vector<std::string>> inTerminal(const std::vector<std::string>& argv,
                                                    std::string& error);
 
+// Whether a program of window class or app id `name` (in any case) is a terminal, to which
+// Control+V is a control character: it pastes with Control+Shift+V.
+bool isTerminalApp(std::string_view name);
+
 // The program an argument names: itself when it holds a "/", else the first executable of that
 // name along `PATH`; none when there is none.
 std::optional<std::filesystem::path> findExecutable(const std::string& program);
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -16,12 +16,12 @@
 
 #include "Platform/drawing/Image.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 // The theme the desktop's settings files name: GTK's `settings.ini` (`gtk-icon-theme-name`),
 // else KDE's `kdeglobals` (`[Icons] Theme`), under `$XDG_CONFIG_HOME` (default ~/.config);
-// empty when neither names one. A running settings manager's choice (see X11Settings) comes
-// before these.
+// empty when neither names one. The desktop's own choice where it publishes one (an X11
+// settings manager's) comes before these.
 std::string configuredIconTheme();
 
 // The themes searched for `theme`, in order; a theme that is not installed is left out.
@@ -34,4 +34,4 @@ std::optional<std::filesystem::path> findIcon(const std::string& name, int size,
 // The picture of an icon file, `pixels` square (an SVG drawn at that size; a PNG as it is).
 std::optional<drawing::Image> loadIcon(const std::filesystem::path& file, int pixels);
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

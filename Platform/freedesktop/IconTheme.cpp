@@ -1,4 +1,4 @@
-#include "Platform/x11/X11IconTheme.h"
+#include "Platform/freedesktop/IconTheme.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -14,7 +14,7 @@
 
 #include "Platform/runtime/SharedLibrary.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace fs = std::filesystem;
 
@@ -363,4 +363,4 @@ std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
     return image;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

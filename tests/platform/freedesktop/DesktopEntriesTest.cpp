@@ -11,10 +11,10 @@
 
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
-#include "Platform/x11/X11DesktopEntries.h"
-#include "Platform/x11/X11IconTheme.h"
+#include "Platform/freedesktop/DesktopEntries.h"
+#include "Platform/freedesktop/IconTheme.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,7 +24,7 @@ void entriesTestWrite(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-class X11DesktopEntriesTest : public platform::testing::PlatformFixture {
+class DesktopEntriesTest : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
@@ -45,7 +45,7 @@ private:
     std::optional<std::string> dataDirs_;
 };
 
-TEST_F(X11DesktopEntriesTest, CommandLinesBecomeArgumentVectors) {
+TEST_F(DesktopEntriesTest, CommandLinesBecomeArgumentVectors) {
     struct Case {
         const char* exec;
         std::vector<std::string> targets;
@@ -90,7 +90,7 @@ TEST_F(X11DesktopEntriesTest, CommandLinesBecomeArgumentVectors) {
     }
 }
 
-TEST_F(X11DesktopEntriesTest, TheFirstEntryOfAnIdWinsAndHiddenHidesIt) {
+TEST_F(DesktopEntriesTest, TheFirstEntryOfAnIdWinsAndHiddenHidesIt) {
     const fs::path user = home() / "data/applications", system = home() / "system/applications";
     entriesTestWrite(user / "editor.desktop",
                      "[Desktop Entry]\nType=Application\nName=My Editor\nName[fr]=Mon "
@@ -124,7 +124,7 @@ TEST_F(X11DesktopEntriesTest, TheFirstEntryOfAnIdWinsAndHiddenHidesIt) {
     EXPECT_FALSE(desktopEntryAt(system / "broken.desktop"));
 }
 
-TEST_F(X11DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
+TEST_F(DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
     const fs::path icons = home() / "data/icons/hicolor";
     drawing::Bitmap green(48, 48);
     std::fill(green.pixels.begin(), green.pixels.end(), 0xFF00FF00u);
@@ -152,7 +152,7 @@ TEST_F(X11DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
     EXPECT_FALSE(loadIcon(home() / "missing.svg", 64));
 }
 
-TEST_F(X11DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAndLooseIcons) {
+TEST_F(DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAndLooseIcons) {
     const fs::path user = home() / "data/icons", system = home() / "system/icons";
     auto png = [](const fs::path& path, std::uint32_t colour) {
         drawing::Bitmap bitmap(32, 32);
@@ -209,7 +209,7 @@ TEST_F(X11DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAnd
     EXPECT_EQ(findIcon("km-a", 48, "Moss"), user / "hicolor/48x48/apps/km-a.png");
 }
 
-TEST_F(X11DesktopEntriesTest, TheSettingsFilesNameTheUsersTheme) {
+TEST_F(DesktopEntriesTest, TheSettingsFilesNameTheUsersTheme) {
     EXPECT_EQ(configuredIconTheme(), "");
     entriesTestWrite(home() / ".config/kdeglobals", "[General]\nTheme=No\n[Icons]\nTheme=Breeze\n");
     EXPECT_EQ(configuredIconTheme(), "Breeze");
@@ -224,4 +224,4 @@ TEST_F(X11DesktopEntriesTest, TheSettingsFilesNameTheUsersTheme) {
 }
 
 }  // namespace
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -1,18 +1,31 @@
-#include "Platform/x11/X11DesktopEntries.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Window classes and app ids of terminals.
+constexpr std::array<std::string_view, 24> kDesktopEntriesTerminals = {
+    "xterm",       "uxterm",      "gnome-terminal", "gnome-terminal-server",
+    "kgx",         "konsole",     "xfce4-terminal", "mate-terminal",
+    "lxterminal",  "qterminal",   "terminator",     "tilix",
+    "alacritty",   "kitty",       "urxvt",          "rxvt",
+    "st",          "st-256color", "foot",           "wezterm",
+    "terminology", "sakura",      "guake",          "tilda",
+};
 
 // A key's value with the string escapes undone: \s \n \t \r \\ (and \; kept for lists).
 std::string entriesUnescape(const std::string& raw) {
@@ -341,4 +354,12 @@ std::optional<std::vector<std::string>> inTerminal(const std::vector<std::string
     return std::nullopt;
 }
 
-}  // namespace platform::x11
+bool isTerminalApp(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return std::find(kDesktopEntriesTerminals.begin(), kDesktopEntriesTerminals.end(), lower) !=
+           kDesktopEntriesTerminals.end();
+}
+
+}  // namespace platform::freedesktop

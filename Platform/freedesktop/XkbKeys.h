@@ -1,17 +1,18 @@
 #pragma once
 
-// The X11 desktop's keys in the program's own terms: X key codes (the kernel's key numbers plus
-// 8, by key position) to and from the program's virtual key codes, modifier keys by the symbol
-// the keymap gives them, the modifier flags, and the X modifier masks a chord is held under.
+// The keys of a Linux desktop (X11 or Wayland, both keyed through XKB) in the program's own
+// terms: XKB key codes (the kernel's key numbers plus 8, by key position) to and from the
+// program's virtual key codes, modifier keys by the symbol the keymap gives them, the modifier
+// flags, and the X modifier masks a chord is held under.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
-struct X11Keys {
+struct XkbKeys {
     // The program's modifier flag bits.
     static constexpr std::uint64_t kCapsLockFlag = 0x10000;
     static constexpr std::uint64_t kShiftFlag = 0x20000;
@@ -57,4 +58,4 @@ struct X11Keys {
     static std::vector<std::uint16_t> lockVariants(std::uint16_t modifiers);
 };
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

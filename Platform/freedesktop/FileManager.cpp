@@ -1,10 +1,10 @@
-#include "Platform/x11/X11FileManager.h"
+#include "Platform/freedesktop/FileManager.h"
 
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool showItemsInFileManager(const std::vector<std::string>& fileUrls) {
     return shown;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

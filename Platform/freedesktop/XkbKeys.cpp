@@ -1,8 +1,8 @@
-#include "Platform/x11/X11Keys.h"
+#include "Platform/freedesktop/XkbKeys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace {
 
@@ -106,13 +106,13 @@ constexpr KeysUsage kKeysByUsage[] = {
 
 }  // namespace
 
-std::optional<std::uint16_t> X11Keys::symbolKeyCode(std::uint32_t keysym) {
+std::optional<std::uint16_t> XkbKeys::symbolKeyCode(std::uint32_t keysym) {
     for (const auto& key : kKeysBySymbol)
         if (key.keysym == keysym) return key.keyCode;
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> X11Keys::xKeyCodeOfUsage(std::uint64_t usage) {
+std::optional<std::uint8_t> XkbKeys::xKeyCodeOfUsage(std::uint64_t usage) {
     if ((usage >> 32) != 7) return std::nullopt;
     for (const auto& key : kKeysByUsage)
         if (kKeysUsagePage + key.usage == usage)
@@ -120,32 +120,32 @@ std::optional<std::uint8_t> X11Keys::xKeyCodeOfUsage(std::uint64_t usage) {
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> X11Keys::symbolOfUsage(std::uint64_t usage) {
+std::optional<std::uint32_t> XkbKeys::symbolOfUsage(std::uint64_t usage) {
     if (usage == kKeysUsagePage + 0x65) return XKB_KEY_Menu;
     if (usage >= kKeysUsagePage + 0x68 && usage <= kKeysUsagePage + 0x73)
         return static_cast<std::uint32_t>(XKB_KEY_F13 + (usage - kKeysUsagePage - 0x68));
     return std::nullopt;
 }
 
-std::optional<std::uint16_t> X11Keys::keyCode(std::uint8_t xKeyCode) {
+std::optional<std::uint16_t> XkbKeys::keyCode(std::uint8_t xKeyCode) {
     for (const auto& key : kKeysByPosition)
         if (key.kernel + kKeysXOffset == xKeyCode) return key.keyCode;
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> X11Keys::xKeyCode(std::uint16_t keyCode) {
+std::optional<std::uint8_t> XkbKeys::xKeyCode(std::uint16_t keyCode) {
     for (const auto& key : kKeysByPosition)
         if (key.keyCode == keyCode) return static_cast<std::uint8_t>(key.kernel + kKeysXOffset);
     return std::nullopt;
 }
 
-std::optional<std::uint16_t> X11Keys::modifierKeyCode(std::uint32_t keysym) {
+std::optional<std::uint16_t> XkbKeys::modifierKeyCode(std::uint32_t keysym) {
     for (const auto& key : kKeysModifiers)
         if (key.keysym == keysym) return key.keyCode;
     return std::nullopt;
 }
 
-std::uint64_t X11Keys::flagOfModifierKey(std::uint16_t keyCode) {
+std::uint64_t XkbKeys::flagOfModifierKey(std::uint16_t keyCode) {
     switch (keyCode) {
         case 56:
         case 60:
@@ -166,11 +166,11 @@ std::uint64_t X11Keys::flagOfModifierKey(std::uint16_t keyCode) {
     }
 }
 
-bool X11Keys::isModifierKeyCode(std::uint16_t keyCode) {
+bool XkbKeys::isModifierKeyCode(std::uint16_t keyCode) {
     return flagOfModifierKey(keyCode) != 0;
 }
 
-std::uint16_t X11Keys::xModifiers(std::uint64_t flags) {
+std::uint16_t XkbKeys::xModifiers(std::uint64_t flags) {
     std::uint16_t mods = 0;
     if (flags & kShiftFlag) mods |= kShiftMask;
     if (flags & kCapsLockFlag) mods |= kLockMask;
@@ -180,7 +180,7 @@ std::uint16_t X11Keys::xModifiers(std::uint64_t flags) {
     return mods;
 }
 
-std::vector<std::uint16_t> X11Keys::lockVariants(std::uint16_t modifiers) {
+std::vector<std::uint16_t> XkbKeys::lockVariants(std::uint16_t modifiers) {
     std::vector<std::uint16_t> variants{modifiers};
     for (std::uint16_t lock : {kLockMask, kMod2Mask, std::uint16_t(kLockMask | kMod2Mask)}) {
         if (modifiers & lock) continue;
@@ -192,4 +192,4 @@ std::vector<std::uint16_t> X11Keys::lockVariants(std::uint16_t modifiers) {
     return variants;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

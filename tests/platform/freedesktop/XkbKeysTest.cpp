@@ -1,0 +1,80 @@
+// The keys of the Linux desktops in the program's terms: keys by position and modifier symbol,
+// and the masks a chord is held under.
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include "Platform/freedesktop/XkbKeys.h"
+
+namespace platform::freedesktop {
+namespace {
+
+TEST(XkbKeys, KeysGoByPositionAndBack) {
+    struct Case {
+        std::uint8_t xKey;  // the kernel's number plus 8
+        std::uint16_t keyCode;
+    } cases[] = {
+        {38, 0},     // a
+        {24, 12},    // q
+        {10, 18},    // 1
+        {23, 48},    // Tab
+        {9, 53},     // Escape
+        {36, 36},    // Return
+        {22, 51},    // Backspace: the program's Delete
+        {119, 117},  // Delete: forward delete
+        {113, 123},  // Left
+        {67, 122},   // F1
+        {191, 105},  // F13
+        {133, 55},   // left Super: Command
+        {135, 110},  // Menu
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XkbKeys::keyCode(c.xKey), c.keyCode) << int(c.xKey);
+        EXPECT_EQ(XkbKeys::xKeyCode(c.keyCode), c.xKey) << c.keyCode;
+    }
+    EXPECT_FALSE(XkbKeys::keyCode(8));    // no key
+    EXPECT_FALSE(XkbKeys::xKeyCode(63));  // fn has no key here
+    // Every code comes back to its key.
+    for (int x = 8; x < 256; ++x) {
+        if (auto code = XkbKeys::keyCode(static_cast<std::uint8_t>(x))) {
+            EXPECT_EQ(XkbKeys::xKeyCode(*code), x) << x;
+        }
+    }
+}
+
+TEST(XkbKeys, ModifierKeysGoBySymbolAndGiveTheirFlags) {
+    struct Case {
+        std::uint32_t keysym;
+        std::uint16_t keyCode;
+        std::uint64_t flag;
+    } cases[] = {
+        {XKB_KEY_Shift_L, 56, 0x20000},   {XKB_KEY_Shift_R, 60, 0x20000},
+        {XKB_KEY_Control_L, 59, 0x40000}, {XKB_KEY_Control_R, 62, 0x40000},
+        {XKB_KEY_Alt_L, 58, 0x80000},     {XKB_KEY_ISO_Level3_Shift, 61, 0x80000},
+        {XKB_KEY_Super_L, 55, 0x100000},  {XKB_KEY_Super_R, 54, 0x100000},
+        {XKB_KEY_Caps_Lock, 57, 0x10000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XkbKeys::modifierKeyCode(c.keysym), c.keyCode) << c.keysym;
+        EXPECT_EQ(XkbKeys::flagOfModifierKey(c.keyCode), c.flag) << c.keyCode;
+    }
+    EXPECT_FALSE(XkbKeys::modifierKeyCode(XKB_KEY_a));
+    EXPECT_FALSE(XkbKeys::isModifierKeyCode(48));
+}
+
+TEST(XkbKeys, AChordIsHeldUnderEveryLockVariant) {
+    const std::uint16_t hyper = XkbKeys::xModifiers(0x1E0000);
+    EXPECT_EQ(hyper, XkbKeys::kShiftMask | XkbKeys::kControlMask | XkbKeys::kMod1Mask |
+                         XkbKeys::kMod4Mask);
+    EXPECT_EQ(XkbKeys::lockVariants(hyper),
+              (std::vector<std::uint16_t>{
+                  hyper, std::uint16_t(hyper | XkbKeys::kLockMask),
+                  std::uint16_t(hyper | XkbKeys::kMod2Mask),
+                  std::uint16_t(hyper | XkbKeys::kLockMask | XkbKeys::kMod2Mask)}));
+    // A chord that names Caps Lock needs it: only Num Lock varies.
+    const std::uint16_t caps = XkbKeys::xModifiers(0x10000 | 0x40000);
+    EXPECT_EQ(XkbKeys::lockVariants(caps),
+              (std::vector<std::uint16_t>{caps, std::uint16_t(caps | XkbKeys::kMod2Mask)}));
+}
+
+}  // namespace
+}  // namespace platform::freedesktop
