@@ -60,7 +60,8 @@ void InstanceGuard::tellOlderInstancesToQuit() {
         // this one to quit.
         if (instanceGuardIsNewer(app.processIdentifier)) {
             DebugLog::write("[GUARD] leaving newer instance pid=" +
-                            std::to_string(app.processIdentifier) + " running; it replaces this one");
+                            std::to_string(app.processIdentifier) +
+                            " running; it replaces this one");
             continue;
         }
         DebugLog::write(

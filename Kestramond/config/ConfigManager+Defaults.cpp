@@ -107,7 +107,8 @@ void ConfigManager::ensureDefaultConfig() {
     platform::Files::createDirectories(configDir_);
     // The first file is created exclusively, so nothing that appeared meanwhile is replaced.
     // A failure is said and otherwise left to the load that follows.
-    platform::FileResult created = platform::FileResult::failure(platform::FileOperation::write, EIO);
+    platform::FileResult created =
+        platform::FileResult::failure(platform::FileOperation::write, EIO);
     if (auto shipped = readShippedResource()) {
         created = platform::Files::createExclusive(configFile(), *shipped);
     } else {

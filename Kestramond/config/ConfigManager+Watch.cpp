@@ -48,9 +48,10 @@ void ConfigManager::startWatching() {
     // The folder tells when a missing file comes back, or when a folder, a FIFO or an
     // unreadable file at its name is replaced.
     watchedFile_ = platform::Files::info(configFile());
-    folderWatcherSource_ = FileSource::watch(configDir_, FileSource::write, [weak](FileSource::Events) {
-        if (auto self = weak.lock()) (*self)->onFolderEvent();
-    });
+    folderWatcherSource_ =
+        FileSource::watch(configDir_, FileSource::write, [weak](FileSource::Events) {
+            if (auto self = weak.lock()) (*self)->onFolderEvent();
+        });
 }
 
 void ConfigManager::onFolderEvent() {
@@ -108,11 +109,11 @@ bool ConfigManager::writeBackIfMissing() {
 }
 
 void ConfigManager::reload() {
+    // The save announces, restarts the watcher and leaves nothing to reload.
+    if (writeBackIfMissing()) return;
     // Compared by their encoded texts, not field by field: decoding draws fresh ids (steps,
     // placements, profiles) that are never written, so two loads of one file would never compare
     // equal.
-    // The save announces, restarts the watcher and leaves nothing to reload.
-    if (writeBackIfMissing()) return;
     const std::optional<std::string> before = encodedText(config_);
     const bool wasLatched = saveLatchedOff_;
 

@@ -52,7 +52,9 @@ std::unique_ptr<SignalSource> TerminationSignals::route() {
     return std::make_unique<SignalSource>(
         std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP}, [](int signal) {
             // Whoever ended the program sees that it heard them.
-            const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM";
+            const char* name = signal == SIGINT   ? "SIGINT"
+                               : signal == SIGHUP ? "SIGHUP"
+                                                  : "SIGTERM";
             Console::write(std::string("Kestramond: Quitting on ") + name + ".");
             deliver(signal);
         });

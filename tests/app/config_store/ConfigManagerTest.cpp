@@ -273,20 +273,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadLinesCase{"nothingCouldBeCreated",
                       LoadTrouble::cannotCreate,
-                      {"Kestramond: Could not create a default config at %s: Read-only file system",
+                      {"Kestramond: Could not create a default config at %s: Read-only file "
+                       "system",
                        "Kestramond: config.json could not be read: No such file or directory. "
                        "Saves latched off; backup: no file to copy"},
-                      {"Kestramond: Created default config", "Kestramond: config.json did not decode"},
+                      {"Kestramond: Created default config",
+                       "Kestramond: config.json did not decode"},
                       "[CONFIG] config.json could NOT be read — No such file or directory — "},
         LoadLinesCase{"unreadable",
                       LoadTrouble::unreadable,
-                      {"Kestramond: config.json could not be read: Permission denied. Saves latched off"},
-                      {"Kestramond: config.json did not decode", "Kestramond: Created default config"},
+                      {"Kestramond: config.json could not be read: Permission denied. Saves "
+                       "latched off"},
+                      {"Kestramond: config.json did not decode",
+                       "Kestramond: Created default config"},
                       "[CONFIG] config.json could NOT be read — Permission denied — "},
         LoadLinesCase{"broken",
                       LoadTrouble::broken,
                       {"Kestramond: config.json did not decode: "},
-                      {"Kestramond: config.json could not be read", "Kestramond: Created default config"},
+                      {"Kestramond: config.json could not be read",
+                       "Kestramond: Created default config"},
                       "[CONFIG] config.json did NOT decode — "},
         LoadLinesCase{"created", LoadTrouble::none, {"Kestramond: Created default config at %s"},
                       {"Kestramond: Could not"}, ""}),
@@ -375,7 +380,8 @@ TEST_F(ConfigManagerTest, AHugeBrokenFileIsQuotedInPartAndItsBackupsStayBounded)
     for (const auto& name : backups) total += std::filesystem::file_size(configDir() / name);
     EXPECT_LE(total, std::uintmax_t{Files::kReadLimit});
     ASSERT_FALSE(backups.empty());
-    EXPECT_EQ(std::filesystem::file_size(configDir() / backups.back()), (std::uintmax_t{36} << 20) + 1);
+    EXPECT_EQ(std::filesystem::file_size(configDir() / backups.back()),
+              (std::uintmax_t{36} << 20) + 1);
 }
 
 // This test verifies that keys this version does not know (a newer version's, hand-added ones)
