@@ -307,7 +307,10 @@ void AppDelegate::togglePhoneRemote() {
 
 void AppDelegate::reloadConfig() {
     ConfigManager::shared().reload();
-    platform::Console::write("Kestramond: Config reloaded manually.");
+    platform::Console::write(ConfigManager::shared().saveLatchedOff()
+                                 ? "Kestramond: Manual reload did not load config.json; saves "
+                                   "latched off."
+                                 : "Kestramond: Config reloaded manually.");
 }
 
 }  // namespace kestramond

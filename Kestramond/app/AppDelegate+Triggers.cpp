@@ -262,7 +262,13 @@ void AppDelegate::configDidChange() {
         syncLaunchAtLogin(config.launchAtLogin);
     }
     syncMenuBarIcon(config.showMenuBarIcon || config.trigger.empty());
-    platform::Console::write("Kestramond: Config reloaded. Trigger: " + config.trigger);
+    // After a load that failed the running values are not the file's: say so, not "reloaded".
+    if (ConfigManager::shared().saveLatchedOff())
+        platform::Console::write("Kestramond: Config applied from memory, saves latched off (" +
+                                 ConfigManager::shared().latchReason() +
+                                 "). Trigger: " + config.trigger);
+    else
+        platform::Console::write("Kestramond: Config reloaded. Trigger: " + config.trigger);
 }
 
 }  // namespace kestramond

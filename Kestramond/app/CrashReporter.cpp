@@ -71,8 +71,8 @@ void CrashReporter::appDidLaunch() {
     const bool existed = platform::Files::exists(flagURL_);
     platform::Files::write(flagURL_, "");
 
-    // The process ends on SIGTERM or SIGINT without the quit sequence; the flag goes first, so
-    // the next launch does not take this exit for a crash.
+    // The process ends on SIGTERM, SIGINT or SIGHUP without the quit sequence; the flag goes
+    // first, so the next launch does not take this exit for a crash.
     platform::TerminationSignals::setHandler([flag = flagURL_](int) {
         ::unlink(flag.c_str());
         platform::Application::shared().exit(0);

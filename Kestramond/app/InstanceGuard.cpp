@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <utility>
 
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/BuildInfo.h"
@@ -16,6 +17,22 @@ namespace {
 
 // The system's process list holds at most this many identifiers per sweep.
 constexpr std::size_t kMaxProcessIds = 4096;
+
+// Copies are ordered by their start, then by pid: no two tie, so of copies started at the same
+// moment exactly one is the newest, and every check of every copy agrees which.
+bool instanceGuardStartedBefore(const platform::ProcessInfo& a, const platform::ProcessInfo& b) {
+    return std::pair(*a.startTime, a.pid) < std::pair(*b.startTime, b.pid);
+}
+
+// Whether `pid` is known to be a newer copy than this process; false where either start cannot
+// be read, so the older rule (every other copy is asked) holds there.
+bool instanceGuardIsNewer(pid_t pid) {
+    auto& table = platform::ProcessTable::shared();
+    const auto own = table.info(table.currentProcessId());
+    const auto other = table.info(pid);
+    if (!own || !own->startTime || !other || !other->startTime) return false;
+    return instanceGuardStartedBefore(*own, *other);
+}
 
 }  // namespace
 
@@ -37,10 +54,31 @@ void InstanceGuard::tellOlderInstancesToQuit() {
     const pid_t self = platform::ProcessTable::shared().currentProcessId();
     for (const auto& app : workspace.runningApplications(ownBundleIdentifier())) {
         if (app.processIdentifier == self) continue;
+        // A copy started after this one (at the same moment, by a higher pid) stays: it asks
+        // this one to quit.
+        if (instanceGuardIsNewer(app.processIdentifier)) {
+            DebugLog::write("[GUARD] leaving newer instance pid=" +
+                            std::to_string(app.processIdentifier) +
+                            " running; it replaces this one");
+            continue;
+        }
         DebugLog::write(
             "[GUARD] telling older instance pid=" + std::to_string(app.processIdentifier) + " (" +
             app.bundlePath.value_or("?") + ") to quit");
-        workspace.terminate(app);
+        if (workspace.terminate(app)) continue;
+        // A copy that is still starting does not listen yet: started just before this one, it
+        // would otherwise stay beside it. SIGTERM ends it cleanly at any moment of its start.
+        const pid_t pid = app.processIdentifier;
+        auto& table = platform::ProcessTable::shared();
+        const auto own = table.info(self);
+        const auto other = table.info(pid);
+        if (!own || !own->startTime || !other || !other->startTime ||
+            std::filesystem::path(other->executablePath).filename() != BuildInfo::kProgramName ||
+            !sameUserSession(*other, *own) || !instanceGuardStartedBefore(*other, *own))
+            continue;
+        DebugLog::write("[GUARD] older instance pid=" + std::to_string(pid) +
+                        " did not take the request — SIGTERM");
+        table.sendSignal(pid, SIGTERM);
     }
 }
 
@@ -65,7 +103,7 @@ void InstanceGuard::sweepIntruders() {
         // A copy in another home or session keeps its own ring; a newer copy replaces this one,
         // never the other way round.
         if (!sameUserSession(*info, *own) || !info->startTime ||
-            *info->startTime >= *own->startTime)
+            !instanceGuardStartedBefore(*info, *own))
             continue;
         // The pid may have been given to another process since it was read.
         const auto again = table.info(pid);
@@ -86,6 +124,8 @@ void InstanceGuard::checkLaunchedApplication(const platform::Notification& notif
     const bool sameBundle = app->bundleIdentifier == std::optional(ownBundleIdentifier());
     const bool sameName = app->localizedName == std::optional(std::string(BuildInfo::kProgramName));
     if (!sameBundle && !sameName) return;
+    // A newer copy replaces this one; only an older one that slipped past the entry is asked.
+    if (instanceGuardIsNewer(app->processIdentifier)) return;
     DebugLog::write("[GUARD] INTRUDER pid=" + std::to_string(app->processIdentifier) +
                     " bundle=" + app->bundleIdentifier.value_or("nil") +
                     " exec=" + app->executablePath.value_or("?") + " — telling it to quit");

@@ -4,7 +4,8 @@
 // with its bundle identifier to quit (real copies through their instance channel); once launched,
 // a sweep every 20 seconds sends SIGTERM to an older process of this user, session and home whose
 // executable bears the program's name, and a watch on app launches asks a newly launched copy to
-// quit. None of the three ever touches this process, a process of another user, or a copy in
+// quit. Older means started earlier, or at the same moment with a lower pid: the newest copy is
+// the one that stays, and none of the three asks a newer copy (where both starts are known). None of the three ever touches this process, a process of another user, or a copy in
 // another home or session (a test's, a benchmark's).
 
 #include <string>

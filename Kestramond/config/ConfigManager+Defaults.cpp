@@ -1,6 +1,7 @@
 // The store's starting points and upgrades: the shipped defaults, the first config.json, the
 // one-time filling of the App Launcher, and the step-by-step upgrade of older versions.
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -105,17 +106,24 @@ void ConfigManager::ensureDefaultConfig() {
     if (platform::Files::exists(configFile())) return;
     platform::Files::createDirectories(configDir_);
     // The first file is created exclusively, so nothing that appeared meanwhile is replaced.
-    // Every failure here is left to the load that follows.
+    // A failure is said and otherwise left to the load that follows.
+    platform::FileResult created =
+        platform::FileResult::failure(platform::FileOperation::write, EIO);
     if (auto shipped = readShippedResource()) {
-        platform::Files::createExclusive(configFile(), *shipped);
+        created = platform::Files::createExclusive(configFile(), *shipped);
     } else {
         try {
             RadialConfig first(RadialConfig::defaultTrigger, AppearanceConfig{}, stockPills());
-            platform::Files::createExclusive(configFile(), first.encode());
-        } catch (const std::exception&) {
+            created = platform::Files::createExclusive(configFile(), first.encode());
+        } catch (const std::exception& error) {
+            created.detail = error.what();
         }
     }
-    platform::Console::write("Kestramond: Created default config at " + configFile().string());
+    if (created.ok())
+        platform::Console::write("Kestramond: Created default config at " + configFile().string());
+    else
+        platform::Console::write("Kestramond: Could not create a default config at " +
+                                 configFile().string() + ": " + created.message());
 }
 
 void ConfigManager::backfillLauncherIfNeeded() {

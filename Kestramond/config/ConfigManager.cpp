@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
+#include <string_view>
 
 #include "Kestramond/config/ConfigNotifications.h"
+#include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/UserNotice.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -30,6 +34,22 @@ std::string formatSize(const char* format, std::size_t bytes, double millisecond
     std::snprintf(buffer, sizeof buffer, format, static_cast<int>(bytes), milliseconds);
     return buffer;
 }
+
+// The decoder quotes the token it stopped at, which in a broken file can be the whole file: the
+// console and the log take the first 240 bytes (never cutting a UTF-8 sequence) and the size.
+constexpr std::size_t kExcerptBytes = 240;
+std::string boundedExcerpt(const std::string& text) {
+    if (text.size() <= kExcerptBytes) return text;
+    std::size_t end = kExcerptBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "… (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+// Undecodable files each get a backup; a file edited into many broken states keeps the newest
+// few, within a bound on their total size.
+constexpr std::size_t kDecodeFailBackupsKept = 10;
+constexpr std::uint64_t kDecodeFailBackupBytes = platform::Files::kReadLimit;
+constexpr std::string_view kDecodeFailPrefix = "config.json.bak-decodefail-";
 
 }  // namespace
 
@@ -68,7 +88,7 @@ void ConfigManager::load() {
 
     platform::FileContents raw = platform::Files::read(configFile());
     if (!raw.ok()) {
-        latchAfterDecodeFailure(raw.message());
+        latchAfterDecodeFailure(raw.message(), true);
         return;
     }
     std::optional<RadialConfig> decoded;
@@ -87,6 +107,7 @@ void ConfigManager::load() {
     if (moved && !adoptLayersMigration(raw.bytes, *decoded, *report.migration)) return;
 
     assign(std::move(*decoded));
+    rememberUnknownKeys(raw.bytes);
     hasLoadedConfig_ = true;
     if (saveLatchedOff_) {
         saveLatchedOff_ = false;
@@ -122,21 +143,25 @@ void ConfigManager::removeLeftoverTemporaries() {
         platform::Console::write("Kestramond: Removed leftover temporary file " + path.string());
 }
 
-void ConfigManager::latchAfterDecodeFailure(const std::string& error) {
+void ConfigManager::latchAfterDecodeFailure(const std::string& fullError, bool unreadable) {
+    const std::string error = boundedExcerpt(fullError);
     const std::string backupName =
-        "config.json.bak-decodefail-" + backupStamp(platform::Clock::shared().now());
+        std::string(kDecodeFailPrefix) + backupStamp(platform::Clock::shared().now());
     platform::FileContents again = platform::Files::read(configFile());
 
     std::string note;
     if (again.ok() && lastDecodeFailBytes_ && *lastDecodeFailBytes_ == again.bytes) {
         note = "already backed up (same bytes)";
     } else if (platform::Files::exists(configFile())) {
-        // The copy never overwrites: a name taken within the same second fails instead.
-        platform::FileResult copied = platform::Files::copy(configFile(), configDir_ / backupName);
+        // The copy never overwrites: a name taken within the same second fails instead. A link
+        // (dotfiles) is backed up as the file it names.
+        platform::FileResult copied = platform::Files::copy(
+            configFile(), configDir_ / backupName, platform::Files::Links::follow);
         if (copied.ok()) {
             lastDecodeFailBytes_ =
                 again.ok() ? std::optional<std::string>(std::move(again.bytes)) : std::nullopt;
             note = backupName;
+            pruneDecodeFailBackups(backupName);
         } else {
             note = "COPY FAILED (" + copied.message() + ")";
         }
@@ -150,13 +175,80 @@ void ConfigManager::latchAfterDecodeFailure(const std::string& error) {
     lastSavedData_.reset();
     lastSavedConfig_.reset();
 
-    platform::Console::write("Kestramond: config.json did not decode: " + error +
-                             ". Saves latched off; backup: " + note);
-    DebugLog::write([&] {
-        return "[CONFIG] config.json did NOT decode — " + error +
-               " — defaults held in memory only; saves LATCHED OFF; backup: " + note;
-    });
+    if (unreadable) {
+        platform::Console::write("Kestramond: config.json could not be read: " + error +
+                                 ". Saves latched off; backup: " + note);
+        DebugLog::write([&] {
+            return "[CONFIG] config.json could NOT be read — " + error +
+                   " — defaults held in memory only; saves LATCHED OFF; backup: " + note;
+        });
+    } else {
+        platform::Console::write("Kestramond: config.json did not decode: " + error +
+                                 ". Saves latched off; backup: " + note);
+        DebugLog::write([&] {
+            return "[CONFIG] config.json did NOT decode — " + error +
+                   " — defaults held in memory only; saves LATCHED OFF; backup: " + note;
+        });
+    }
     announceLatch();
+}
+
+void ConfigManager::pruneDecodeFailBackups(const std::string& kept) {
+    auto names = platform::Files::list(configDir_);
+    if (!names) return;
+    std::vector<std::string> backups;
+    for (const std::string& name : *names)
+        if (name.starts_with(kDecodeFailPrefix) && name != kept) backups.push_back(name);
+    // The stamps sort by time: the newest last. The one just made always stays.
+    std::uint64_t total = platform::Files::size(configDir_ / kept).value_or(0);
+    std::size_t count = 1;
+    std::vector<std::string> removed;
+    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
+        const std::uint64_t size = platform::Files::size(configDir_ / *it).value_or(0);
+        if (count < kDecodeFailBackupsKept && total + size <= kDecodeFailBackupBytes) {
+            ++count;
+            total += size;
+        } else if (platform::Files::remove(configDir_ / *it).ok()) {
+            removed.push_back(*it);
+        }
+    }
+    for (const std::string& name : removed)
+        DebugLog::write([&] { return "[CONFIG] removed the older backup " + name; });
+}
+
+void ConfigManager::rememberUnknownKeys(const std::string& raw) {
+    unknownKeys_ = platform::Json();
+    platform::Json file;
+    try {
+        file = platform::parseJson(raw);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!file.is_object()) return;
+    std::set<std::string, std::less<>> known;
+    for (std::string_view key : RadialConfig::storedKeys()) known.emplace(key);
+    for (std::string_view key : RadialConfig::legacySettingKeys) known.emplace(key);
+    for (const std::string& key : LegacyKeys::names()) known.insert(key);
+    try {
+        const platform::Json written = config_.toJSON();
+        for (const auto& item : written.items()) known.insert(item.key());
+    } catch (const std::exception&) {
+    }
+    for (const auto& item : file.items())
+        if (!known.contains(item.key())) unknownKeys_[item.key()] = item.value();
+    if (!unknownKeys_.is_null())
+        DebugLog::write([&] {
+            return "[CONFIG] config.json has " + std::to_string(unknownKeys_.size()) +
+                   " key(s) this version does not know — kept as they are at every save";
+        });
+}
+
+std::string ConfigManager::encodeForSave(const RadialConfig& value) const {
+    if (unknownKeys_.is_null()) return value.encode();
+    platform::Json json = value.toJSON();
+    for (const auto& item : unknownKeys_.items())
+        if (!json.contains(item.key())) json[item.key()] = item.value();
+    return platform::writeJsonPretty(json);
 }
 
 void ConfigManager::announceLatch() {
@@ -181,7 +273,7 @@ void ConfigManager::save(RadialConfig value) {
     const double started = platform::Clock::shared().uptime();
     std::string bytes;
     try {
-        bytes = value.encode();
+        bytes = encodeForSave(value);
     } catch (const std::exception& error) {
         platform::Console::write(std::string("Kestramond: Failed to save config: ") + error.what());
         return;

@@ -21,7 +21,9 @@
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Platform/foundation/Date.h"
+#include "Platform/foundation/Files.h"
 #include "Platform/runtime/FileSource.h"
+#include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
 
@@ -53,12 +55,15 @@ public:
     // over the whole value.
     void save(RadialConfig value);
     // The watcher of config.json: (re)started at launch, after each write, after each reload it
-    // caused and after an import; stopped at quit. Each event it delivers reloads the file 0.3 s
-    // later. No watcher while the file is missing.
+    // caused and after an import; stopped at quit. Events are merged: the reload comes 0.3 s
+    // after the last of a burst, and at most 2 s after its first. No watcher of the file while
+    // it is missing; the folder is watched too, so a file that comes back, or a folder or FIFO
+    // at its name replaced by a file, is reloaded.
     void startWatching();
     void stopWatching();
     const platform::FileSource* fileWatcherSource() const { return fileWatcherSource_.get(); }
-    // Loads the file again and announces the result, changed or not.
+    // Loads the file again and announces the result, changed or not. A file that went away
+    // while a loaded configuration runs is written back from memory first.
     void reload();
     // Replaces config.json with the bytes of an imported file once they decode, after backing up
     // the current file, and reloads; whether they were adopted. Ignores the save latch.
@@ -93,8 +98,20 @@ private:
     bool adoptLayersMigration(const std::string& raw, const RadialConfig& migrated,
                               const LegacyMigration<SliceConfig>& migration);
     bool latchLayersMigration(const std::string& reason, RadialConfig moved);
-    void latchAfterDecodeFailure(const std::string& error);
+    // `unreadable`: the file could not be read at all (not a decoding error).
+    void latchAfterDecodeFailure(const std::string& error, bool unreadable = false);
+    void pruneDecodeFailBackups(const std::string& kept);
     void announceLatch();
+    // The top-level keys of the loaded file that this version does not know (a newer version's,
+    // hand-added ones): every save writes them back as they were.
+    void rememberUnknownKeys(const std::string& raw);
+    std::string encodeForSave(const RadialConfig& value) const;
+
+    // Watching.
+    void closeWatchers();
+    void scheduleReload();
+    void onFolderEvent();
+    bool writeBackIfMissing();
 
     // Every assignment to `config_` and every in-place change of one of its fields by the store
     // moves `generation_` on.
@@ -116,7 +133,14 @@ private:
     std::optional<std::string> lastLayersBackupBytes_;
     std::optional<std::string> lastSavedData_;
     std::optional<RadialConfig> lastSavedConfig_;
+    platform::Json unknownKeys_;
     std::unique_ptr<platform::FileSource> fileWatcherSource_;
+    std::unique_ptr<platform::FileSource> folderWatcherSource_;
+    // What was at the file's name when the watch began: the folder's events reload only when
+    // that changed.
+    std::optional<platform::FileInfo> watchedFile_;
+    std::optional<platform::WorkItem> pendingReload_;
+    double burstStartedAt_ = 0;
     // The watcher's handler and its deferred reloads hold the store weakly through this.
     std::shared_ptr<ConfigManager*> alive_ = std::make_shared<ConfigManager*>(this);
 };

@@ -1,5 +1,5 @@
 // The library's files: read once when the store is made, the record files rewritten whole after
-// every change, the tray and the fire counts written on one background queue in the order of
+// every change, the tray and the fire counts replaced on one background queue in the order of
 // their changes, and a first history taken from the menus when there never was one.
 
 #include <exception>
@@ -53,7 +53,8 @@ void libraryLoad(platform::ui::Published<std::vector<Record>>& field, const std:
         unreadable.insert(file);
 }
 
-// Writes in place on the files queue; failures leave the file as it was.
+// Replaces the file on the files queue, as the configuration is replaced: a crash or a full disk
+// leaves the old file or the new one, never a torn one. Rewritten at every fire, so not synced.
 void libraryWriteInBackground(std::filesystem::path file, platform::Json value) {
     libraryFilesQueue().async([file = std::move(file), value = std::move(value)] {
         std::string bytes;
@@ -63,7 +64,7 @@ void libraryWriteInBackground(std::filesystem::path file, platform::Json value) 
             return;
         }
         platform::Files::createDirectories(file.parent_path());
-        platform::Files::write(file, bytes);
+        platform::Files::writeAtomically(file, bytes, platform::Files::Sync::cached);
     });
 }
 

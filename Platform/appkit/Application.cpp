@@ -11,6 +11,7 @@
 #include "Platform/appkit/WindowKeyNotices.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/runtime/MainQueue.h"
@@ -75,6 +76,9 @@ void Application::exit(int status) {
         exitHandler()(status);
         return;
     }
+    // The process ends here, whichever way it was asked to (a quit, a signal): the socket other
+    // programs notify it through goes too, or it would stay behind for every later launch.
+    DistributedNotificationCenter::default_().stopTransport();
     std::exit(status);
 }
 

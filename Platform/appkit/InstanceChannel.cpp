@@ -105,8 +105,10 @@ std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::function<void()> o
     if (!path || !unixSocketAddress(*path, address)) return nullptr;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return nullptr;
-    // A socket left by an earlier process with this pid is stale: this pid is ours now.
+    // A socket left by an earlier process with this pid is stale: this pid is ours now. So are
+    // those of instances that ended without removing theirs.
     ::unlink(path->c_str());
+    removeStaleSockets(path->parent_path(), "instance-");
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 8) != 0) {
         ::close(fd);

@@ -39,15 +39,23 @@ void TerminationSignals::blockEarly() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Past a file-size limit a write fails with EFBIG, which the writer reports, instead of the
+    // signal ending the process in the middle of a save.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::unique_ptr<SignalSource> TerminationSignals::route() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    // A closed terminal or an ended session (SIGHUP) ends the program as SIGTERM does.
     return std::make_unique<SignalSource>(
-        std::initializer_list<int>{SIGTERM, SIGINT}, [](int signal) {
+        std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP}, [](int signal) {
             // Whoever ended the program sees that it heard them.
-            Console::write(std::string("Kestramond: Quitting on ") +
-                           (signal == SIGINT ? "SIGINT" : "SIGTERM") + ".");
+            const char* name = signal == SIGINT   ? "SIGINT"
+                               : signal == SIGHUP ? "SIGHUP"
+                                                  : "SIGTERM";
+            Console::write(std::string("Kestramond: Quitting on ") + name + ".");
             deliver(signal);
         });
 }

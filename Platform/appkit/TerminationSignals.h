@@ -1,8 +1,9 @@
 #pragma once
 
-// SIGTERM and SIGINT, delivered as ordinary calls on the main loop (through a signal source), so
-// the handler may do anything. Without a handler a termination signal ends the process with
-// status 0, as the main loop would have.
+// SIGTERM, SIGINT and SIGHUP, delivered as ordinary calls on the main loop (through a signal
+// source), so the handler may do anything. Without a handler a termination signal ends the
+// process with status 0, as the main loop would have. SIGXFSZ is ignored: a write past the
+// file-size limit fails (EFBIG) and its writer says so.
 
 #include <functional>
 #include <memory>

@@ -127,8 +127,10 @@ bool DistributedNotificationCenter::startTransport(std::optional<std::filesystem
     if (!unixSocketAddress(path, address)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
-    // A socket an earlier process with this pid left is stale: the pid is ours now.
+    // A socket an earlier process with this pid left is stale: the pid is ours now. So are
+    // those of processes that ended without removing theirs.
     ::unlink(path.c_str());
+    removeStaleSockets(*place, kSocketPrefix);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 16) != 0) {
         ::close(fd);

@@ -186,30 +186,72 @@ bool occupied(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// `created` tells whether `to` was made (so a failure after it leaves a partial copy to remove).
-FileResult copyFile(const fs::path& from, const fs::path& to, bool& created) {
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return fail(FileOperation::copy, errno);
+const char* fileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes < (1u << 20)) return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+struct RegularContents : FileContents {
+    mode_t mode = 0;
+};
+
+// Reads a regular file whole, at most `limit` bytes. Opened without waiting (a FIFO would block
+// the open until a writer came), then refused unless it is a regular file; a file that grows
+// past the limit while it is read is refused too.
+RegularContents readRegular(const fs::path& path, std::uint64_t limit, FileOperation step) {
+    RegularContents contents;
+    auto failed = [&](int e, std::string detail = {}) {
+        contents.error = e ? e : EIO;
+        contents.step = step;
+        contents.detail = std::move(detail);
+        contents.bytes.clear();
+        return contents;
+    };
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) return failed(errno);
     struct stat st {};
-    if (fstat(in.fd, &st) != 0) return fail(FileOperation::copy, errno);
-    if (occupied(to)) return fail(FileOperation::copy, EEXIST);
-    std::string bytes;
+    if (::fstat(file.fd, &st) != 0) return failed(errno);
+    if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return failed(ENODEV, std::string("not a regular file (") + fileKind(st.st_mode) + ")");
+    const auto tooLarge = [&] { return failed(EFBIG, "larger than " + sizeText(limit)); };
+    if (static_cast<std::uint64_t>(st.st_size) > limit) return tooLarge();
+    contents.mode = st.st_mode;
+    contents.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(FileOperation::copy, errno);
+        if (n < 0) return failed(errno);
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (contents.bytes.size() + static_cast<std::size_t>(n) > limit) return tooLarge();
+        contents.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    FileResult result = createWhole(to, bytes, st.st_mode & 07777, true);
+    return contents;
+}
+
+// `created` tells whether `to` was made (so a failure after it leaves a partial copy to remove).
+FileResult copyFile(const fs::path& from, const fs::path& to, bool& created) {
+    RegularContents in = readRegular(from, Files::kReadLimit, FileOperation::copy);
+    if (!in.ok()) return in;
+    if (occupied(to)) return fail(FileOperation::copy, EEXIST);
+    FileResult result = createWhole(to, in.bytes, in.mode & 07777, true);
     created = result.ok();
     return result;
 }
 
-FileResult copyTree(const fs::path& from, const fs::path& to, bool& created) {
+FileResult copyTree(const fs::path& from, const fs::path& to, bool& created, bool followLink) {
     struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0) return fail(FileOperation::copy, errno);
+    if ((followLink ? ::stat(from.c_str(), &st) : ::lstat(from.c_str(), &st)) != 0)
+        return fail(FileOperation::copy, errno);
     if (S_ISLNK(st.st_mode)) {
         std::error_code ec;
         fs::path target = fs::read_symlink(from, ec);
@@ -225,7 +267,7 @@ FileResult copyTree(const fs::path& from, const fs::path& to, bool& created) {
     if (!names) return fail(FileOperation::copy, errno ? errno : EIO);
     for (const auto& name : *names) {
         bool inner = false;
-        if (FileResult r = copyTree(from / name, to / name, inner); !r) return r;
+        if (FileResult r = copyTree(from / name, to / name, inner, false); !r) return r;
     }
     return ok();
 }
@@ -233,7 +275,8 @@ FileResult copyTree(const fs::path& from, const fs::path& to, bool& created) {
 }  // namespace
 
 std::string FileResult::message() const {
-    return ok() ? std::string() : std::strerror(error);
+    if (ok()) return {};
+    return detail.empty() ? std::string(std::strerror(error)) : detail;
 }
 
 // ---- FileFaults -----------------------------------------------------------------------------
@@ -303,37 +346,45 @@ int FileFaults::check(FileOperation step, const fs::path& path, const fs::path& 
 
 // ---- Files ----------------------------------------------------------------------------------
 
-FileContents Files::read(const Path& path) {
-    FileContents contents;
-    auto failed = [&](int e) {
-        contents.error = e ? e : EIO;
+FileContents Files::read(const Path& path, std::uint64_t limit) {
+    if (int e = FileFaults::check(FileOperation::read, path)) {
+        FileContents contents;
+        contents.error = e;
         contents.step = FileOperation::read;
         return contents;
-    };
-    if (int e = FileFaults::check(FileOperation::read, path)) return failed(e);
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) return failed(errno);
-    struct stat st {};
-    if (fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) return failed(EISDIR);
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failed(errno);
-        if (n == 0) break;
-        contents.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    return contents;
+    return readRegular(path, limit, FileOperation::read);
 }
 
-FileResult Files::writeAtomically(const Path& path, std::string_view bytes, Sync sync) {
-    if (int e = FileFaults::check(FileOperation::createTemporary, path))
-        return fail(FileOperation::createTemporary, e);
+namespace {
+
+// Where a write through `path` lands: `path` itself, or the file its chain of symbolic links
+// ends at (which need not exist yet). ELOOP for a chain that never ends.
+std::optional<fs::path> linkTarget(const fs::path& path, int& error) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) {
+            error = ec.value();
+            return std::nullopt;
+        }
+        at = next.is_absolute() ? next : folderOf(at) / next;
+    }
+    error = ELOOP;
+    return std::nullopt;
+}
+
+FileResult replaceWhole(const fs::path& path, const fs::path& target, std::string_view bytes,
+                        Files::Sync sync) {
+    using Sync = Files::Sync;
     FileFaults::crashPoint(FileOperation::createTemporary, path);
-    Temporary temp(path);
+    Temporary temp(target);
     if (temp.error()) return fail(FileOperation::createTemporary, temp.error());
     struct stat old {};
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     if (::fchmod(temp.fd(), mode) != 0) return fail(FileOperation::createTemporary, errno);
     if (int e = FileFaults::check(FileOperation::write, path)) return fail(FileOperation::write, e);
     if (int e = writeData(temp.fd(), bytes, path)) return fail(FileOperation::write, e);
@@ -343,10 +394,23 @@ FileResult Files::writeAtomically(const Path& path, std::string_view bytes, Sync
     if (int e = FileFaults::check(FileOperation::rename, path))
         return fail(FileOperation::rename, e);
     FileFaults::crashPoint(FileOperation::rename, path);
-    if (::rename(temp.name().c_str(), path.c_str()) != 0) return fail(FileOperation::rename, errno);
+    if (::rename(temp.name().c_str(), target.c_str()) != 0)
+        return fail(FileOperation::rename, errno);
     temp.placed();
-    if (sync == Sync::durable) syncFolder(folderOf(path));
+    if (sync == Sync::durable) syncFolder(folderOf(target));
     return ok();
+}
+
+}  // namespace
+
+FileResult Files::writeAtomically(const Path& link, std::string_view bytes, Sync sync) {
+    // The seam and the crash points name the path the caller gave.
+    if (int e = FileFaults::check(FileOperation::createTemporary, link))
+        return fail(FileOperation::createTemporary, e);
+    int linkError = 0;
+    const std::optional<fs::path> target = linkTarget(link, linkError);
+    if (!target) return fail(FileOperation::createTemporary, linkError);
+    return replaceWhole(link, *target, bytes, sync);
 }
 
 FileResult Files::write(const Path& path, std::string_view bytes) {
@@ -366,13 +430,13 @@ FileResult Files::createExclusive(const Path& path, std::string_view bytes) {
     return createWhole(path, bytes, 0644, false);
 }
 
-FileResult Files::copy(const Path& from, const Path& to) {
+FileResult Files::copy(const Path& from, const Path& to, Links links) {
     if (int e = FileFaults::check(FileOperation::copy, from, to))
         return fail(FileOperation::copy, e);
     FileFaults::crashPoint(FileOperation::copy, to);
     // Creating `to` is exclusive (O_EXCL, mkdir, symlink), so an existing item is never touched.
     bool created = false;
-    FileResult result = copyTree(from, to, created);
+    FileResult result = copyTree(from, to, created, links == Links::follow);
     if (!result && created) {
         std::error_code ec;
         fs::remove_all(to, ec);
@@ -440,7 +504,10 @@ std::optional<FileInfo> Files::info(const Path& path) {
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.modified = Date{static_cast<double>(st.st_mtim.tv_sec) +
                          static_cast<double>(st.st_mtim.tv_nsec) * 1e-9};
+    info.changed = Date{static_cast<double>(st.st_ctim.tv_sec) +
+                        static_cast<double>(st.st_ctim.tv_nsec) * 1e-9};
     info.isDirectory = S_ISDIR(st.st_mode);
+    info.isRegular = S_ISREG(st.st_mode);
     return info;
 }
 

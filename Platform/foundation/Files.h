@@ -28,13 +28,16 @@ enum class FileOperation {
     list,
 };
 
-// The outcome of a file operation: success, or the step that failed and its errno.
+// The outcome of a file operation: success, or the step that failed and its errno. A refusal of
+// the reader's own (not a regular file, too large) carries its reason in `detail`.
 struct FileResult {
     int error = 0;
     FileOperation step = FileOperation::read;
+    std::string detail = {};
 
     bool ok() const { return error == 0; }
     explicit operator bool() const { return ok(); }
+    // The reason in words: `detail` where there is one, else the system's text for the errno.
     std::string message() const;
 
     static FileResult failure(FileOperation step, int error) { return {error ? error : EIO, step}; }
@@ -48,7 +51,11 @@ struct FileInfo {
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     Date modified;
+    // When the file's status last changed (its permissions, owner or links, as well as its
+    // content).
+    Date changed;
     bool isDirectory = false;
+    bool isRegular = false;
     bool operator==(const FileInfo&) const = default;
 };
 
@@ -56,7 +63,15 @@ struct FileInfo {
 struct Files {
     using Path = std::filesystem::path;
 
-    static FileContents read(const Path& path);
+    // What a read takes at most unless its caller says otherwise: far beyond any file of the
+    // program's own, small enough that a stray file cannot exhaust memory.
+    static constexpr std::uint64_t kReadLimit = 64ull << 20;
+
+    // Reads a regular file whole (a symbolic link is followed to its target). Anything else is
+    // refused at once, never waited on: a folder (EISDIR), and a FIFO, a device or a socket
+    // (ENODEV, "not a regular file (a FIFO)"); so is a file larger than `limit` (EFBIG,
+    // "larger than 64 MB"), of which no more than the limit is read.
+    static FileContents read(const Path& path, std::uint64_t limit = kReadLimit);
     // How far a replacement is on disk when it returns: `durable`, synced with its folder, or
     // `cached`, in the system's cache (a crash of the program still finds the old or the new
     // file whole; a power cut may lose the last change). `cached` is for small files rewritten
@@ -64,7 +79,9 @@ struct Files {
     enum class Sync { durable, cached };
     // Replaces the file: the bytes go to a temporary file in the same folder, which is synced (as
     // `sync` says) and renamed over `path`. Whatever fails, the old file is left as it was and no
-    // temporary stays. A replaced file keeps its permission bits; a new one gets 0644.
+    // temporary stays. A replaced file keeps its permission bits; a new one gets 0644. Where
+    // `path` is a symbolic link (a configuration kept with the user's dotfiles), its target is
+    // replaced so and the link stays.
     static FileResult writeAtomically(const Path& path, std::string_view bytes,
                                       Sync sync = Sync::durable);
     // Creates or truncates the file and writes the bytes in place.
@@ -76,8 +93,12 @@ struct Files {
     // replacing anything: a crash leaves no file or the whole one, never a torn one.
     static FileResult createExclusive(const Path& path, std::string_view bytes);
     // Copies a file or a whole folder; fails with EEXIST, touching nothing, when `to` exists. Each
-    // file copied arrives whole, as with `createExclusive`.
-    static FileResult copy(const Path& from, const Path& to);
+    // file copied arrives whole, as with `createExclusive`. Symbolic links inside a folder are
+    // copied as links; `from` itself too, unless `links` says `follow` (a backup copies what the
+    // link names). What `read` refuses is refused here too (a FIFO, a device, a file larger
+    // than `kReadLimit`).
+    enum class Links { keep, follow };
+    static FileResult copy(const Path& from, const Path& to, Links links = Links::keep);
     // Creates the folder and its missing parents; an existing folder is no error.
     static FileResult createDirectories(const Path& path);
     // Removes a file or a folder with its content; a missing item is an error (ENOENT).

@@ -54,7 +54,9 @@ void FileSource::onReady() {
                 seen |= write;
             if (event->mask & IN_MOVE_SELF) seen |= rename;
             if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) seen |= delete_;
-            if (event->mask & IN_ATTRIB) {
+            // An item inside a watched directory whose permissions changed (made readable).
+            if ((event->mask & IN_ATTRIB) && event->len > 0) seen |= write;
+            if ((event->mask & IN_ATTRIB) && event->len == 0) {
                 struct stat st {};
                 if (fstat(fileFd_, &st) == 0 && st.st_nlink == 0) seen |= delete_;
             }

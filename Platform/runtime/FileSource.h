@@ -13,7 +13,7 @@ namespace platform {
 // arrives before the loop gets to it is delivered once, as one set of events.
 //
 //   write    the file's content changed (for a directory: an item was created, removed,
-//            renamed or written inside it)
+//            renamed or written inside it, or its permissions changed)
 //   rename   the file was moved or renamed
 //   delete_  the file's last name went away (removed, or replaced by a rename onto its name)
 class FileSource {

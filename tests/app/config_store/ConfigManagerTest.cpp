@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "tests/app/config_store/StoreFixture.h"
@@ -212,6 +220,213 @@ TEST_F(ConfigManagerTest, AFixedFileLiftsTheLatch) {
 
     store().save(changed(4));
     EXPECT_EQ(RadialConfig::decode(configText(), nullptr).trailWidth, 4);
+}
+
+// What the console and the log say after a load: a default file only "Created" when it was, a
+// file that could not be read not called undecodable, a file that did not decode said so.
+enum class LoadTrouble { cannotCreate, unreadable, broken, none };
+struct LoadLinesCase {
+    const char* name;
+    LoadTrouble trouble;
+    std::vector<std::string> said;  // console lines that must be there, each a prefix
+    std::vector<std::string> notSaid;
+    std::string logged;
+};
+class ConfigManagerLoadLinesTest : public ConfigManagerTest,
+                                   public ::testing::WithParamInterface<LoadLinesCase> {};
+
+TEST_P(ConfigManagerLoadLinesTest, TheLinesSayWhetherTheFileWasCreatedReadOrDecoded) {
+    const LoadLinesCase& c = GetParam();
+    switch (c.trouble) {
+        case LoadTrouble::cannotCreate:
+            FileFaults::inject(FileOperation::createExclusive, configFile(), EROFS);
+            break;
+        case LoadTrouble::unreadable:
+            writeConfig(RadialConfig());
+            FileFaults::inject(FileOperation::read, configFile(), EACCES);
+            break;
+        case LoadTrouble::broken:
+            writeConfig(kBroken);
+            break;
+        case LoadTrouble::none:
+            break;
+    }
+    store().load();
+    FileFaults::clear();
+    const auto console = consoleLines();
+    const auto has = [&](std::string prefix) {
+        if (prefix.find("%s") != std::string::npos)
+            prefix.replace(prefix.find("%s"), 2, configFile().string());
+        return std::any_of(console.begin(), console.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    for (const auto& line : c.said) EXPECT_TRUE(has(line)) << line;
+    for (const auto& line : c.notSaid) EXPECT_FALSE(has(line)) << line;
+    if (!c.logged.empty()) {
+        ASSERT_FALSE(configLines().empty());
+        EXPECT_EQ(configLines().back().rfind(c.logged, 0), 0u) << configLines().back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, ConfigManagerLoadLinesTest,
+    ::testing::Values(
+        LoadLinesCase{"nothingCouldBeCreated",
+                      LoadTrouble::cannotCreate,
+                      {"Kestramond: Could not create a default config at %s: Read-only file "
+                       "system",
+                       "Kestramond: config.json could not be read: No such file or directory. "
+                       "Saves latched off; backup: no file to copy"},
+                      {"Kestramond: Created default config",
+                       "Kestramond: config.json did not decode"},
+                      "[CONFIG] config.json could NOT be read — No such file or directory — "},
+        LoadLinesCase{"unreadable",
+                      LoadTrouble::unreadable,
+                      {"Kestramond: config.json could not be read: Permission denied. Saves "
+                       "latched off"},
+                      {"Kestramond: config.json did not decode",
+                       "Kestramond: Created default config"},
+                      "[CONFIG] config.json could NOT be read — Permission denied — "},
+        LoadLinesCase{"broken",
+                      LoadTrouble::broken,
+                      {"Kestramond: config.json did not decode: "},
+                      {"Kestramond: config.json could not be read",
+                       "Kestramond: Created default config"},
+                      "[CONFIG] config.json did NOT decode — "},
+        LoadLinesCase{"created", LoadTrouble::none, {"Kestramond: Created default config at %s"},
+                      {"Kestramond: Could not"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A config.json that is no regular file, or is too large, is refused at once with its reason (a
+// FIFO would hang the launch, a link to /dev/zero grow it without end), latches as an unreadable
+// file does, and is left where it is.
+enum class Unfit { fifo, endlessDevice, tooLarge };
+struct UnfitCase {
+    const char* name;
+    Unfit unfit;
+    const char* reason;
+};
+class ConfigManagerUnfitTest : public ConfigManagerTest,
+                               public ::testing::WithParamInterface<UnfitCase> {};
+
+TEST_P(ConfigManagerUnfitTest, WhatIsNoRegularFileOrTooLargeIsRefusedAtOnceWithItsReason) {
+    const UnfitCase& c = GetParam();
+    std::filesystem::create_directories(configDir());
+    switch (c.unfit) {
+        case Unfit::fifo:
+            ASSERT_EQ(::mkfifo(configFile().c_str(), 0600), 0);
+            break;
+        case Unfit::endlessDevice:
+            std::filesystem::create_symlink("/dev/zero", configFile());
+            break;
+        case Unfit::tooLarge:
+            writeConfig("{");
+            std::filesystem::resize_file(configFile(), Files::kReadLimit + 1);  // sparse
+            break;
+    }
+    const auto kind = std::filesystem::symlink_status(configFile()).type();
+    store().load();
+    EXPECT_TRUE(store().saveLatchedOff());
+    const std::string reason = c.reason;
+    EXPECT_EQ(consoleLines().back(), "Kestramond: config.json could not be read: " + reason +
+                                         ". Saves latched off; backup: COPY FAILED (" + reason +
+                                         ")");
+    EXPECT_TRUE(filesStartingWith("config.json.bak-").empty());
+    store().save(changed(2));
+    EXPECT_EQ(std::filesystem::symlink_status(configFile()).type(), kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unfit, ConfigManagerUnfitTest,
+    ::testing::Values(UnfitCase{"fifo", Unfit::fifo, "not a regular file (a FIFO)"},
+                      UnfitCase{"linkToDevZero", Unfit::endlessDevice,
+                                "not a regular file (a character device)"},
+                      UnfitCase{"tooLarge", Unfit::tooLarge, "larger than 64 MB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// This test verifies that a huge undecodable file is quoted in part (the parser quotes the whole
+// token it stopped at) and that a file broken again and again keeps a bounded number of backups,
+// within a bounded size, the newest always kept.
+TEST_F(ConfigManagerTest, AHugeBrokenFileIsQuotedInPartAndItsBackupsStayBounded) {
+    writeConfig("{\"trigger\": \"" + std::string(1 << 20, 'x'));
+    store().load();
+    ASSERT_TRUE(store().saveLatchedOff());
+    const std::string console = consoleLines().back();
+    EXPECT_EQ(console.rfind("Kestramond: config.json did not decode: ", 0), 0u);
+    EXPECT_LT(console.size(), 600u);
+    EXPECT_NE(console.find(" bytes in all)"), std::string::npos) << console.substr(0, 600);
+    EXPECT_LT(configLines().back().size(), 600u);
+
+    std::string newest;
+    for (int edit = 1; edit <= 14; ++edit) {
+        advance(1);  // a stamp of its own
+        writeConfig(std::string(kBroken) + std::string(static_cast<std::size_t>(edit), ' '));
+        store().load();
+        newest = "config.json.bak-decodefail-" + ConfigManager::backupStamp(clock().now());
+    }
+    auto backups = filesStartingWith("config.json.bak-decodefail-");
+    EXPECT_EQ(backups.size(), 10u);
+    EXPECT_EQ(backups.back(), newest);
+
+    // Two large broken files: together beyond the bound, so only the newer stays.
+    for (std::uintmax_t size : {std::uintmax_t{36} << 20, (std::uintmax_t{36} << 20) + 1}) {
+        advance(1);
+        writeConfig("");
+        std::filesystem::resize_file(configFile(), size);  // NUL bytes: no JSON
+        store().load();
+    }
+    backups = filesStartingWith("config.json.bak-decodefail-");
+    std::uintmax_t total = 0;
+    for (const auto& name : backups) total += std::filesystem::file_size(configDir() / name);
+    EXPECT_LE(total, std::uintmax_t{Files::kReadLimit});
+    ASSERT_FALSE(backups.empty());
+    EXPECT_EQ(std::filesystem::file_size(configDir() / backups.back()),
+              (std::uintmax_t{36} << 20) + 1);
+}
+
+// This test verifies that keys this version does not know (a newer version's, hand-added ones)
+// are written back at every save, as they were, beside the newer version number.
+TEST_F(ConfigManagerTest, KeysThisVersionDoesNotKnowAreKeptAtEverySave) {
+    RadialConfig config;
+    config.launcherSeeded = true;
+    config.configVersion = RadialConfig::currentVersion + 1;
+    platform::Json json = config.toJSON();
+    json["futureSetting"] = platform::Json::object({{"level", 3}, {"names", {"a", "b"}}});
+    json["myNote"] = "kept by hand";
+    writeConfig(platform::writeJsonPretty(json));
+    store().load();
+    ASSERT_TRUE(store().hasLoadedConfig());
+
+    store().save(changed(3));
+    const platform::Json saved = platform::parseJson(configText());
+    EXPECT_EQ(saved.at("futureSetting"), json.at("futureSetting"));
+    EXPECT_EQ(saved.at("myNote"), "kept by hand");
+    EXPECT_EQ(saved.at("configVersion"), RadialConfig::currentVersion + 1);
+    EXPECT_EQ(RadialConfig::decode(configText(), nullptr).trailWidth, 3);
+    // Keys sorted as ever: the file is one the writer could have written.
+    EXPECT_EQ(configText(), platform::writeJsonPretty(saved));
+}
+
+// This test verifies a config.json kept with the user's dotfiles (a link): saves go to the file
+// it names and the link stays; the backup of a broken one is a copy of the file, not a link.
+TEST_F(ConfigManagerTest, ALinkedConfigIsWrittenThroughAndBackedUpAsACopy) {
+    const std::filesystem::path real = home() / "dotfiles" / "kestramond.json";
+    writeFile(real, RadialConfig().encode());
+    std::filesystem::create_directories(configDir());
+    std::filesystem::create_symlink(real, configFile());
+    store().load();
+    ASSERT_TRUE(store().hasLoadedConfig());
+    store().save(changed(6));
+    EXPECT_TRUE(std::filesystem::is_symlink(configFile()));
+    EXPECT_EQ(RadialConfig::decode(read(real).value_or(""), nullptr).trailWidth, 6);
+
+    writeFile(real, kBroken);
+    store().load();
+    ASSERT_TRUE(store().saveLatchedOff());
+    const auto backups = filesStartingWith("config.json.bak-decodefail-");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(configDir() / backups[0]));
+    EXPECT_EQ(read(configDir() / backups[0]), std::string(kBroken));
 }
 
 enum class Trouble { unreadable, copyFails, nothingWritten };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "Kestramond/config/ConfigManager.h"
@@ -158,22 +161,27 @@ TEST_F(ConfigWatchTest, ATouchWithoutChangeAnnouncesButRebuildsNothing) {
     EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
 }
 
-// This test verifies that a deleted file is written afresh with the defaults by the reload and
-// that the new file is watched.
-TEST_F(ConfigWatchTest, ADeletedFileComesBackWithDefaultsAndIsWatched) {
+// This test verifies that a file deleted while the program runs is written back with the
+// configuration in memory (the user's, not the shipped defaults), with no default file created,
+// and that the file written back is watched.
+TEST_F(ConfigWatchTest, ADeletedFileIsWrittenBackFromMemoryAndWatched) {
     launchWatching();
+    const std::string before = store().config().encode();
+    events_.clear();
     ASSERT_TRUE(Files::remove(configFile()).ok());
     waitForDeliveries(1);
     advance(0.3);
 
     ASSERT_TRUE(Files::exists(configFile()));
-    const auto console = consoleLines();
-    EXPECT_NE(std::find(console.begin(), console.end(),
-                        "Kestramond: Created default config at " + configFile().string()),
-              console.end());
+    EXPECT_EQ(configText(), before);
+    for (const auto& line : consoleLines())
+        EXPECT_EQ(line.find("Kestramond: Created default config"), std::string::npos) << line;
     EXPECT_EQ(labels(store().config().startSlices("universal")),
-              (std::vector<std::string>{"Copy", "Paste", "Cut", "Undo", "Redo", "Select All"}));
-    EXPECT_EQ(reasons(), std::vector<std::string>{"config.json changed on disk"});
+              (std::vector<std::string>{"Copy", "Both"}));
+    EXPECT_FALSE(store().saveLatchedOff());
+    EXPECT_TRUE(log().contains(
+        "[CONFIG] config.json went missing — writing the configuration in memory back"));
+    EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
     ASSERT_NE(store().fileWatcherSource(), nullptr);
 
     editInPlace(withTrailWidth(5).encode());
@@ -181,6 +189,70 @@ TEST_F(ConfigWatchTest, ADeletedFileComesBackWithDefaultsAndIsWatched) {
     advance(0.3);
     EXPECT_EQ(store().config().trailWidth, 5);
 }
+
+// A config.json that could not be read at launch (a folder, a FIFO, a file the user may not
+// read) is reloaded once a readable file takes its place, as the latch's message promises.
+enum class AtLaunch { folder, fifo, unreadable };
+struct AtLaunchCase {
+    const char* name;
+    AtLaunch what;
+};
+class ConfigWatchFixTest : public ConfigWatchTest,
+                           public ::testing::WithParamInterface<AtLaunchCase> {};
+
+TEST_P(ConfigWatchFixTest, AFileUnreadableAtLaunchIsReloadedOnceFixed) {
+    RadialConfig good;
+    good.launcherSeeded = true;
+    good.trigger = "cmd+k";
+    std::filesystem::create_directories(configDir());
+    switch (GetParam().what) {
+        case AtLaunch::folder:
+            std::filesystem::create_directories(configFile() / "inside");
+            break;
+        case AtLaunch::fifo:
+            ASSERT_EQ(::mkfifo(configFile().c_str(), 0600), 0);
+            break;
+        case AtLaunch::unreadable:
+            editInPlace(good.encode());
+            ASSERT_EQ(::chmod(configFile().c_str(), 0), 0);
+            // The tests run as root, whom permissions do not stop: the seam refuses instead.
+            platform::FileFaults::inject(platform::FileOperation::read, configFile(), EACCES);
+            break;
+    }
+    store().load();
+    ASSERT_TRUE(store().saveLatchedOff());
+    listen();
+    store().startWatching();
+    runUntilIdle();
+    ASSERT_EQ(deliveries(), 0u);
+
+    switch (GetParam().what) {
+        case AtLaunch::folder:
+            ASSERT_TRUE(Files::remove(configFile()).ok());
+            replaceByRename(good.encode());
+            break;
+        case AtLaunch::fifo:
+            ASSERT_TRUE(Files::remove(configFile()).ok());
+            editInPlace(good.encode());
+            break;
+        case AtLaunch::unreadable:
+            platform::FileFaults::clear();
+            ASSERT_EQ(::chmod(configFile().c_str(), 0644), 0);
+            break;
+    }
+    waitForDeliveries(1);
+    advance(0.3);
+    EXPECT_FALSE(store().saveLatchedOff());
+    EXPECT_EQ(store().config().trigger, "cmd+k");
+    EXPECT_TRUE(log().contains("[CONFIG] config.json decodes again — the save latch is lifted"));
+    store().stopWatching();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixes, ConfigWatchFixTest,
+                         ::testing::Values(AtLaunchCase{"folder", AtLaunch::folder},
+                                           AtLaunchCase{"fifo", AtLaunch::fifo},
+                                           AtLaunchCase{"unreadable", AtLaunch::unreadable}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // This test verifies that the program's own writes (a save, and the saves a reload makes when it
 // upgrades an older file) never come back as outside changes, while outside edits still do. The
@@ -213,21 +285,39 @@ TEST_F(ConfigWatchTest, OwnWritesDoNotComeBack) {
     EXPECT_EQ(store().config().trailWidth, 6);
 }
 
-// This test verifies that nothing merges a burst: each delivered event reloads once, each reload
-// announces, and only the first finds a change.
-TEST_F(ConfigWatchTest, EveryDeliveredEventReloadsOnce) {
+// This test verifies that a burst of outside edits, each delivered on its own turn of the loop
+// (a program appending to the file), is reloaded once, 0.3 s after its last event; and that a
+// file that never stops changing is still reloaded 2 s after the first event.
+TEST_F(ConfigWatchTest, ABurstOfOutsideEditsReloadsOnce) {
     launchWatching();
-    for (int width = 1; width <= 3; ++width) {
-        editInPlace(withTrailWidth(width).encode());
-        waitForDeliveries(static_cast<std::size_t>(width));
+    editInPlace(withTrailWidth(3).encode());
+    waitForDeliveries(1);
+    for (int append = 0; append < 300; ++append) {
+        ASSERT_TRUE(Files::append(configFile(), "\n"));
+        runUntilIdle();
     }
     EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(deliveries(), 1u) << "one line for the burst";
 
     advance(0.3);
-    EXPECT_EQ(std::count(events_.begin(), events_.end(), "callback"), 3);
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "callback"), 1);
     EXPECT_EQ(store().config().trailWidth, 3);
     EXPECT_EQ(reasons(), std::vector<std::string>{"config.json changed on disk"});
     EXPECT_NE(store().fileWatcherSource(), nullptr);
+
+    // An append every 0.25 s: no pause of 0.3 s ever comes.
+    events_.clear();
+    const std::size_t before = deliveries();
+    ASSERT_TRUE(Files::append(configFile(), "\n"));
+    waitForDeliveries(before + 1);
+    for (int step = 1; step <= 12; ++step) {
+        advance(0.25);
+        const auto reloads = std::count(events_.begin(), events_.end(), "callback");
+        EXPECT_EQ(reloads, step < 8 ? 0 : 1) << "at " << step * 0.25 << " s";
+        ASSERT_TRUE(Files::append(configFile(), "\n"));
+        runUntilIdle();
+    }
+    store().stopWatching();
 }
 
 // This test verifies that a deferred reload whose store is gone does nothing.

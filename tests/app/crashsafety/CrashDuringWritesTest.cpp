@@ -11,9 +11,11 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/usage/PillLibrary.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/SerialQueue.h"
 #include "tests/app/config_store/StoreFixture.h"
 #include "tests/platform/foundation/CrashChild.h"
 
@@ -214,6 +216,35 @@ const WriteKind kKinds[] = {
          return t.configDir() / ("menu-layouts.json.bak-decodefail-" + t.stamp());
      },
      kCopySteps},
+    {"PillTray",
+     [](CrashDuringWritesTest& t) {
+         t.writeCurrentConfig(8);
+         t.inEarlierProcess([] {
+             PillLibrary::shared().addToTray(pill("First"));
+             platform::SerialQueue::drainAll();
+         });
+     },
+     [](CrashDuringWritesTest&) {
+         // Written on the library's files queue, which the test drains here.
+         PillLibrary::shared().addToTray(pill("Second"));
+         platform::SerialQueue::drainAll();
+     },
+     [](CrashDuringWritesTest& t) { return t.configDir() / PillLibrary::kTrayFile; },
+     kAtomicSteps},
+    {"PillUsage",
+     [](CrashDuringWritesTest& t) {
+         t.writeCurrentConfig(8);
+         t.inEarlierProcess([] {
+             PillLibrary::shared().noteFired(pill("First"));
+             platform::SerialQueue::drainAll();
+         });
+     },
+     [](CrashDuringWritesTest&) {
+         PillLibrary::shared().noteFired(pill("Second"));
+         platform::SerialQueue::drainAll();
+     },
+     [](CrashDuringWritesTest& t) { return t.configDir() / PillLibrary::kUsageFile; },
+     kAtomicSteps},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writes, CrashDuringWritesTest, ::testing::ValuesIn(kKinds),

@@ -24,10 +24,12 @@ protected:
 
 // This test verifies that the sweep signals exactly the older processes of this user, session and
 // home whose executable is named as the program, a replaced one included: a copy in another home
-// or session, a newer copy and one without a readable home are left alone.
+// or session, a newer copy and one without a readable home are left alone. Of copies started at
+// the same moment the lower pid counts as the older, so exactly one of them stays.
 TEST_F(InstanceGuardTest, SweepSignalsOnlyOlderCopiesOfThisSession) {
     const std::string home = "/home/me";
     const std::string run = "/run/user/1000";
+    desktop().setOwnProcess(6000, desktop().userId());
     desktop().setOwnSession(500, home, run);
     struct Process {
         const char* name;
@@ -53,7 +55,10 @@ TEST_F(InstanceGuardTest, SweepSignalsOnlyOlderCopiesOfThisSession) {
         {"unreadable home", 5009, "/opt/app/Kestramond", false, false, 100, std::nullopt, run,
          false},
         {"newer copy", 5010, "/opt/app/Kestramond", false, false, 900, home, run, false},
-        {"same moment", 5011, "/opt/app/Kestramond", false, false, 500, home, run, false},
+        {"same moment, lower pid", 5011, "/opt/app/Kestramond", false, false, 500, home, run,
+         true},
+        {"same moment, higher pid", 7011, "/opt/app/Kestramond", false, false, 500, home, run,
+         false},
     };
     for (const auto& p : processes)
         desktop().addProcess({p.pid, p.path, p.replaced,

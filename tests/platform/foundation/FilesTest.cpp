@@ -1,6 +1,7 @@
 #include "Platform/foundation/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/testing/PlatformFixture.h"
 
@@ -147,6 +148,81 @@ TEST_F(FilesTest, AppendAddsToTheEndAndRemoveTakesFoldersWithTheirContent) {
     EXPECT_EQ(Files::size(log), 8u);
     ASSERT_TRUE(Files::remove(log.parent_path()));
     EXPECT_FALSE(Files::exists(log.parent_path()));
+}
+
+// A read never waits on what is not a file and never takes more than its limit: a FIFO (no
+// writer ever comes), a link to an endless device, a folder and an oversized file are refused at
+// once, each with its reason; a copy refuses them alike.
+TEST_F(FilesTest, ReadsTakeOnlyRegularFilesUpToTheirLimit) {
+    const fs::path fifo = home() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path endless = home() / "endless.json";
+    fs::create_symlink("/dev/zero", endless);
+    const fs::path folder = home() / "folder.json";
+    fs::create_directories(folder);
+    const fs::path large = home() / "large.json";
+    ASSERT_TRUE(Files::write(large, std::string(100, 'x')));
+    struct Case {
+        fs::path path;
+        std::uint64_t limit;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {fifo, Files::kReadLimit, ENODEV, "not a regular file (a FIFO)"},
+        {endless, Files::kReadLimit, ENODEV, "not a regular file (a character device)"},
+        {folder, Files::kReadLimit, EISDIR, "Is a directory"},
+        {large, 99, EFBIG, "larger than 99 bytes"},
+        {large, 100, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.filename().string() + " limit " + std::to_string(c.limit));
+        const auto read = Files::read(c.path, c.limit);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.message(), c.message);
+        EXPECT_EQ(read.bytes.size(), c.error ? 0u : 100u);
+    }
+    EXPECT_EQ(Files::read(large).bytes.size(), 100u);
+    EXPECT_EQ(Files::copy(fifo, home() / "fifo-copy", Files::Links::follow).message(),
+              "not a regular file (a FIFO)");
+    EXPECT_EQ(Files::copy(endless, home() / "endless-copy", Files::Links::follow).message(),
+              "not a regular file (a character device)");
+    EXPECT_FALSE(Files::exists(home() / "fifo-copy"));
+    EXPECT_FALSE(fs::is_symlink(home() / "endless-copy"));
+}
+
+// A configuration kept with the user's dotfiles is a link: a replacement goes to the file the
+// links end at and the links stay; a backup that follows the link is a real copy.
+TEST_F(FilesTest, WritesGoThroughLinksToTheirTargetAndBackupsCopyTheTarget) {
+    fs::create_directories(home() / "dotfiles" / "kestramond");
+    const fs::path real = home() / "dotfiles" / "kestramond" / "config.json";
+    ASSERT_TRUE(Files::write(real, "old"));
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_directories(home() / "config");
+    const fs::path hop = home() / "dotfiles" / "current.json";
+    fs::create_symlink("kestramond/config.json", hop);  // relative to the link's folder
+    const fs::path link = home() / "config" / "config.json";
+    fs::create_symlink(hop, link);
+
+    ASSERT_TRUE(Files::writeAtomically(link, "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(hop));
+    EXPECT_EQ(contents(real), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Files::list(home() / "config"), std::vector<std::string>{"config.json"});
+
+    ASSERT_TRUE(Files::copy(link, home() / "config" / "backup", Files::Links::follow));
+    EXPECT_FALSE(fs::is_symlink(home() / "config" / "backup"));
+    EXPECT_EQ(contents(home() / "config" / "backup"), "new");
+    ASSERT_TRUE(Files::copy(link, home() / "config" / "as-link"));
+    EXPECT_TRUE(fs::is_symlink(home() / "config" / "as-link"));
+
+    // A link that names itself is refused, nothing written.
+    const fs::path loop = home() / "config" / "loop.json";
+    fs::create_symlink("loop.json", loop);
+    EXPECT_EQ(Files::writeAtomically(loop, "x").error, ELOOP);
 }
 
 }  // namespace
