@@ -208,6 +208,10 @@ TEST_F(X11ShapeTest, AShapedWindowTakesTheHandWhereverItDrawsAtAll) {
 
     panel->setIgnoresMouseEvents(true);
     runUntilIdle();
+    // A round trip on the program's connection: the server has its new input shapes before the
+    // test's clicks, which come on a connection of their own.
+    (void)x11().location();
+    runUntilIdle();
     const std::uint64_t ignoring = x11().panelInput().delivered();
     click(400, 530);
     click(600, 400);
