@@ -14,7 +14,9 @@
 // nothing sends nothing, and a window not changed is not touched. The server asking to redraw, a
 // move of size or an alpha change copy the window whole. A hidden window keeps its picture and
 // its shared segment until none of ours showed for half a minute: shown again sooner, it draws
-// only what changed meanwhile.
+// only what changed meanwhile. A window whose first frame must come at once (the ring's panel)
+// keeps them longer, without their memory: shown again, it draws what changed and where it had
+// drawn, and sends through the segment it has.
 // Without a compositing manager the server shows a transparent pixel as black. There the screen
 // is read once, just before the first of these windows maps, and kept while any is shown: each
 // window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
@@ -96,7 +98,8 @@ public:
     // Waits until the server has handled all that was sent (one round trip).
     void waitForServer();
     // Times what only shown windows need was let go of: the screen grab's shared segment, the
-    // hidden windows' pictures and segments, the drawing scratch, the windows' drawn view trees
+    // hidden windows' pictures and segments (the memory only, for one that keeps its drawing
+    // when idle), the drawing scratch, the windows' drawn view trees
     // (`Window::releaseDrawing`) and the heap's free pages, once none of ours showed for half a
     // minute.
     std::uint64_t idleReleases() const { return idleReleases_; }
