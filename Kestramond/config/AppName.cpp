@@ -1,6 +1,8 @@
 #include "Kestramond/config/AppName.h"
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/insights/ActionRecognition.h"
@@ -30,9 +32,35 @@ std::string AppName::display(const std::string& bundleId) {
     return ActionRecognition::appName(bundleId);
 }
 
+namespace {
+
+// The running apps listed for the batch open on this thread, once it needed them.
+struct AppNameBatchList {
+    std::optional<std::vector<platform::RunningApplication>> running;
+};
+thread_local AppNameBatchList* gAppNameBatch = nullptr;
+thread_local int gAppNameBatchDepth = 0;
+
+}  // namespace
+
+AppName::Batch::Batch() {
+    if (gAppNameBatchDepth++ == 0) gAppNameBatch = new AppNameBatchList;
+}
+
+AppName::Batch::~Batch() {
+    if (--gAppNameBatchDepth == 0) {
+        delete gAppNameBatch;
+        gAppNameBatch = nullptr;
+    }
+}
+
 std::optional<std::string> AppName::resolve(const std::string& bundleId) {
     auto& workspace = platform::Workspace::shared();
-    for (const auto& app : workspace.runningApplications()) {
+    std::vector<platform::RunningApplication> listed;
+    if (gAppNameBatch && !gAppNameBatch->running)
+        gAppNameBatch->running = workspace.runningApplications();
+    if (!gAppNameBatch) listed = workspace.runningApplications();
+    for (const auto& app : gAppNameBatch ? *gAppNameBatch->running : listed) {
         if (app.bundleIdentifier != bundleId) continue;
         if (app.localizedName) return app.localizedName;
         break;  // its bundle on disk names it; later instances are not asked

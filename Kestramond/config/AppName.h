@@ -22,6 +22,16 @@ struct AppName {
     // entry stored meanwhile; logs how many were found. Returns at once.
     static void prewarm(const std::set<std::string>& bundleIds);
 
+    // While one lives on a thread, the names asked for there read the list of running apps once
+    // (when first needed) instead of once each: for callers that name many apps in one go.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Bundle identifier to name; emptied between tests.
     static SharedCache<std::string, std::string>& cache();
 };

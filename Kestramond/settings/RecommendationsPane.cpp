@@ -48,19 +48,37 @@ std::vector<SetupProposal> RecommendationsModel::visibleProposals() const {
 }
 
 void RecommendationsModel::refresh() {
-    const UsageSnapshot snap = UsageObserver::shared().snapshot();
-    const RadialConfig config = ConfigManager::shared().config();
-    const RecommendationEngine::HotkeyScopes scopes = RecommendationEngine::hotkeyScopes(config);
-    proposals = RecommendationEngine::proposals(snap, scopes.everywhere, scopes.perApp);
-    topShortcuts = RecommendationEngine::topShortcuts(snap, scopes.everywhere, scopes.perApp,
-                                                      kTopShortcuts, false, &config);
-    collectedDays = static_cast<int>(snap.chordsByDay.size());
-    resolveActionLabels();
-    const std::optional<platform::Date> since = platform::parseIso8601(snap.since, false);
-    sinceLabel = since && (!snap.chords.empty() || collectedDays >= 1)
-                     ? platform::abbreviatedDate(*since)
-                     : std::string();
-    notify();
+    // Weighing 60 days of use takes longer than a frame: it runs off the main thread, on a copy
+    // of the configuration, and the newest refresh's results replace the shown ones when done.
+    const int generation = ++refreshGeneration;
+    // The titles an older refresh's scan finds are dropped from now on.
+    ++labelGeneration;
+    const std::weak_ptr<RecommendationsModel> weak = weak_from_this();
+    if (weak.expired()) return;
+    platform::GlobalQueue::async(
+        platform::QualityOfService::userInitiated,
+        [weak, generation, config = ConfigManager::shared().config()] {
+            const UsageSnapshot snap = UsageObserver::shared().snapshot();
+            const RecommendationEngine::HotkeyScopes scopes = RecommendationEngine::hotkeyScopes(config);
+            std::vector<SetupProposal> proposals =
+                RecommendationEngine::proposals(snap, scopes.everywhere, scopes.perApp);
+            std::vector<ShortcutStat> top = RecommendationEngine::topShortcuts(
+                snap, scopes.everywhere, scopes.perApp, kTopShortcuts, false, &config);
+            const int days = static_cast<int>(snap.chordsByDay.size());
+            const std::optional<platform::Date> since = platform::parseIso8601(snap.since, false);
+            const bool dated = since && (!snap.chords.empty() || days >= 1);
+            platform::MainQueue::async([weak, generation, proposals = std::move(proposals),
+                                        top = std::move(top), days, since, dated]() mutable {
+                const std::shared_ptr<RecommendationsModel> model = weak.lock();
+                if (!model || model->refreshGeneration.load() != generation) return;
+                model->proposals = std::move(proposals);
+                model->topShortcuts = std::move(top);
+                model->collectedDays = days;
+                model->resolveActionLabels();
+                model->sinceLabel = dated ? platform::abbreviatedDate(*since) : std::string();
+                model->notify();
+            });
+        });
 }
 
 void RecommendationsModel::resolveActionLabels() {

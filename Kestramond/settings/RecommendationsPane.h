@@ -38,6 +38,8 @@ public:
     std::map<std::string, std::string> actionLabels;
     // Read by the label scan off the main thread.
     std::atomic<int> labelGeneration{0};
+    // The newest refresh: an older one's results, done later, are dropped.
+    std::atomic<int> refreshGeneration{0};
     // Called after every change the pane shows.
     std::function<void()> changed;
 

@@ -2,6 +2,12 @@
 // recently edited ones, each listed once.
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillHome.h"
@@ -12,7 +18,8 @@
 namespace kestramond {
 
 std::vector<PillLibrary::InUseGroup> PillLibrary::inUseGroups() {
-    const RadialConfig config = ConfigManager::shared().config();
+    // Read in place: nothing here changes it, and a copy of it all cost more than the walk.
+    const RadialConfig& config = ConfigManager::shared().config();
     std::vector<std::string> keys;
     for (const auto& [key, menu] : config.menus) keys.push_back(key);
     std::vector<InUseGroup> groups;
@@ -36,13 +43,47 @@ std::vector<PillLibrary::InUseGroup> PillLibrary::inUseGroups() {
     return groups;
 }
 
+namespace {
+
+// A hash of what `PillLibrary::sameContent` compares (the steps aside: equal hashes are compared
+// in full), so that listing each pill once does not compare every pill with every other.
+void knownPillsMix(std::size_t& h, std::size_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+void knownPillsAdd(std::size_t& h, const std::string& s) {
+    knownPillsMix(h, std::hash<std::string_view>{}(s));
+}
+void knownPillsAdd(std::size_t& h, const std::optional<std::string>& s) {
+    knownPillsMix(h, s.has_value());
+    if (s) knownPillsAdd(h, *s);
+}
+void knownPillsAdd(std::size_t& h, bool b) {
+    knownPillsMix(h, b ? 2 : 1);
+}
+std::size_t knownPillsHash(const SliceConfig& pill) {
+    std::size_t h = 0;
+    knownPillsAdd(h, pill.actionType);
+    knownPillsAdd(h, pill.label);
+    knownPillsAdd(h, pill.icon);
+    knownPillsAdd(h, pill.hotkey);
+    knownPillsAdd(h, pill.bundleId);
+    knownPillsAdd(h, pill.script);
+    knownPillsAdd(h, pill.hideLabel);
+    return h;
+}
+
+}  // namespace
+
 std::vector<PillLibrary::KnownPill> PillLibrary::knownPills() const {
     std::vector<KnownPill> known;
+    std::unordered_multimap<std::size_t, std::size_t> byHash;
     const auto offer = [&](const SliceConfig& pill, const std::string& home) {
         if (pill.isFaceless()) return;
-        if (std::any_of(known.begin(), known.end(),
-                        [&](const KnownPill& k) { return sameContent(k.slice, pill); }))
-            return;
+        const std::size_t h = knownPillsHash(pill);
+        const auto [from, to] = byHash.equal_range(h);
+        for (auto it = from; it != to; ++it)
+            if (sameContent(known[it->second].slice, pill)) return;
+        byHash.emplace(h, known.size());
         known.push_back({pill, home});
     };
     for (const InUseGroup& group : inUseGroups())

@@ -287,6 +287,8 @@ double RecommendationEngine::stability(const std::string& bundleId, const UsageS
 std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& snap,
                                                            const PillLists& everywhere,
                                                            const PerApp& contextual) {
+    // A hundred apps named: the running ones listed once for all of them.
+    const AppName::Batch naming;
     std::map<std::string, AppChords> tallies;
     std::string app, chord;
     for (const auto& [key, count] : snap.chords) {

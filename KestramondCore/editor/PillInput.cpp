@@ -22,23 +22,39 @@ bool pillInputIsLetterOrDigit(const PillInput::Character& c) {
     return scalar && text::isLetterOrDigit(*scalar);
 }
 
-Characters pillInputWithoutWhitespace(const Characters& characters) {
-    Characters kept;
+// The same for a byte of ASCII text, where each byte is a character and its scalar.
+bool pillInputIsWhitespace(char c) {
+    return text::isWhitespaceOrNewline(static_cast<char32_t>(static_cast<unsigned char>(c)));
+}
+
+bool pillInputIsLetterOrDigit(char c) {
+    return text::isLetterOrDigit(static_cast<char32_t>(static_cast<unsigned char>(c)));
+}
+
+// `Seq`: the characters of a text, as `Characters` or, for ASCII text without a carriage return
+// (each of its bytes is one user-perceived character), as a `std::string` of its bytes.
+template <class Seq>
+Seq pillInputWithoutWhitespace(const Seq& characters) {
+    Seq kept;
+    kept.reserve(characters.size());
     for (const auto& c : characters)
         if (!pillInputIsWhitespace(c)) kept.push_back(c);
     return kept;
 }
 
-bool pillInputStartsWith(const Characters& whole, const Characters& part) {
+template <class Seq>
+bool pillInputStartsWith(const Seq& whole, const Seq& part) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-bool pillInputContains(const Characters& whole, const Characters& part) {
+template <class Seq>
+bool pillInputContains(const Seq& whole, const Seq& part) {
     return std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
 }
 
 // One walk of the abbreviation: the count of good matches over the query's length.
-std::optional<double> pillInputAbbreviationWalk(const Characters& query, const Characters& name,
+template <class Seq>
+std::optional<double> pillInputAbbreviationWalk(const Seq& query, const Seq& name,
                                                 bool preferWordStarts) {
     const auto atWordStart = [&](std::size_t k) {
         return k == 0 || !pillInputIsLetterOrDigit(name[k - 1]);
@@ -63,15 +79,49 @@ std::optional<double> pillInputAbbreviationWalk(const Characters& query, const C
     return static_cast<double>(good) / static_cast<double>(query.size());
 }
 
-}  // namespace
+template <class Seq>
+std::optional<double> pillInputAbbreviation(const Seq& query, const Seq& name) {
+    if (query.empty()) return std::nullopt;
+    if (auto preferred = pillInputAbbreviationWalk(query, name, true)) return preferred;
+    return pillInputAbbreviationWalk(query, name, false);
+}
 
-std::optional<double> PillInput::matchScore(std::string_view name, std::string_view query) {
-    const Characters q = pillInputWithoutWhitespace(text::characters(text::lowercased(query)));
-    if (q.empty()) return std::nullopt;
-    const std::string n = text::lowercased(name);
-    const Characters nameCharacters = text::characters(n);
-    const Characters nc = pillInputWithoutWhitespace(nameCharacters);
-    std::vector<Characters> words(1);
+// Optimal-string-alignment distance between `a` and the first `length` characters of `b`.
+template <class Seq>
+int pillInputEditDistance(const Seq& a, const Seq& b, std::size_t length) {
+    if (a.empty()) return static_cast<int>(length);
+    if (length == 0) return static_cast<int>(a.size());
+    const std::size_t rows = a.size() + 1, columns = length + 1;
+    // Queries and heads are short: the table fits on the stack.
+    constexpr std::size_t kOnStack = 512;
+    int small[kOnStack] = {};
+    std::vector<int> large;
+    int* d = small;
+    if (rows * columns > kOnStack) {
+        large.assign(rows * columns, 0);
+        d = large.data();
+    }
+    const auto at = [&](std::size_t i, std::size_t j) -> int& { return d[i * columns + j]; };
+    for (std::size_t i = 0; i < rows; ++i) at(i, 0) = static_cast<int>(i);
+    for (std::size_t j = 0; j < columns; ++j) at(0, j) = static_cast<int>(j);
+    for (std::size_t i = 1; i < rows; ++i) {
+        for (std::size_t j = 1; j < columns; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int best = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                best = std::min(best, at(i - 2, j - 2) + 1);
+            at(i, j) = best;
+        }
+    }
+    return at(a.size(), length);
+}
+
+// The score of a name (its characters lower-cased, `nameCharacters`) for a query (lower-cased,
+// without white space, not empty).
+template <class Seq>
+std::optional<double> pillInputScore(const Seq& q, const Seq& nameCharacters) {
+    const Seq nc = pillInputWithoutWhitespace(nameCharacters);
+    std::vector<Seq> words(1);
     for (const auto& c : nameCharacters) {
         if (pillInputIsLetterOrDigit(c))
             words.back().push_back(c);
@@ -85,55 +135,65 @@ std::optional<double> PillInput::matchScore(std::string_view name, std::string_v
         static_cast<double>(q.size()) / static_cast<double>(std::max<std::size_t>(nc.size(), 1));
     if (pillInputStartsWith(nc, q)) return 0.9 + 0.09 * r;
     if (std::any_of(words.begin(), words.end(),
-                    [&](const Characters& word) { return pillInputStartsWith(word, q); }))
+                    [&](const Seq& word) { return pillInputStartsWith(word, q); }))
         return 0.8 + 0.09 * r;
     if (pillInputContains(nc, q)) return 0.7 + 0.09 * r;
-    if (auto a = abbreviation(q, n)) return 0.3 + 0.35 * *a;
+    if (auto a = pillInputAbbreviation(q, nameCharacters)) return 0.3 + 0.35 * *a;
 
     if (q.size() < 3) return std::nullopt;
     const int allowed = q.size() >= 6 ? 2 : 1;
     std::optional<int> best;
-    std::vector<const Characters*> candidates{&nc};
-    for (const auto& word : words) candidates.push_back(&word);
-    for (const Characters* candidate : candidates) {
+    const auto tryHeads = [&](const Seq& candidate) {
         for (std::size_t length : {q.size() - 1, q.size(), q.size() + 1}) {
-            if (length == 0 || candidate->size() < length) continue;
-            const Characters head(candidate->begin(),
-                                  candidate->begin() + static_cast<long>(length));
-            const int d = editDistance(q, head);
+            if (length == 0 || candidate.size() < length) continue;
+            const int d = pillInputEditDistance(q, candidate, length);
             if (d <= allowed && (!best || d < *best)) best = d;
         }
-    }
+    };
+    tryHeads(nc);
+    for (const Seq& word : words) tryHeads(word);
     if (!best) return std::nullopt;
     return 0.25 - 0.05 * *best;
 }
 
+// ASCII without a carriage return (CR LF is one character): each byte is one character.
+bool pillInputBytesAreCharacters(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && byte != '\r';
+    });
+}
+
+// Lower case of ASCII text: only A to Z change (as the Unicode mapping has them).
+std::string pillInputAsciiLowercased(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> PillInput::matchScore(std::string_view name, std::string_view query) {
+    // Typed names and queries are mostly ASCII: scored on their bytes, without splitting them
+    // into characters (the same answer, with a few allocations instead of one per character).
+    if (pillInputBytesAreCharacters(name) && pillInputBytesAreCharacters(query)) {
+        const std::string q = pillInputWithoutWhitespace(pillInputAsciiLowercased(query));
+        if (q.empty()) return std::nullopt;
+        return pillInputScore(q, pillInputAsciiLowercased(name));
+    }
+    const Characters q = pillInputWithoutWhitespace(text::characters(text::lowercased(query)));
+    if (q.empty()) return std::nullopt;
+    return pillInputScore(q, text::characters(text::lowercased(name)));
+}
+
 std::optional<double> PillInput::abbreviation(const std::vector<Character>& query,
                                               std::string_view name) {
-    if (query.empty()) return std::nullopt;
-    const Characters characters = text::characters(text::lowercased(name));
-    if (auto preferred = pillInputAbbreviationWalk(query, characters, true)) return preferred;
-    return pillInputAbbreviationWalk(query, characters, false);
+    return pillInputAbbreviation(query, text::characters(text::lowercased(name)));
 }
 
 int PillInput::editDistance(const std::vector<Character>& a, const std::vector<Character>& b) {
-    if (a.empty()) return static_cast<int>(b.size());
-    if (b.empty()) return static_cast<int>(a.size());
-    const std::size_t rows = a.size() + 1, columns = b.size() + 1;
-    std::vector<int> d(rows * columns, 0);
-    const auto at = [&](std::size_t i, std::size_t j) -> int& { return d[i * columns + j]; };
-    for (std::size_t i = 0; i < rows; ++i) at(i, 0) = static_cast<int>(i);
-    for (std::size_t j = 0; j < columns; ++j) at(0, j) = static_cast<int>(j);
-    for (std::size_t i = 1; i < rows; ++i) {
-        for (std::size_t j = 1; j < columns; ++j) {
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int best = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                best = std::min(best, at(i - 2, j - 2) + 1);
-            at(i, j) = best;
-        }
-    }
-    return at(a.size(), b.size());
+    return pillInputEditDistance(a, b, b.size());
 }
 
 namespace {

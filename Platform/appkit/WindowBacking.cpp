@@ -1,5 +1,6 @@
 #include "Platform/appkit/WindowBacking.h"
 
+#include <optional>
 #include <utility>
 
 #include "Platform/appkit/Views.h"
@@ -29,6 +30,8 @@ const drawing::DamageRegion& WindowBacking::update(const Window& window, double 
         damage_.add(all);
     else
         drawing::damageBetween(record_, next_, damage_);
+    damage_.add(cleared_);
+    cleared_.clear();
     damage_.clipTo(all);
     std::swap(record_, next_);
     whole_ = false;
@@ -39,6 +42,35 @@ const drawing::DamageRegion& WindowBacking::update(const Window& window, double 
     pixelsDrawn_ += static_cast<std::uint64_t>(area.area());
     ++framesDrawn_;
     return damage_;
+}
+
+void WindowBacking::releasePixels() {
+    if (!surface_) return;
+    // Row by row, the span of pixels drawn; rows with the same span join into one rectangle.
+    const std::uint32_t* pixels = surface_->pixels();
+    const int rowPixels = surface_->stride() / 4;
+    const int width = surface_->pixelWidth(), height = surface_->pixelHeight();
+    std::optional<drawing::PixelRect> band;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowPixels);
+        int x0 = 0;
+        while (x0 < width && row[x0] == 0) ++x0;
+        int x1 = width;
+        while (x1 > x0 && row[x1 - 1] == 0) --x1;
+        if (band && x0 < x1 && band->x0 == x0 && band->x1 == x1 && band->y1 == y) {
+            band->y1 = y + 1;
+            continue;
+        }
+        if (band) cleared_.add(*band);
+        band.reset();
+        if (x0 < x1) band = drawing::PixelRect{x0, y, x1, y + 1};
+    }
+    if (band) cleared_.add(*band);
+    surface_->clearReleasingMemory();
+    // The record holds no picture either, so that views letting go of theirs free them: wherever
+    // a picture drew is drawn again anyway.
+    for (drawing::DrawItem& item : record_.items) item.picture.reset();
+    next_ = {};
 }
 
 }  // namespace platform

@@ -30,6 +30,11 @@ public:
     const drawing::DamageRegion& update(const Window& window, double scale);
     // The next update draws the whole picture.
     void invalidate() { whole_ = true; }
+    // Lets go of the picture's memory and keeps what it recorded: the pixels become transparent,
+    // and the next update draws again, besides what changed, wherever the picture was not; a
+    // mostly transparent picture (a window parked between showings) thus draws little on its
+    // next show, as it would had it been kept. The pictures its record held are let go of.
+    void releasePixels();
 
     // The picture; none before the first update.
     const drawing::RenderSurface* surface() const { return surface_.get(); }
@@ -52,6 +57,8 @@ private:
     drawing::DrawRecord record_;
     drawing::DrawRecord next_;
     drawing::DamageRegion damage_;
+    // What `releasePixels` cleared that was drawn: drawn again by the next update.
+    drawing::DamageRegion cleared_;
     std::uint64_t pixelsDrawn_ = 0;
     std::uint64_t framesDrawn_ = 0;
 };

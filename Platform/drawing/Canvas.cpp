@@ -1,6 +1,10 @@
 #include "Platform/drawing/Canvas.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -1032,6 +1036,29 @@ const std::uint32_t* RenderSurface::pixels() const {
 
 int RenderSurface::stride() const {
     return cairo_image_surface_get_stride(data_->surface);
+}
+
+void RenderSurface::clearReleasingMemory() {
+    cairo_surface_flush(data_->surface);
+    auto* data = cairo_image_surface_get_data(data_->surface);
+    const std::size_t bytes = static_cast<std::size_t>(stride()) * static_cast<std::size_t>(pixelHeight());
+    // Whole pages are dropped (they come back as zeros when touched), the ends cleared by hand.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = begin + bytes;
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = end / page * page;
+    if (page > 0 && last > first) {
+        std::memset(data, 0, first - begin);
+        std::memset(reinterpret_cast<void*>(last), 0, end - last);
+        if (::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
+            std::memset(reinterpret_cast<void*>(first), 0, last - first);
+    } else {
+        std::memset(data, 0, bytes);
+    }
+    cairo_surface_mark_dirty(data_->surface);
+    data_->kept.clear();
+    data_->kept.shrink_to_fit();
 }
 
 void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& within,

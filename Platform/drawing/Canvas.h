@@ -177,6 +177,9 @@ public:
     // drawings.
     const std::uint32_t* pixels() const;
     int stride() const;
+    // Every pixel made transparent (0), the memory that held them given back to the system
+    // until they are drawn again.
+    void clearReleasingMemory();
 
     // Draws again inside `within` and `corners` (device pixels, see `drawingArea` and
     // `groupCorners`) and keeps the new pixels of `damage` only: what lies outside keeps its

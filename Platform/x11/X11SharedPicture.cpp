@@ -75,6 +75,21 @@ bool SharedPicture::attach(std::size_t bytes) {
     return true;
 }
 
+void SharedPicture::releasePages() {
+    if (!pixels_) return;
+    // Not while the server may still be reading a put.
+    pixelsForWriting();
+    if (mapping_) {
+        if (::madvise(mapping_, mappedBytes_, MADV_REMOVE) != 0) std::memset(mapping_, 0, mappedBytes_);
+        return;
+    }
+    // Without a segment nothing is kept: the next frame makes the room again.
+    plain_.clear();
+    plain_.shrink_to_fit();
+    pixels_ = nullptr;
+    width_ = height_ = 0;
+}
+
 bool SharedPicture::resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);

@@ -50,6 +50,11 @@ public:
     void put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t depth,
              const drawing::PixelRect& r);
 
+    // Gives the memory of the pixels back to the system, keeping the segment attached: they read
+    // as 0 afterwards and take memory again as they are written (a window shown again after long
+    // off screen is copied whole anyway). Without a segment the room goes (`width` becomes 0).
+    void releasePages();
+
     // Whether the pixels go through shared memory.
     bool shared() const { return segment_ != 0; }
     // Image requests sent so far, and the bytes of pixels they carried (a shared one carries

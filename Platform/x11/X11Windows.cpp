@@ -90,6 +90,13 @@ bool windowsViewAnimates(const ui::NativeView& view) {
     return false;
 }
 
+// The program's window with that number; none once it went.
+const Window* windowsNumbered(int number) {
+    for (const Window* window : Application::shared().windows())
+        if (window->windowNumber() == number) return window;
+    return nullptr;
+}
+
 bool windowsShown(const Window& window) {
     return (window.styleMask() & StyleMask::titled) == 0;
 }
@@ -897,8 +904,19 @@ void WindowMirror::releaseIdle() {
     idleDue_ = false;
     grab_.release();
     if (!haveDesktop_) desktop_ = {};
-    for (auto& [number, mirror] : mirrors_)
-        if (!mirror.mapped) forget(mirror);
+    for (auto& [number, mirror] : mirrors_) {
+        if (mirror.mapped) continue;
+        // A window whose first frame must come at once keeps its picture's record and its
+        // segment, without their memory: shown again, it draws what changed and where it had
+        // drawn, as if it had kept them, and sends without a new segment's round trips.
+        const Window* window = windowsNumbered(number);
+        if (window && window->keepsDrawingWhenIdle() && mirror.backing && mirror.shown) {
+            mirror.backing->releasePixels();
+            mirror.shown->releasePages();
+            continue;
+        }
+        forget(mirror);
+    }
     drawing::releaseLayerScratch();
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();

@@ -16,7 +16,9 @@
 // opacity there (`_NET_WM_WINDOW_OPACITY`), so a fade sends no pixels, and over the screen's
 // picture an alpha step copies it whole. A hidden window keeps its picture and
 // its shared segment until none of ours showed for half a minute: shown again sooner, it draws
-// only what changed meanwhile.
+// only what changed meanwhile. A window whose first frame must come at once (the ring's panel)
+// keeps them longer, without their memory: shown again, it draws what changed and where it had
+// drawn, and sends through the segment it has.
 // Without a compositing manager the server shows a transparent pixel as black, and nothing of
 // ours may show a picture of the past over programs the user works with. So each window is shaped
 // to what it draws (the X Shape extension's bounding region: its pixels at half opacity or more,
@@ -109,7 +111,8 @@ public:
     // Waits until the server has handled all that was sent (one round trip).
     void waitForServer();
     // Times what only shown windows need was let go of: the screen grab's shared segment, the
-    // hidden windows' pictures and segments, the drawing scratch, the windows' drawn view trees
+    // hidden windows' pictures and segments (the memory only, for one that keeps its drawing
+    // when idle), the drawing scratch, the windows' drawn view trees
     // (`Window::releaseDrawing`) and the heap's free pages, once none of ours showed for half a
     // minute.
     std::uint64_t idleReleases() const { return idleReleases_; }

@@ -113,6 +113,25 @@ TEST_F(RecommendationsPaneTest, EmptyStatesFollowTheDaysAndTheSwitch) {
     EXPECT_TRUE(ConfigManager::shared().config().usageTracking);
 }
 
+// This test verifies that a refresh weighs the usage off the main thread: it returns before any
+// result, and of two refreshes only the newer one's results are shown.
+TEST_F(RecommendationsPaneTest, RefreshWeighsOffTheMainThreadAndTheNewerWins) {
+    writeUsage(kUsage);
+    const auto model = std::make_shared<RecommendationsModel>();
+    int shown = 0;
+    model->changed = [&] { ++shown; };
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::manual);
+    model->refresh();
+    model->refresh();
+    EXPECT_TRUE(model->proposals.empty()) << "nothing weighed on the main thread";
+    EXPECT_TRUE(platform::GlobalQueue::drain());
+    runUntilIdle();
+    EXPECT_EQ(shown, 1) << "the older refresh's results are dropped";
+    EXPECT_FALSE(model->proposals.empty());
+    EXPECT_EQ(model->collectedDays, 3);
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::inline_);
+}
+
 // This test verifies applying: an app proposal extends the app's context ring (only with chords
 // its start layer lacks), the quick-launch proposal adds a universal layer; the card then reads
 // "Added ✓" and its chords leave the shortcut list.
@@ -212,12 +231,16 @@ TEST_F(RecommendationsPaneTest, RowsAreNamedFromTheAppsMenusOfTheCurrentRefresh)
 
     platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::manual);
     show();
+    platform::GlobalQueue::drain();  // the weighing, off the main thread
+    update();
     platform::GlobalQueue::drain();  // the first scan: its titles wait on the main queue
     ASSERT_TRUE(probe_->find(symbol("arrow.clockwise")).press());
     update();
     EXPECT_TRUE(messagesStartingWith("[MENUSCAN] com.a:").empty());
     EXPECT_FALSE(probe_->exists(text("Kill Line")));
 
+    platform::GlobalQueue::drain();  // the new refresh's weighing, then its scan
+    update();
     platform::GlobalQueue::drain();
     update();
     EXPECT_EQ(messagesStartingWith("[MENUSCAN] com.a:"),

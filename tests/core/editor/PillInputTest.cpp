@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kestramond {
 namespace {
 
@@ -42,6 +46,23 @@ TEST(PillInput, MatchScoresRankEqualThenPrefixWordSubstringAbbreviationTypo) {
             EXPECT_NEAR(*score, *c.score, 1e-9) << c.name << " / " << c.query;
         }
     }
+}
+
+// This test verifies that ASCII text, scored on its bytes, scores as its characters do: a
+// trailing no-break space (white space, which changes no score) sends the same pair through the
+// characters instead. A carriage return and line feed are one character either way.
+TEST(PillInput, AsciiScoresAsItsCharactersDo) {
+    const std::string nbsp = "\u00A0";
+    const char* const names[] = {"Visual Studio Code", "Google Chrome", "Calendar", "Notes pill 12",
+                                 "a-b c_d", "Numbers",   "Two\r\nLines", "x"};
+    const char* const queries[] = {"vis", "g c", "kal", "notse", "calendra", "np1",
+                                   "bc",  "lines", "o\r\nl", "X", "numbrs", "wo\rl"};
+    for (const std::string name : names)
+        for (const std::string query : queries) {
+            const auto score = PillInput::matchScore(name, query);
+            EXPECT_EQ(score, PillInput::matchScore(name + nbsp, query)) << name << " / " << query;
+            EXPECT_EQ(score, PillInput::matchScore(name, query + nbsp)) << name << " / " << query;
+        }
 }
 
 TEST(PillInput, AbbreviationsPreferWordStartsAndCountRuns) {

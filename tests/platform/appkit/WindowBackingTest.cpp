@@ -124,6 +124,47 @@ TEST_F(WindowBackingTest, EachChangeDrawsAgainWhatItTouched) {
     }
 }
 
+// This test verifies that a picture let go of (a window parked between showings) comes back
+// as the window drawn whole: its pixels are transparent meanwhile, and the next update draws
+// again only where it had drawn and what changed since.
+TEST_F(WindowBackingTest, APictureLetGoOfDrawsAgainOnlyWhereItHadDrawn) {
+    backing.update(*window, 1);
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        pill->hidden = true;
+        label->hidden = true;
+        box->hidden = true;
+    }
+    backing.update(*window, 1);
+    expectWhole("parked");
+    backing.releasePixels();
+    const drawing::RenderSurface& picture = *backing.surface();
+    int drawn = 0;
+    for (int y = 0; y < picture.pixelHeight(); ++y)
+        for (int x = 0; x < picture.pixelWidth(); ++x)
+            drawn += picture.pixels()[y * picture.stride() / 4 + x] != 0;
+    EXPECT_EQ(drawn, 0) << "let go of, the picture is transparent";
+
+    const std::uint64_t before = backing.pixelsDrawn();
+    EXPECT_EQ(backing.update(*window, 1).rects(), (std::vector<PixelRect>{{20, 120, 30, 130}}))
+        << "only where the dot was";
+    EXPECT_LE(backing.pixelsDrawn() - before, 12u * 12u) << "the dot and a pixel around it";
+    expectWhole("shown again");
+
+    backing.releasePixels();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        pill->hidden = false;
+    }
+    EXPECT_EQ(backing.update(*window, 1).rects(),
+              (std::vector<PixelRect>{{19, 19, 61, 61}, {20, 120, 30, 130}}))
+        << "what changed, and where it had drawn";
+    expectWhole("shown again, changed");
+    EXPECT_TRUE(backing.update(*window, 1).empty()) << "then nothing more";
+}
+
 // This test verifies that damage follows the views too: a hidden view and a moved view draw
 // again where they were and are, and a view's alpha where it is.
 TEST_F(WindowBackingTest, ViewsHiddenMovedAndFadedDrawAgainWhereTheyAre) {
