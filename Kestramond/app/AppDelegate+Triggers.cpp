@@ -8,6 +8,7 @@
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
@@ -262,7 +263,8 @@ void AppDelegate::configDidChange() {
         syncLaunchAtLogin(config.launchAtLogin);
     }
     syncMenuBarIcon(config.showMenuBarIcon || config.trigger.empty());
-    platform::Console::write("Kestramond: Config reloaded. Trigger: " + config.trigger);
+    platform::Console::write("Kestramond: Config reloaded. Trigger: " +
+                             HotkeyDisplay::named(config.trigger));
 }
 
 }  // namespace kestramond

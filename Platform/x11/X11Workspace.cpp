@@ -12,6 +12,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/x11/X11Ax.h"
+#include "Platform/x11/X11DefaultApps.h"
 #include "Platform/x11/X11FileManager.h"
 #include "Platform/x11/X11IconTheme.h"
 #include "Platform/x11/X11Settings.h"
@@ -603,6 +604,10 @@ std::optional<std::string> X11Workspace::bundleInfoString(const std::string& url
     if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !entry->name.empty())
         return entry->name;
     return std::nullopt;
+}
+
+std::optional<std::string> X11Workspace::defaultApplication(ApplicationRole role) const {
+    return defaultApplicationForRole(role);
 }
 
 std::optional<std::vector<InstalledApplication>> X11Workspace::installedApplications() const {

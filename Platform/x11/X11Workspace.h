@@ -82,6 +82,9 @@ public:
     std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
                                                 const std::string& key) const override;
     std::optional<std::vector<InstalledApplication>> installedApplications() const override;
+    // The user's default applications (`X11DefaultApps.h`).
+    bool keepsDefaultApplications() const override { return true; }
+    std::optional<std::string> defaultApplication(ApplicationRole role) const override;
 
     // WindowServer: the client windows, front to back, in the server's coordinates.
     std::vector<WindowInfo> foreignWindows() const override;
