@@ -4,6 +4,7 @@
 #include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/BuildInfo.h"
@@ -170,7 +171,7 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
     };
 
     menu.addItem(std::string(BuildInfo::kEditionName) + " " + UpdaterManager::currentVersion());
-    menu.addItem("Trigger: " + config.trigger);
+    menu.addItem("Trigger: " + HotkeyDisplay::named(config.trigger));
     menu.addSeparator();
     if (dev)
         menu.addItem("Updates off (DEV build)");

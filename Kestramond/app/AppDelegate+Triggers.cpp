@@ -8,6 +8,7 @@
 #include "Kestramond/app/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigRingKeys.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/hand/firing/RingFiring.h"
@@ -266,9 +267,10 @@ void AppDelegate::configDidChange() {
     if (ConfigManager::shared().saveLatchedOff())
         platform::Console::write("Kestramond: Config applied from memory, saves latched off (" +
                                  ConfigManager::shared().latchReason() +
-                                 "). Trigger: " + config.trigger);
+                                 "). Trigger: " + HotkeyDisplay::named(config.trigger));
     else
-        platform::Console::write("Kestramond: Config reloaded. Trigger: " + config.trigger);
+        platform::Console::write("Kestramond: Config reloaded. Trigger: " +
+                                 HotkeyDisplay::named(config.trigger));
 }
 
 }  // namespace kestramond

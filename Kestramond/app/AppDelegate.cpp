@@ -19,6 +19,7 @@
 #include "Kestramond/app/LaunchStamp.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/diagnostics/FlipProbe.h"
 #include "Kestramond/diagnostics/SnapCards.h"
 #include "Kestramond/dials/CornerDialController.h"
@@ -352,7 +353,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!LaunchOptions::contains(arguments_, kColdFireSurfaces))
         utilityQueue().async([voices = config.soundCueVoice] { NavThud::prewarm(voices); });
     syncLaunchAtLogin(config.launchAtLogin);
-    platform::Console::write("Kestramond: Launched. Trigger: " + config.trigger);
+    platform::Console::write("Kestramond: Launched. Trigger: " +
+                             HotkeyDisplay::named(config.trigger));
 
     if (LaunchOptions::contains(arguments_, "--settings")) {
         auto choice = LaunchOptions::settingsTab(arguments_);

@@ -36,7 +36,7 @@ public:
     // The two process activities: the ring must open at once at any moment.
     static constexpr std::uint64_t kLatencyActivityOptions = 0xFF00EFFFFF;
     static constexpr const char* kLatencyActivityReason =
-        "Drovu must open its menu instantly at any moment";
+        "Kestramond must open its menu instantly at any moment";
     static constexpr std::uint64_t kKeepAwakeActivityOptions = 0xFFFFFF;
     static constexpr const char* kKeepAwakeActivityReason =
         "Radial menu must open instantly after long idle periods";

@@ -1,6 +1,7 @@
 // The store's starting points and upgrades: the shipped defaults, the first config.json, the
 // one-time filling of the App Launcher, and the step-by-step upgrade of older versions.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
@@ -72,6 +74,18 @@ const std::vector<std::string>& ConfigManager::stockLauncherApps() {
         "com.apple.Safari", "com.apple.mail", "com.apple.MobileSMS",         "com.apple.finder",
         "com.apple.Notes",  "com.apple.iCal", "com.apple.systempreferences", "com.apple.Music",
     };
+    return apps;
+}
+
+std::vector<std::string> ConfigManager::launcherSeedApps() {
+    const platform::Workspace& workspace = platform::Workspace::shared();
+    if (!workspace.keepsDefaultApplications()) return stockLauncherApps();
+    std::vector<std::string> apps;
+    for (platform::ApplicationRole role : platform::kApplicationRoles) {
+        auto app = workspace.defaultApplication(role);
+        if (app && !app->empty() && std::find(apps.begin(), apps.end(), *app) == apps.end())
+            apps.push_back(std::move(*app));
+    }
     return apps;
 }
 
@@ -141,18 +155,19 @@ void ConfigManager::backfillLauncherIfNeeded() {
     }
     if (auto start = config_.startRef(std::string(MenuStoreKey::apps))) {
         std::vector<SliceConfig> pills;
-        const auto& apps = stockLauncherApps();
+        const std::vector<std::string> apps = launcherSeedApps();
         for (std::size_t seat = 0; seat < apps.size(); ++seat) {
             SliceConfig pill = SliceConfig::launch(apps[seat], true);
             pill.slot = static_cast<int>(seat);
             pills.push_back(std::move(pill));
         }
         const std::size_t count = pills.size();
-        change([&](RadialConfig& c) { c.setSlices(std::move(pills), *start); });
+        if (count > 0) change([&](RadialConfig& c) { c.setSlices(std::move(pills), *start); });
         change([](RadialConfig& c) { c.launcherSeeded = true; });
         save(config_);
-        platform::Console::write("Kestramond: App Launcher backfilled with " +
-                                 std::to_string(count) + " stock apps");
+        if (count > 0)
+            platform::Console::write("Kestramond: App Launcher backfilled with " +
+                                     std::to_string(count) + " stock apps");
         return;
     }
     change([](RadialConfig& c) { c.launcherSeeded = true; });

@@ -31,7 +31,7 @@ bool ConfigManager::adoptImported(std::string_view data) {
             return std::string("[CONFIG] import refused — the file does not decode: ") +
                    error.what();
         });
-        showRefusal("That file isn't a readable Drovu config — nothing changed");
+        showRefusal("That file isn't a readable Kestramond config — nothing changed");
         return false;
     }
 

@@ -80,6 +80,10 @@ public:
     static std::vector<SliceConfig> stockPills();
     // The bundle identifiers of the App Launcher's stock apps, in seat order.
     static const std::vector<std::string>& stockLauncherApps();
+    // The apps the App Launcher is first filled with: the desktop's default app of each role, in
+    // the roles' order, once each (only installed ones), where the desktop names them; else the
+    // stock apps.
+    static std::vector<std::string> launcherSeedApps();
     // "yyyyMMdd-HHmmss" in local time: the stamp of backup file names.
     static std::string backupStamp(platform::Date date);
 

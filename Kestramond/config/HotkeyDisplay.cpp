@@ -7,6 +7,8 @@
 
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
+#include "KestramondCore/input/ModifierTrigger.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {
@@ -45,6 +47,38 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kHotkeyK
     {"pagedown", "\u21DF"},
     {"home", "\u2196"},
     {"end", "\u2198"},
+}};
+
+// Where keys are named in words: the modifiers' words in display order, and lower-case key
+// names to the words the desktop's own shortcut settings use.
+constexpr std::array<std::pair<std::uint64_t, std::string_view>, 5> kHotkeyModifierWords{{
+    {ModifierFlags::capsLock, "Caps Lock"},
+    {ModifierFlags::control, "Ctrl"},
+    {ModifierFlags::option, "Alt"},
+    {ModifierFlags::shift, "Shift"},
+    {ModifierFlags::command, "Super"},
+}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kHotkeyKeyWords{{
+    {"return", "Return"},
+    {"enter", "Enter"},
+    {"escape", "Esc"},
+    {"esc", "Esc"},
+    {"delete", "Backspace"},
+    {"backspace", "Backspace"},
+    {"forwarddelete", "Delete"},
+    {"tab", "Tab"},
+    {"space", "Space"},
+    {"left", "Left"},
+    {"right", "Right"},
+    {"up", "Up"},
+    {"down", "Down"},
+    {"pageup", "Page Up"},
+    {"pagedown", "Page Down"},
+    {"home", "Home"},
+    {"end", "End"},
+    {"minus", "-"},
+    {"equal", "="},
+    {"equals", "="},
 }};
 
 constexpr std::array<std::string_view, 7> kHotkeyQMKMarkers{"KC_",   "HYPR(", "MEH(", "LCTL(",
@@ -116,8 +150,10 @@ HotkeyTokens hotkeyTokens(std::string_view text) {
     return tokens;
 }
 
-// Appends the glyphs and the key text of one chord (no double-tap mark), joined by spaces.
-void hotkeyAppendChord(std::string& out, std::string_view chord) {
+// Reads one chord (no double-tap mark) as `KeyCodeMap` would and hands its tokens to `use`
+// while the text they point into lives.
+template <class Use>
+void hotkeyReadChord(std::string_view chord, Use&& use) {
     // Holds lower-cased or rewritten text the tokens point into.
     std::string held;
     std::string_view text = chord;
@@ -142,25 +178,83 @@ void hotkeyAppendChord(std::string& out, std::string_view chord) {
         held = platform::text::lowercased(chord);
         text = held;
     }
-    const HotkeyTokens tokens = hotkeyTokens(text);
-    for (const auto& [flag, glyph] : kHotkeyModifierGlyphs) {
-        if ((tokens.flags & flag) == 0) continue;
-        out += glyph;
-        out += ' ';
+    use(hotkeyTokens(text));
+}
+
+// Appends the glyphs and the key text of one chord (no double-tap mark), joined by spaces.
+void hotkeyAppendChord(std::string& out, std::string_view chord) {
+    hotkeyReadChord(chord, [&out](const HotkeyTokens& tokens) {
+        for (const auto& [flag, glyph] : kHotkeyModifierGlyphs) {
+            if ((tokens.flags & flag) == 0) continue;
+            out += glyph;
+            out += ' ';
+        }
+        std::optional<std::string_view> glyph;
+        if (auto lower = hotkeyShortLower(tokens.key)) {
+            for (const auto& [name, g] : kHotkeyKeyGlyphs)
+                if (name == lower->view()) glyph = g;
+        }
+        if (glyph) {
+            out += *glyph;
+        } else if (hotkeyIsAscii(tokens.key)) {
+            for (char c : tokens.key) out += hotkeyUpper(c);
+        } else {
+            // Lower-cased before, so upper-casing it again is the lower-cased key upper-cased.
+            out += platform::text::uppercased(tokens.key);
+        }
+    });
+}
+
+// The key's word: the desktop's name for a named key, a letter or a function key upper-cased,
+// another name with its first letter upper-cased.
+std::string hotkeyKeyWord(std::string_view key) {
+    if (auto lower = hotkeyShortLower(key)) {
+        for (const auto& [name, word] : kHotkeyKeyWords)
+            if (name == lower->view()) return std::string(word);
+        const std::string_view l = lower->view();
+        if (l.size() == 1 || (l.size() <= 3 && l[0] == 'f' && l.size() > 1 &&
+                              std::all_of(l.begin() + 1, l.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; }))) {
+            std::string out;
+            for (char c : l) out += hotkeyUpper(c);
+            return out;
+        }
     }
-    std::optional<std::string_view> glyph;
-    if (auto lower = hotkeyShortLower(tokens.key)) {
-        for (const auto& [name, g] : kHotkeyKeyGlyphs)
-            if (name == lower->view()) glyph = g;
+    if (!hotkeyIsAscii(key)) return platform::text::uppercased(key);
+    std::string out(key);
+    if (!out.empty()) out[0] = hotkeyUpper(out[0]);
+    return out;
+}
+
+// The pieces of a hotkey in words, as the desktop's shortcut settings list them: the
+// modifiers' words in the order Caps Lock, Ctrl, Alt, Shift, Super, then the key's word, then
+// the double-tap mark for a double tap.
+void hotkeyWordPieces(std::vector<std::string>& out, std::string_view hotkey) {
+    const std::string_view s = platform::text::trimWhitespace(
+        platform::text::trimWhitespaceAndNewlines(hotkey));
+    if (s.empty()) return;
+    if (s.size() >= 3 && s[s.size() - 3] == ' ' && hotkeyLower(s[s.size() - 2]) == 'x' &&
+        s.back() == '2') {
+        hotkeyWordPieces(out, s.substr(0, s.size() - 3));
+        out.emplace_back(HotkeyDisplay::kDoubleTapMark);
+        return;
     }
-    if (glyph) {
-        out += *glyph;
-    } else if (hotkeyIsAscii(tokens.key)) {
-        for (char c : tokens.key) out += hotkeyUpper(c);
-    } else {
-        // Lower-cased above, so upper-casing it again is the lower-cased key upper-cased.
-        out += platform::text::uppercased(tokens.key);
+    hotkeyReadChord(s, [&out](const HotkeyTokens& tokens) {
+        for (const auto& [flag, word] : kHotkeyModifierWords)
+            if (tokens.flags & flag) out.emplace_back(word);
+        if (!tokens.key.empty()) out.push_back(hotkeyKeyWord(tokens.key));
+    });
+}
+
+std::string hotkeyWords(std::string_view hotkey) {
+    std::vector<std::string> pieces;
+    hotkeyWordPieces(pieces, hotkey);
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) out += pieces[i] == HotkeyDisplay::kDoubleTapMark ? " " : "+";
+        out += pieces[i];
     }
+    return out;
 }
 
 void hotkeyAppendFormat(std::string& out, std::string_view hotkey) {
@@ -187,6 +281,17 @@ std::string_view hotkeyFormatted(std::string_view hotkey) {
     return buffer;
 }
 
+// A modifier option's word ("control" → "Ctrl"); its name for one without a word.
+std::string hotkeyModifierWord(std::string_view id) {
+    if (id == "capslock") return "Caps Lock";
+    if (id == "control") return "Ctrl";
+    if (id == "option") return "Alt";
+    if (id == "shift") return "Shift";
+    if (id == "command") return "Super";
+    if (id == "fn") return "Fn";
+    return ModifierTrigger::name(id);
+}
+
 bool hotkeyStartsWithModifierGlyph(std::string_view s, std::size_t at) {
     for (const auto& entry : kHotkeyModifierGlyphs)
         if (s.substr(at, entry.second.size()) == entry.second) return true;
@@ -195,7 +300,12 @@ bool hotkeyStartsWithModifierGlyph(std::string_view s, std::size_t at) {
 
 }  // namespace
 
+bool HotkeyDisplay::inWords() {
+    return platform::SystemInfo::shared().namesKeysInWords();
+}
+
 std::string HotkeyDisplay::format(std::string_view hotkey) {
+    if (inWords()) return hotkeyWords(hotkey);
     std::string out;
     out.reserve(hotkey.size() + 8);
     hotkeyAppendFormat(out, hotkey);
@@ -203,6 +313,11 @@ std::string HotkeyDisplay::format(std::string_view hotkey) {
 }
 
 std::vector<std::string> HotkeyDisplay::caps(std::string_view hotkey) {
+    if (inWords()) {
+        std::vector<std::string> pieces;
+        hotkeyWordPieces(pieces, hotkey);
+        return pieces;
+    }
     const std::string_view s = hotkeyFormatted(hotkey);
     std::vector<std::string> caps;
     if (platform::text::trimWhitespaceAndNewlines(s).empty()) return caps;
@@ -231,6 +346,7 @@ std::vector<std::string> HotkeyDisplay::caps(std::string_view hotkey) {
 }
 
 std::vector<std::string> HotkeyDisplay::chips(std::string_view hotkey) {
+    if (inWords()) return caps(hotkey);
     const std::string_view s = hotkeyFormatted(hotkey);
     std::vector<std::string> chips;
     const auto pieces = static_cast<std::size_t>(std::count(s.begin(), s.end(), ' ')) + 1;
@@ -244,6 +360,35 @@ std::vector<std::string> HotkeyDisplay::chips(std::string_view hotkey) {
         start = space + 1;
     }
     return chips;
+}
+
+std::string HotkeyDisplay::named(std::string_view hotkey) {
+    return inWords() ? hotkeyWords(hotkey) : std::string(hotkey);
+}
+
+std::string HotkeyDisplay::modifierKey(std::string_view id) {
+    if (!inWords()) return ModifierTrigger::glyph(id);
+    return hotkeyModifierWord(id);
+}
+
+std::string HotkeyDisplay::modifierName(std::string_view id) {
+    if (!inWords()) return ModifierTrigger::keyLabel(id);
+    return hotkeyModifierWord(id);
+}
+
+std::string HotkeyDisplay::modifierLabel(std::string_view id) {
+    if (!inWords()) return ModifierTrigger::label(id);
+    return hotkeyModifierWord(id);
+}
+
+std::string HotkeyDisplay::modifierCap(std::string_view id) {
+    if (!inWords()) return ModifierTrigger::glyph(id) + " " + ModifierTrigger::keyLabel(id);
+    return hotkeyModifierWord(id);
+}
+
+std::string HotkeyDisplay::modifierCapGlyph(std::string_view id) {
+    if (inWords() || id == "fn") return "";
+    return ModifierTrigger::glyph(id);
 }
 
 double KeyChip::fontSize(std::string_view key) {

@@ -154,7 +154,7 @@ using SiteSlices = std::map<std::string, std::vector<SliceConfig>>;
     X(bool, focusModeOn, true, plain)                                                         \
     X(AlternatesDoors, alternatesDoors, AlternatesDoors{}, plain)                             \
     X(bool, keyboardShortcutsOn, true, plain)                                                 \
-    X(bool, hyperModifierOpens, true, rule)                                                   \
+    X(bool, hyperModifierOpens, false, rule)                                                  \
     X(bool, hyperFingerOpens, true, rule)                                                     \
     X(radial::StringList, directionKeys, RadialConfig::allDirectionClusters(), plain)         \
     X(radial::DirectionKeyMap, directionKeyMap, std::nullopt, plain)                          \

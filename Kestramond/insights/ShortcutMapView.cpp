@@ -8,6 +8,7 @@
 #include "Kestramond/insights/ShortcutMapData.h"
 #include "Kestramond/insights/ShortcutMapDetective.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/usage/RecommendationEngine.h"
 #include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/library/RelativeTime.h"
@@ -156,7 +157,7 @@ ShortcutMapModel::Verdict ShortcutMapModel::verdict(const std::string& chord) co
     Verdict v;
     for (const MappedShortcut& row : kestramondRows)
         if (row.chordKey == key) {
-            v.globals.push_back("Drovu — " + row.label);
+            v.globals.push_back(std::string(BuildInfo::kProductName) + " — " + row.label);
             break;
         }
     for (const MappedShortcut& row : systemRows)
@@ -375,7 +376,7 @@ struct ShortcutMapParts {
     ui::View sections() const {
         const ShortcutMapModel& m = *model;
         std::vector<ui::View> out;
-        out.push_back(card("circle.hexagongrid.fill", Color::pink, "Drovu", m.kestramondRows.size(),
+        out.push_back(card("circle.hexagongrid.fill", Color::pink, std::string(BuildInfo::kProductName), m.kestramondRows.size(),
                            m.expKestramond, [](ShortcutMapModel& s) { s.expKestramond = !s.expKestramond; },
                            [&m] {
                                std::vector<ui::View> rows;

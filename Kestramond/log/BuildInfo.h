@@ -6,9 +6,10 @@
 
 namespace kestramond::BuildInfo {
 
-// The product's names, as reports and prompts spell them.
-inline constexpr std::string_view kProductName = "Drovu";
-inline constexpr std::string_view kEditionName = "Drovu Radod";
+// The product's name, as windows, menus, reports and prompts spell it; the edition is named
+// after the product.
+inline constexpr std::string_view kProductName = "Kestramond";
+inline constexpr std::string_view kEditionName = kProductName;
 // The program's name: its executable's file name, and the name its instance guard looks for.
 inline constexpr std::string_view kProgramName = "Kestramond";
 // The source revision this program was built from, as reports and the launch-kind line show it.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/PointerCapsule.h"
 #include "Kestramond/windows/StationarySpace.h"
@@ -178,7 +179,7 @@ void FiredToast::prewarm() {
         return;
     }
     ensureToastPanel(s);
-    fitToastContent(s, platform::ui::View(toastCapsule("Drovu")));
+    fitToastContent(s, platform::ui::View(toastCapsule(std::string(BuildInfo::kProductName))));
     std::optional<platform::Screen> screen = platform::Screen::main();
     if (!screen) {
         const auto all = platform::Screen::screens();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/panel/SidePanelApp.h"
 #include "Kestramond/panel/SidePanelView.h"
@@ -99,9 +100,10 @@ ui::View SidePanelView::keyPickerRow(const std::string& key, ui::Binding<std::st
                                      std::vector<std::string> options,
                                      std::function<std::string(const std::string&)> label,
                                      std::function<void(const std::string&)> apply) const {
-    std::string glyph = ModifierTrigger::glyph(key);
-    if (glyph == "fn") glyph.clear();
-    const std::string name = key == "fn" ? "fn" : openCardsLower(ModifierTrigger::name(key));
+    const std::string glyph = HotkeyDisplay::modifierCapGlyph(key);
+    const std::string name = HotkeyDisplay::inWords() ? HotkeyDisplay::modifierKey(key)
+                             : key == "fn"            ? "fn"
+                                                      : openCardsLower(ModifierTrigger::name(key));
     return ui::HStack({ui::View(KeyCapView{glyph, name, 1, 0}), ui::Spacer(),
                        pickerMenu<std::string>(std::move(value), std::move(options),
                                                std::move(label), std::move(apply))},
@@ -163,7 +165,7 @@ ui::View SidePanelView::hyperModifierRows() const {
             }};
         rows.emplace_back(ui::valueKey(id),
                           ui::VStack({divider(), pickerRow<std::string>(
-                                                     prefix + " + " + ModifierTrigger::glyph(id),
+                                                     prefix + " + " + HotkeyDisplay::modifierKey(id),
                                                      std::nullopt, std::nullopt, std::nullopt, lane,
                                                      openCardsLaneChoices(), openCardsLaneName,
                                                      [id](const std::string& chosen) {

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Kestramond/log/AppPaths.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/phone/PhoneDisplayStream.h"
@@ -533,8 +534,8 @@ void PhoneRemote::handleDisplay(const json& message, const Connection& connectio
             reply(json{{"type", "display"},
                        {"on", false},
                        {"reason",
-                        "Allow Screen Recording for Drovu in System Settings › Privacy & "
-                        "Security to mirror this Mac"}},
+                        "Allow Screen Recording for " + std::string(BuildInfo::kProductName) +
+                            " in System Settings › Privacy & Security to mirror this Mac"}},
                   strong);
     });
 }

@@ -11,8 +11,8 @@
 namespace kestramond {
 
 struct ConfigBackup {
-    static constexpr std::string_view kExportTitle = "Export Drovu config";
-    static constexpr std::string_view kImportTitle = "Import Drovu config";
+    static constexpr std::string_view kExportTitle = "Export Kestramond config";
+    static constexpr std::string_view kImportTitle = "Import Kestramond config";
     static constexpr std::string_view kProposedName = "kestramond-config.json";
     // The panels offer JSON files only.
     static constexpr std::string_view kJsonContentType = SystemPanel::kJsonContentType;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/settings/DemoStage.h"
 #include "Kestramond/settings/GestureLabSection.h"
 #include "Kestramond/settings/SchematicToggleCard.h"
@@ -181,7 +182,7 @@ ui::View SettingsView::triggerSection() {
                                           self->modifierMenus[k] = std::move(chosen);
                                           self->changed();
                                       }};
-        next(ui::View(SettingsRow{ModifierTrigger::label(k) + " opens",
+        next(ui::View(SettingsRow{HotkeyDisplay::modifierLabel(k) + " opens",
                                   k == "control" ? "control" : "keyboard",
                                   openLanePicker(lane, 160).tag("trigger.modifier." + k)}));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/log/BuildInfo.h"
 #include "Kestramond/settings/ConfigBackup.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
@@ -164,8 +165,9 @@ ui::View SettingsView::blacklistSection() {
     }
     return ui::View(SettingsSection{
         "Ignored apps",
-        "Drovu won't open when these apps are frontmost. Useful for full-screen games or video "
-        "calls.",
+        std::string(BuildInfo::kProductName) +
+            " won't open when these apps are frontmost. Useful for full-screen games or video "
+            "calls.",
         {}, false, ui::VStack(std::move(column), 0)});
 }
 

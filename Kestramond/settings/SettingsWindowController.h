@@ -37,7 +37,7 @@ public:
     static constexpr double kContentWidth = 1080;
     static constexpr double kContentHeight = 817;
     static constexpr double kCornerRadius = 26;
-    static constexpr const char* kTitle = "Drovu Radod — Advanced";
+    static constexpr const char* kTitle = "Kestramond — Advanced";
     static constexpr const char* kDebugBoxIdentifier = "rm.debug.trafficLightBox";
 
     // The tab a settings view opens on when it is made (none: More). Nothing clears it.

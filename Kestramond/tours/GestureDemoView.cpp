@@ -1,3 +1,4 @@
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/tours/GestureDemoView.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ double GestureDemoView::paneHeight(double width) {
 std::string GestureDemoView::stepText(int index) const {
     if (index < 0 || index >= static_cast<int>(demo.steps.size())) return {};
     std::string text = demo.steps[static_cast<std::size_t>(index)];
-    gestureDemoReplaceAll(text, "%@", ModifierTrigger::glyph(keyId));
+    gestureDemoReplaceAll(text, "%@", HotkeyDisplay::modifierKey(keyId));
     gestureDemoReplaceAll(text, "%H", hyperCap.glyph);
     return text;
 }
@@ -139,11 +140,11 @@ ui::View GestureDemoView::capView(const GestureDemo::Cap& cap, double pressed) c
     using Type = GestureDemo::Cap::Type;
     switch (cap.type) {
         case Type::modifier: {
-            std::string glyph = ModifierTrigger::glyph(keyId);
-            if (glyph == "fn") glyph.clear();
+            const std::string glyph = HotkeyDisplay::modifierCapGlyph(keyId);
             const std::string name =
-                keyId == "fn" ? std::string("fn")
-                              : platform::text::lowercased(ModifierTrigger::name(keyId));
+                HotkeyDisplay::inWords() ? HotkeyDisplay::modifierKey(keyId)
+                : keyId == "fn"          ? std::string("fn")
+                                         : platform::text::lowercased(ModifierTrigger::name(keyId));
             return ui::View(KeyCapView{glyph, name, 1, pressed});
         }
         case Type::hyper:

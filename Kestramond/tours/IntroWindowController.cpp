@@ -91,7 +91,7 @@ void IntroView::draw(drawing::GraphicsContext& g, double t) {
                                     drawing::Color::rgb(0.725, 0.725, 0.753)},
                                    {0, 1}};
     const platform::Point top{c.x, c.y - 88.726}, bottom{c.x, c.y + 88.726};
-    const DrovuGlyph glyph{kIntroScale, c.x, c.y};
+    const KestramondGlyph glyph{kIntroScale, c.x, c.y};
     const double pi = std::numbers::pi;
     const double start = pi / 2 + 0.5;
     const double head = start + p * 2 * pi;

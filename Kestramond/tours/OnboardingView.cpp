@@ -1,3 +1,4 @@
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/tours/OnboardingView.h"
 
 #include <limits>
@@ -131,7 +132,7 @@ ui::View OnboardingView::body(ui::Context& ctx) const {
     const bool granted = axGranted.get();
     const int at = step.get();
     const bool lessonPage = shownTour || isLessonStep(at);
-    const std::string g = ModifierTrigger::glyph(ShortcutsVisual::menuKey());
+    const std::string g = HotkeyDisplay::modifierKey(ShortcutsVisual::menuKey());
     const OnboardingPage page = shownTour ? OnboardingPage{shownTour->title, shownTour->subtitle}
                                           : onboardingPage(at, g);
 

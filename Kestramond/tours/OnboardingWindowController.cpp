@@ -146,7 +146,7 @@ void OnboardingWindowController::showUpdateNoticeIfNeeded() {
     ConfigManager::shared().save(std::move(copy));
     platform::MainQueue::asyncAfter(kNoticeDelay, [] {
         platform::Alert alert;
-        alert.messageText = "New shortcuts in Drovu";
+        alert.messageText = "New shortcuts in " + std::string(BuildInfo::kProductName);
         alert.informativeText =
             "Caps Lock is now your Hyper key: hold it and press 1–4 to open your Context, "
             "Universal, Window and App Launcher menus. Tapping Caps Lock alone sends Escape.\n\n"

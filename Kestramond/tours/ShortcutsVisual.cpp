@@ -1,3 +1,4 @@
+#include "Kestramond/config/HotkeyDisplay.h"
 #include "Kestramond/tours/ShortcutsVisual.h"
 
 #include <limits>
@@ -37,6 +38,7 @@ std::string shortcutsReplaced(std::string text, const std::string& slot, const s
 }
 
 std::string shortcutsKeyName(const std::string& key) {
+    if (HotkeyDisplay::inWords()) return HotkeyDisplay::modifierKey(key);
     if (key == "fn") return "fn";
     return ModifierTrigger::keyLabel(key);
 }
@@ -108,7 +110,7 @@ std::string ShortcutsVisual::otherKeys() {
     for (const auto& row : ModifierTrigger::bound(ConfigManager::shared().config().modifierMenus)) {
         if (row.lane == "main") continue;
         if (!out.empty()) out += "  ·  ";
-        out += ModifierTrigger::glyph(row.id) + " " + std::string(ModifierTap::menuName(row.lane));
+        out += HotkeyDisplay::modifierKey(row.id) + " " + std::string(ModifierTap::menuName(row.lane));
     }
     return out;
 }
@@ -121,7 +123,7 @@ std::string ShortcutsVisual::changeSentence() {
     std::string out;
     for (const auto& change : ModifierTrigger::changes(*before, current)) {
         if (!out.empty()) out += "  ·  ";
-        out += ModifierTrigger::glyph(change.key);
+        out += HotkeyDisplay::modifierKey(change.key);
         if (!change.now)
             out += " now opens nothing";
         else if (*change.now == "main")
@@ -169,7 +171,7 @@ ui::View ShortcutsVisual::body(ui::Context& ctx) const {
     // configuration without a notice of their own.
     (void)configTick.get();
     const std::string key = menuKey();
-    const std::string g = ModifierTrigger::glyph(key);
+    const std::string g = HotkeyDisplay::modifierKey(key);
     const bool isDone = ticked.get().contains(lessonKey);
     std::vector<ui::View> rows;
     rows.push_back(ui::View(GestureFilmCard{lesson.film(), key, 516, 16}));
@@ -195,7 +197,7 @@ ui::View ShortcutsVisual::body(ui::Context& ctx) const {
                        .padding(platform::EdgeInsets{0, 0, 0, kTaskTextGap}));
     if (isTap)
         task.push_back(ui::HStack(
-            {ui::View(KeyCapChip{g + " " + shortcutsKeyName(key)}),
+            {ui::View(KeyCapChip{HotkeyDisplay::modifierCap(key)}),
              ui::Button(ui::Text(choosing.get() ? "Done" : "Change…")
                             .font(Font::system(11.5))
                             .foreground(Color::accent),
@@ -226,7 +228,7 @@ ui::View ShortcutsVisual::body(ui::Context& ctx) const {
         for (std::string_view id : ModifierTrigger::keys) {
             const std::string k(id);
             const bool current = k == key;
-            const std::string glyph = ModifierTrigger::glyph(k) == "fn" ? "" : ModifierTrigger::glyph(k);
+            const std::string glyph = HotkeyDisplay::modifierCapGlyph(k);
             caps.push_back(ui::Button(ui::View(KeyCapView{glyph, shortcutsKeyName(k), 0.8,
                                                           current ? 1.0 : 0.0})
                                           .opacity(current ? 1 : 0.75),

@@ -25,7 +25,7 @@ platform::drawing::StrokeStyle markStroke(double width, platform::drawing::LineJ
 
 }  // namespace
 
-platform::drawing::Path DrovuGlyph::arc(double t0, double t1, bool close) const {
+platform::drawing::Path KestramondGlyph::arc(double t0, double t1, bool close) const {
     platform::drawing::Path path;
     const double span = t1 - t0;
     if (!std::isfinite(span)) return path;
@@ -60,7 +60,7 @@ platform::ui::View KestramondMark::body(platform::ui::Context&) const {
                using platform::drawing::LineJoin;
                constexpr double pi = std::numbers::pi;
                const Widths w = widths(side);
-               const DrovuGlyph glyph{side / 760, area.width / 2, area.height / 2};
+               const KestramondGlyph glyph{side / 760, area.width / 2, area.height / 2};
                g.beginTransparencyLayer();
                g.stroke(glyph.arc(0, 2 * pi, true), Color::white(1),
                         markStroke(w.thick, LineJoin::round));

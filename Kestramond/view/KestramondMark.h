@@ -11,7 +11,7 @@
 
 namespace kestramond {
 
-struct DrovuGlyph {
+struct KestramondGlyph {
     double s = 1;  // scale of the 760-unit design
     double cx = 0;
     double cy = 0;

@@ -44,6 +44,9 @@ public:
     // Whether the desktop's programs take Control, not Command, for copy, paste, undo and the
     // like.
     virtual bool editsWithControl() const { return false; }
+    // Whether the desktop names keys to its user in words joined by "+", its own modifier names
+    // first ("Ctrl+Alt+Shift+Super+Tab"), rather than with the system's glyphs.
+    virtual bool namesKeysInWords() const { return false; }
 };
 
 // What this Linux machine says, for a run without a simulated desktop.

@@ -40,6 +40,24 @@ struct InstalledApplication {
     bool operator==(const InstalledApplication&) const = default;
 };
 
+// The jobs a desktop names one default application for, in the order the App Launcher seats
+// them.
+enum class ApplicationRole {
+    webBrowser,
+    mail,
+    fileManager,
+    terminal,
+    textEditor,
+    calendar,
+    musicPlayer,
+    systemSettings,
+};
+inline constexpr ApplicationRole kApplicationRoles[] = {
+    ApplicationRole::webBrowser, ApplicationRole::mail,        ApplicationRole::fileManager,
+    ApplicationRole::terminal,   ApplicationRole::textEditor,  ApplicationRole::calendar,
+    ApplicationRole::musicPlayer, ApplicationRole::systemSettings,
+};
+
 // How an application is opened: brought to the front or not, hidden or not.
 struct OpenConfiguration {
     bool activates = true;
@@ -159,6 +177,14 @@ public:
     }
     // The file URL of the application that opens that URL (a web address: the default browser).
     virtual std::optional<std::string> urlForApplicationToOpen(const std::string&) const {
+        return std::nullopt;
+    }
+    // Whether the desktop names default applications by role (false: it has no such defaults,
+    // and the program's own stock apps stand for them).
+    virtual bool keepsDefaultApplications() const { return false; }
+    // The bundle identifier of the installed application the desktop has for that role; none
+    // when it has none installed. Any thread.
+    virtual std::optional<std::string> defaultApplication(ApplicationRole) const {
         return std::nullopt;
     }
     // The bundle identifier of the application bundle at that file URL or path (by default, as

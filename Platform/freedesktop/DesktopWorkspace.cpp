@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "Platform/foundation/Url.h"
+#include "Platform/freedesktop/DefaultApps.h"
 #include "Platform/freedesktop/FileManager.h"
 #include "Platform/freedesktop/IconTheme.h"
 #include "Platform/runtime/Clock.h"
@@ -316,6 +317,10 @@ std::optional<std::string> DesktopWorkspace::bundleInfoString(const std::string&
     if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !entry->name.empty())
         return entry->name;
     return std::nullopt;
+}
+
+std::optional<std::string> DesktopWorkspace::defaultApplication(ApplicationRole role) const {
+    return defaultApplicationForRole(role);
 }
 
 std::optional<std::vector<InstalledApplication>> DesktopWorkspace::installedApplications() const {

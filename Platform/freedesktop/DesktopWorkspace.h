@@ -55,6 +55,9 @@ public:
     std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
                                                 const std::string& key) const override;
     std::optional<std::vector<InstalledApplication>> installedApplications() const override;
+    // The user's default applications by role (`DefaultApps.h`).
+    bool keepsDefaultApplications() const override { return true; }
+    std::optional<std::string> defaultApplication(ApplicationRole role) const override;
 
     // The last launch's argument vector and startup id (empty for an app that takes no part).
     struct Launch {

@@ -182,6 +182,9 @@ public:
     std::map<std::string, AppPlan> appPlans;
     // The application web addresses open in.
     std::string defaultBrowser = "com.apple.Safari";
+    // The default application of each role the desktop names, by role; none (the default): the
+    // desktop names none, as the system this desktop stands for.
+    std::optional<std::map<ApplicationRole, std::string>> defaultApplications;
     // Makes a window of an app now (the Accessibility backend installs it, as it keeps the
     // window's element); unset, planned windows never appear.
     std::function<void(pid_t, const PlannedWindow&)> windowMaker;

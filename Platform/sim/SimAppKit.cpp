@@ -693,6 +693,17 @@ void SimAppKit::unhide(const RunningApplication& app) {
         AppUnhidden{app.processIdentifier, app.bundleIdentifier.value_or("")});
 }
 
+bool SimAppKit::keepsDefaultApplications() const {
+    return desktop_.defaultApplications.has_value();
+}
+
+std::optional<std::string> SimAppKit::defaultApplication(ApplicationRole role) const {
+    if (!desktop_.defaultApplications) return std::nullopt;
+    const auto it = desktop_.defaultApplications->find(role);
+    if (it == desktop_.defaultApplications->end()) return std::nullopt;
+    return it->second;
+}
+
 std::optional<std::string> SimAppKit::urlForApplicationToOpen(const std::string& url) const {
     if (url.find("://") == std::string::npos) return std::nullopt;
     return urlForApplication(desktop_.defaultBrowser);

@@ -80,6 +80,8 @@ public:
     void unhide(const RunningApplication& app) override;
     // Web addresses (any "scheme://"): the desktop's default browser.
     std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
+    bool keepsDefaultApplications() const override;
+    std::optional<std::string> defaultApplication(ApplicationRole role) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
     // An installed or running app's bundle answers its identifier and, for both of its name
     // keys, its localized name.

@@ -131,6 +131,7 @@ public:
     bool isProcessTrustedWithPrompt(bool) override { return true; }
     bool appearanceIsDark() const override;
     bool editsWithControl() const override { return true; }
+    bool namesKeysInWords() const override { return true; }
 
 private:
     X11Desktop() = default;

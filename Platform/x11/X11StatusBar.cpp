@@ -200,6 +200,14 @@ std::vector<xcb_window_t> X11StatusBar::menuWindows() const {
     return ids;
 }
 
+std::vector<std::string> X11StatusBar::menuRows() const {
+    std::vector<std::string> rows;
+    if (levels_.empty()) return rows;
+    for (const auto& item : levels_.front()->items)
+        rows.push_back(item->isSeparatorItem() ? std::string("---") : item->title());
+    return rows;
+}
+
 void X11StatusBar::itemAdded(StatusItem& item) {
     if (iconWindow(item)) return;
     xcb_connection_t* raw = connection_.raw();

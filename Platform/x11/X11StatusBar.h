@@ -65,6 +65,9 @@ public:
     std::optional<std::string> busName(const StatusItem& item) const;
     // The popup windows of the open menu, outermost first; empty while none is open.
     std::vector<xcb_window_t> menuWindows() const;
+    // The titles of the rows the open menu's outermost popup draws, top first ("---" for a
+    // separator); empty while none is open.
+    std::vector<std::string> menuRows() const;
     // Closes an open menu without a choice.
     void closeMenu();
 

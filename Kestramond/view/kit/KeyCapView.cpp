@@ -27,7 +27,15 @@ ui::View KeyCapView::body(ui::Context&) const {
     const double s = scale;
     const ui::RoundedRectangle shape{8 * s, ui::Corners::continuous};
     ui::View content;
-    if (!glyph.empty()) {
+    if (glyph.empty() && name != "fn") {
+        // A key named in words alone ("Ctrl"), as the desktop's keyboards print them.
+        content = ui::Text(name)
+                      .font(ui::Font::system(11 * s))
+                      .lineLimit(1)
+                      .minimumScaleFactor(0.8)
+                      .foreground(keyCapLettering)
+                      .frame(60 * s, 42 * s);
+    } else if (!glyph.empty()) {
         content = ui::ZStack(
             {ui::Text(glyph)
                  .font(ui::Font::system(12 * s))

@@ -11,7 +11,7 @@
 namespace kestramond {
 
 // A modifier key: its symbol top-leading and its word at the bottom; an empty glyph draws the
-// globe layout of the fn key. 60 × 42 at scale 1; the border stays 1 point at every scale.
+// globe layout of the fn key for "fn", and the word alone, centred, for any other name. 60 × 42 at scale 1; the border stays 1 point at every scale.
 struct KeyCapView {
     std::string glyph;
     std::string name;

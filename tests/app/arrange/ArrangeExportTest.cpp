@@ -119,7 +119,7 @@ TEST_F(ArrangeExport, TheAlertListsWhatIsLeftOut) {
     script.actionType = "applescript";
     folder.children = std::vector<SliceConfig>{pill("Keep"), script};
     const std::string tail =
-        "\n\nSend the file to anyone with Drovu. They drop it into their shared folder and its "
+        "\n\nSend the file to anyone with Kestramond. They drop it into their shared folder and its "
         "pills appear in their Pill Library.";
     const Case cases[] = {
         {"one shell pill of three",

@@ -14,7 +14,8 @@ RadialConfig decoded(const std::string& json) {
 }
 
 // this test verifies that an empty file reads as the built configuration except where an
-// absent key deliberately reads otherwise (an unversioned file, the legacy stage default)
+// absent key deliberately reads otherwise (an unversioned file, the legacy stage default, the
+// hyper key's modifier opener that files from before it was written hold on)
 TEST(RadialConfigDecode, EmptyFileReadsTheAbsentDefaults) {
     LayersDecodeReport report;
     RadialConfig config = RadialConfig::decode("{}", &report);
@@ -35,6 +36,8 @@ TEST(RadialConfigDecode, EmptyFileReadsTheAbsentDefaults) {
     RadialConfig built;
     config.configVersion = built.configVersion;
     config.triggerStage = built.triggerStage;
+    EXPECT_FALSE(built.hyperModifierOpens) << "a first configuration lets modifier taps open";
+    config.hyperModifierOpens = built.hyperModifierOpens;
     config.designProfiles[0].id = built.designProfiles[0].id;
     config.navigationProfiles[0].id = built.navigationProfiles[0].id;
     EXPECT_EQ(config, built);

@@ -21,7 +21,7 @@ using platform::FileFaults;
 using platform::FileOperation;
 using platform::Files;
 
-constexpr const char* kUnreadable = "That file isn't a readable Drovu config — nothing changed";
+constexpr const char* kUnreadable = "That file isn't a readable Kestramond config — nothing changed";
 constexpr const char* kNotBackedUp = "Import stopped — the current settings could not be backed up";
 
 class ConfigImportTest : public AnnouncementTest {
@@ -217,7 +217,7 @@ TEST_F(ConfigBackupTest, ExportWritesTheConfigurationInMemory) {
     EXPECT_EQ(configText(), "{ broken") << "the file on disk is not what is exported";
     EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
               (std::vector<platform::sim::FilePanelSetUp>{
-                  {false, "Export Drovu config", {"public.json"}, false, false, "", 106}}));
+                  {false, "Export Kestramond config", {"public.json"}, false, false, "", 106}}));
     EXPECT_EQ(gate, (std::vector<bool>{true, false})) << "the trigger engine paused meanwhile";
     EXPECT_EQ(journal().effects<platform::sim::FilePanelShown>(),
               (std::vector<platform::sim::FilePanelShown>{{false, "kestramond-config.json", true}}));
@@ -250,7 +250,7 @@ TEST_F(ConfigBackupTest, ImportFromFileAdoptsTheChosenFile) {
     EXPECT_EQ(store().config().trigger, "cmd+k");
     EXPECT_EQ(read(configDir() / importBackup()), current);
 
-    const platform::sim::FilePanelSetUp open{true, "Import Drovu config", {"public.json"}, false,
+    const platform::sim::FilePanelSetUp open{true, "Import Kestramond config", {"public.json"}, false,
                                              false, "", 106};
     EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
               (std::vector<platform::sim::FilePanelSetUp>{open, open, open}));

@@ -73,6 +73,41 @@ TEST_F(ConfigManagerTest, FirstLoadWritesTheStockDefaultsAndFillsTheLauncher) {
     EXPECT_EQ(store().config().encode(), configText()) << "what is in memory is what was written";
 }
 
+// This test verifies the first filling on a desktop that names a default app per role: the
+// launcher holds those apps in the roles' order (browser, mail, files, terminal, editor,
+// calendar, music, settings), an app that two roles name once, a role without one left out, none
+// of the stock apps; a desktop that names none leaves the launcher empty, seeded all the same.
+TEST_F(ConfigManagerTest, ADesktopsDefaultAppsFillTheLauncherInTheRolesOrder) {
+    using platform::ApplicationRole;
+    desktop().defaultApplications = std::map<ApplicationRole, std::string>{
+        {ApplicationRole::musicPlayer, "org.example.Music"},
+        {ApplicationRole::webBrowser, "org.example.Browser"},
+        {ApplicationRole::textEditor, "org.example.Editor"},
+        {ApplicationRole::calendar, "org.example.Editor"},
+        {ApplicationRole::terminal, "org.example.Terminal"},
+    };
+    store().load();
+    RadialConfig onDisk = RadialConfig::decode(configText(), nullptr);
+    std::vector<std::string> ids;
+    std::vector<std::optional<int>> slots;
+    for (const SliceConfig& pill : onDisk.startSlices("apps")) {
+        ids.push_back(pill.bundleId.value_or(""));
+        slots.push_back(pill.slot);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"org.example.Browser", "org.example.Terminal",
+                                             "org.example.Editor", "org.example.Music"}));
+    EXPECT_EQ(slots, (std::vector<std::optional<int>>{0, 1, 2, 3}));
+    EXPECT_TRUE(onDisk.launcherSeeded);
+    EXPECT_EQ(consoleLines().back(), "Kestramond: App Launcher backfilled with 4 stock apps");
+
+    Files::remove(configFile());
+    desktop().defaultApplications = std::map<ApplicationRole, std::string>{};
+    store().load();
+    onDisk = RadialConfig::decode(configText(), nullptr);
+    EXPECT_TRUE(onDisk.startSlices("apps").empty());
+    EXPECT_TRUE(onDisk.launcherSeeded);
+}
+
 TEST_F(ConfigManagerTest, SavingWritesOnlyOnChangeAndAnnouncesCallbackFirst) {
     loadCurrent();
     const std::int64_t generation = store().generation();

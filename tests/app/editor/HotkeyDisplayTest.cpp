@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kestramond/config/HotkeyDisplay.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 
@@ -80,6 +81,75 @@ TEST(HotkeyDisplayTest, FormatChipsAndCaps) {
         EXPECT_EQ(HotkeyDisplay::chips(c.stored), c.chips);
         EXPECT_EQ(HotkeyDisplay::caps(c.stored), c.caps);
     }
+}
+
+// A desktop that names keys in words, as the Linux desktops' shortcut settings do.
+class HotkeyWordsInfo final : public platform::SystemInfo {
+public:
+    std::string operatingSystemVersionString() const override { return ""; }
+    platform::OperatingSystemVersion operatingSystemVersion() const override { return {}; }
+    std::string fullUserName() const override { return ""; }
+    std::optional<std::string> hardwareModel() const override { return std::nullopt; }
+    bool isProcessTrusted() const override { return true; }
+    bool isProcessTrustedWithPrompt(bool) override { return true; }
+    bool namesKeysInWords() const override { return true; }
+};
+
+class HotkeyWordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SystemInfo::install(&info_); }
+    void TearDown() override { platform::SystemInfo::install(nullptr); }
+    HotkeyWordsInfo info_;
+};
+
+// This test verifies the same stored hotkeys on a desktop that names keys in words: its own
+// modifier names in a fixed order (cmd is Super), the key's word, "+" between them and the
+// double-tap mark after a space; every word one chip and one cap; the stored text named as it
+// is where keys show as glyphs, in words here; and the modifier table's keys as words.
+TEST_F(HotkeyWordsTest, StoredHotkeysReadAsTheDesktopNamesKeys) {
+    const DisplayCase cases[] = {
+        {"default trigger",
+         "ctrl+alt+shift+cmd+tab",
+         "Ctrl+Alt+Shift+Super+Tab",
+         {"Ctrl", "Alt", "Shift", "Super", "Tab"},
+         {"Ctrl", "Alt", "Shift", "Super", "Tab"}},
+        {"order is fixed", "cmd+shift+k", "Shift+Super+K", {"Shift", "Super", "K"},
+         {"Shift", "Super", "K"}},
+        {"double tap", "cmd+k X2", "Super+K ×2", {"Super", "K", "×2"}, {"Super", "K", "×2"}},
+        {"named keys", "alt+pageup", "Alt+Page Up", {"Alt", "Page Up"}, {"Alt", "Page Up"}},
+        {"the Mac's delete is Backspace", "cmd+delete", "Super+Backspace",
+         {"Super", "Backspace"}, {"Super", "Backspace"}},
+        {"function key", "ctrl+f5", "Ctrl+F5", {"Ctrl", "F5"}, {"Ctrl", "F5"}},
+        {"hyper and caps", "caps+hyper+space", "Caps Lock+Ctrl+Alt+Shift+Super+Space",
+         {"Caps Lock", "Ctrl", "Alt", "Shift", "Super", "Space"},
+         {"Caps Lock", "Ctrl", "Alt", "Shift", "Super", "Space"}},
+        {"QMK", "LCTL(KC_ESC)", "Ctrl+Esc", {"Ctrl", "Esc"}, {"Ctrl", "Esc"}},
+        {"super and gui are Super too", "super+gui+e", "Super+E", {"Super", "E"}, {"Super", "E"}},
+        {"a modifier alone", "cmd+", "Super", {"Super"}, {"Super"}},
+        {"blank", "  ", "", {}, {}},
+    };
+    for (const DisplayCase& c : cases) {
+        EXPECT_EQ(HotkeyDisplay::format(c.stored), c.format) << c.name;
+        EXPECT_EQ(HotkeyDisplay::chips(c.stored), c.chips) << c.name;
+        EXPECT_EQ(HotkeyDisplay::caps(c.stored), c.caps) << c.name;
+    }
+    EXPECT_EQ(HotkeyDisplay::named("ctrl+alt+shift+cmd+tab"), "Ctrl+Alt+Shift+Super+Tab");
+    const std::pair<const char*, const char*> keys[] = {
+        {"control", "Ctrl"}, {"option", "Alt"},         {"shift", "Shift"},
+        {"command", "Super"}, {"capslock", "Caps Lock"}, {"fn", "Fn"},
+    };
+    for (const auto& [id, word] : keys) {
+        EXPECT_EQ(HotkeyDisplay::modifierKey(id), word) << id;
+        EXPECT_EQ(HotkeyDisplay::modifierCap(id), word) << id;
+        EXPECT_EQ(HotkeyDisplay::modifierLabel(id), word) << id;
+        EXPECT_EQ(HotkeyDisplay::modifierCapGlyph(id), "") << id;
+    }
+    platform::SystemInfo::install(nullptr);
+    EXPECT_EQ(HotkeyDisplay::named("ctrl+alt+shift+cmd+tab"), "ctrl+alt+shift+cmd+tab")
+        << "where keys show as glyphs, menu rows and console lines keep the stored text";
+    EXPECT_EQ(HotkeyDisplay::format("ctrl+alt+shift+cmd+tab"), "⌃ ⌥ ⇧ ⌘ ⇥");
+    EXPECT_EQ(HotkeyDisplay::modifierCap("control"), "⌃ control");
+    EXPECT_EQ(HotkeyDisplay::modifierCapGlyph("fn"), "");
 }
 
 class KeyChipTest : public platform::testing::PlatformFixture {};

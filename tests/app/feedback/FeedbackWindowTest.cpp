@@ -67,7 +67,7 @@ TEST_F(FeedbackWindowTest, SendStaysDisabledForBlankTextAndDefaultsGiveABugWithD
     ControlActions::key(host(), 36);
     runUntilIdle();
     ASSERT_EQ(drafts().size(), 1u);
-    EXPECT_EQ(drafts()[0].subject, "Drovu Radod bug report (1.0.0)");
+    EXPECT_EQ(drafts()[0].subject, "Kestramond bug report (1.0.0)");
     EXPECT_EQ(drafts()[0].attachments.size(), 1u) << "diagnostics go along by default";
     EXPECT_FALSE(controller().window()) << "sending closes the window";
 }
@@ -81,7 +81,7 @@ TEST_F(FeedbackWindowTest, AnIdeaWithoutDiagnosticsKeepsTheMessageUntrimmed) {
     ASSERT_TRUE(ControlActions::click(host(), p.find(probe::text("Send…")).center()));
     runUntilIdle();
     ASSERT_EQ(drafts().size(), 1u);
-    EXPECT_EQ(drafts()[0].subject, "Drovu Radod idea report (1.0.0)");
+    EXPECT_EQ(drafts()[0].subject, "Kestramond idea report (1.0.0)");
     EXPECT_TRUE(drafts()[0].attachments.empty());
     EXPECT_EQ(drafts()[0].body.substr(0, 17), "\n\nleading breaks\n");
 }

@@ -258,9 +258,9 @@ TEST_F(ShortcutMapTest, AChordIsTakenByOwnOrSystemShortcutsAndOverridesAppMenus)
         std::vector<std::string> apps;  // "bid/label"
         const char* tested;
     } cases[] = {
-        {"ctrl+alt+shift+cmd+tab", {"Drovu — Open the radial menu"}, {}, "taken: Drovu — Open the radial menu"},
-        {"cmd+space", {"Drovu — Spot", "macOS — Show Spotlight"}, {},
-         "taken: Drovu — Spot · macOS — Show Spotlight"},
+        {"ctrl+alt+shift+cmd+tab", {"Kestramond — Open the radial menu"}, {}, "taken: Kestramond — Open the radial menu"},
+        {"cmd+space", {"Kestramond — Spot", "macOS — Show Spotlight"}, {},
+         "taken: Kestramond — Spot · macOS — Show Spotlight"},
         {"cmd+k", {}, {"com.example.alpha/Kill Alpha", "com.example.zeta/Kill Zeta"},
          "free · overrides 2 apps"},
         {"cmd+0", {}, {"com.example.alpha/Zero", "com.example.zeta/Zero"}, "free · overrides 2 apps"},
@@ -294,14 +294,14 @@ TEST_F(ShortcutMapTest, TheCheckerShowsTheVerdictBox) {
     Probe& p = open();
     model().setProbe("ctrl+alt+shift+cmd+tab");
     settleMap();
-    EXPECT_EQ(p.find(tag("verdictBox")).find(text("Taken globally: Drovu — Open the radial menu")).foreground(),
+    EXPECT_EQ(p.find(tag("verdictBox")).find(text("Taken globally: Kestramond — Open the radial menu")).foreground(),
               platform::drawing::Color::orange);
     EXPECT_TRUE(p.find(tag("verdictBox")).contains(symbol("exclamationmark.triangle.fill")));
     model().expTested = true;
     detective().observe(kMapK, kMapCmd | kMapShift);
     advance(0.4);
     snapshot("shortcut_map_taken");
-    EXPECT_EQ(p.find(text("taken: Drovu — Open the radial menu")).foreground(),
+    EXPECT_EQ(p.find(text("taken: Kestramond — Open the radial menu")).foreground(),
               platform::drawing::Color::orange);
     // A sighting an app switch proved is orange, another one secondary.
     detective().observe(kMapJ, kMapCmd);

@@ -204,9 +204,9 @@ TEST_F(SidePanelCardsTest, BackupOpensTheSystemPanelsWithoutHiding) {
     settle();
     const auto setUps = journal().effects<platform::sim::FilePanelSetUp>();
     ASSERT_EQ(setUps.size(), 2u);
-    EXPECT_EQ(setUps[0].title, "Export Drovu config");
+    EXPECT_EQ(setUps[0].title, "Export Kestramond config");
     EXPECT_FALSE(setUps[0].open);
-    EXPECT_EQ(setUps[1].title, "Import Drovu config");
+    EXPECT_EQ(setUps[1].title, "Import Kestramond config");
     EXPECT_TRUE(setUps[1].open);
     EXPECT_TRUE(logged("[SIDEPANEL] hide").empty());
 }

@@ -209,7 +209,7 @@ TEST_F(SidePanelSoundTest, TurnedDownAppsListAndReset) {
     EXPECT_LT(p.find(text(AppName::display(rows[0].bid))).frame().minY(),
               p.find(text(AppName::display(rows[1].bid))).frame().minY());
     EXPECT_TRUE(p.exists(text("macOS shows System Audio Recording while these are turned down — "
-                              "Drovu rescales the sound, nothing is stored or sent")));
+                              "Kestramond rescales the sound, nothing is stored or sent")));
 
     for (const auto& c : cases) {
         probe().find(tag(std::string("reset ") + c.bid)).find(control(Kind::button)).press();
@@ -217,7 +217,7 @@ TEST_F(SidePanelSoundTest, TurnedDownAppsListAndReset) {
         EXPECT_FALSE(probe().exists(tag(std::string("reset ") + c.bid)));
     }
     EXPECT_TRUE(probe().exists(
-        text("No app is turned down. While one is, macOS shows System Audio Recording — Drovu "
+        text("No app is turned down. While one is, macOS shows System Audio Recording — Kestramond "
              "rescales the sound, nothing is stored or sent")));
 }
 

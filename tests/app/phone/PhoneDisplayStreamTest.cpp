@@ -259,7 +259,7 @@ TEST_F(PhoneStreamTest, ThePairedPhoneStartsAndStopsTheStream) {
     EXPECT_EQ(refusal["type"], "display");
     EXPECT_EQ(refusal["on"], false);
     EXPECT_EQ(refusal["reason"],
-              "Allow Screen Recording for Drovu in System Settings › Privacy & Security to "
+              "Allow Screen Recording for Kestramond in System Settings › Privacy & Security to "
               "mirror this Mac");
     EXPECT_FALSE(stream().running());
 

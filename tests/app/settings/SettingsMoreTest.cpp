@@ -102,7 +102,7 @@ TEST_F(SettingsMoreTest, TheAdvancedLinksAndTheFooter) {
     SettingsView& v = showTab(SettingsTab::more, 3200);
     auto& p = probe();
     EXPECT_TRUE(p.exists(text("Version " + UpdaterManager::currentVersion())));
-    EXPECT_TRUE(p.exists(text("Drovu")));
+    EXPECT_TRUE(p.exists(text("Kestramond")));
     EXPECT_TRUE(p.exists(text("One flick. Anything.")));
     EXPECT_TRUE(p.find(tag("more.updates")).press());
     update();

@@ -40,7 +40,7 @@ TEST_F(SettingsWindowTest, ShowBuildsTheWindowAndPrewarmThenDoesNothing) {
     ASSERT_NE(controller().window(), nullptr);
     platform::Window& w = window();
     EXPECT_EQ(w.styleMask(), 0x800Fu);
-    EXPECT_EQ(w.title(), "Drovu Radod — Advanced");
+    EXPECT_EQ(w.title(), "Kestramond — Advanced");
     EXPECT_TRUE(w.titleHidden());
     EXPECT_TRUE(w.titlebarAppearsTransparent());
     EXPECT_EQ(w.frame().size, platform::Size(1080, 817));

@@ -52,7 +52,7 @@ TEST_F(AccessibilityTest, TheAlertAsksOnlyOnceOnboardedAndOnlyOnItsFirstButton) 
         if (c.shown) {
             EXPECT_EQ(alerts[0].messageText, "Accessibility Permission Required");
             EXPECT_EQ(alerts[0].informativeText,
-                      "Drovu needs Accessibility to see your gestures and press keys for you.\n\n"
+                      "Kestramond needs Accessibility to see your gestures and press keys for you.\n\n"
                       "Switch it on in System Settings — the app notices by itself.");
             EXPECT_EQ(alerts[0].buttons,
                       (std::vector<std::string>{"Open System Settings", "OK"}));

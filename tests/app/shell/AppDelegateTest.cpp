@@ -138,7 +138,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     auto begun = journal().effects<ActivityBegun>();
     ASSERT_EQ(begun.size(), 1u);
     EXPECT_EQ(begun[0].options, 0xFF00EFFFFFu);
-    EXPECT_EQ(begun[0].reason, "Drovu must open its menu instantly at any moment");
+    EXPECT_EQ(begun[0].reason, "Kestramond must open its menu instantly at any moment");
     auto lines = logLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
         return l.starts_with("[LAUNCHKIND] binary=FIRST stamp=");

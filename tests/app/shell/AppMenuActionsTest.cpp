@@ -376,7 +376,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         std::vector<platform::sim::FileOpened>{{ConfigManager::shared().configFile().string()}});
 
     ASSERT_NE(ConfigManager::shared().fileWatcherSource(), nullptr);
-    EXPECT_TRUE(choose({"Quit Drovu"}));
+    EXPECT_TRUE(choose({"Quit Kestramond"}));
     EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
     // The quit sequence ran: the watcher of config.json is gone.
     EXPECT_EQ(ConfigManager::shared().fileWatcherSource(), nullptr);

@@ -97,9 +97,9 @@ TEST_F(CrashReporterTest, SendReportOpensAMailDraftWithTheReportAttached) {
 
     auto alerts = journal().effects<AlertShown>();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].messageText, "Drovu Radod quit unexpectedly");
+    EXPECT_EQ(alerts[0].messageText, "Kestramond quit unexpectedly");
     EXPECT_EQ(alerts[0].informativeText,
-              "Last time Drovu didn't shut down cleanly. You can send Robin a report — it opens as "
+              "Last time Kestramond didn't shut down cleanly. You can send Robin a report — it opens as "
               "an email draft with the diagnostic file attached, so you see exactly what is shared "
               "before sending.");
     EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Send Report…", "Not Now"}));
@@ -108,9 +108,9 @@ TEST_F(CrashReporterTest, SendReportOpensAMailDraftWithTheReportAttached) {
     auto drafts = journal().effects<MailDraftComposed>();
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].recipients, std::vector<std::string>{"reports@kestramond.invalid"});
-    EXPECT_EQ(drafts[0].subject, "Drovu Radod crash report (1.0.0)");
+    EXPECT_EQ(drafts[0].subject, "Kestramond crash report (1.0.0)");
     EXPECT_EQ(drafts[0].body,
-              "Hi Robin,\n\nsomething went wrong with Drovu — the diagnostic file is attached.\n\n"
+              "Hi Robin,\n\nsomething went wrong with Kestramond — the diagnostic file is attached.\n\n"
               "What I was doing when it happened:\n(please describe here)\n");
     ASSERT_EQ(drafts[0].attachments.size(), 1u);
     fs::path report = drafts[0].attachments[0];
@@ -118,7 +118,7 @@ TEST_F(CrashReporterTest, SendReportOpensAMailDraftWithTheReportAttached) {
     EXPECT_EQ(report.filename(),
               "Kestramond-report-" + std::to_string(static_cast<long long>(now())) + ".txt");
     EXPECT_EQ(platform::Files::read(report).bytes,
-              "Drovu crash report\n"
+              "Kestramond crash report\n"
               "Reporter: Robin Example\n"
               "Version:  1.0.0 (kestramond-main)\n"
               "macOS:    Version 26.1 (Build 25B78)\n"
@@ -143,7 +143,7 @@ TEST_F(CrashReporterTest, ReportHoldsTheNewestRecentCrashRecordAndTheLogTail) {
     ASSERT_TRUE(platform::Files::write(platform::Paths::caches() / "debug.log", log));
 
     std::string report = reporter().buildReport("bug");
-    EXPECT_TRUE(report.starts_with("Drovu bug report\n"));
+    EXPECT_TRUE(report.starts_with("Kestramond bug report\n"));
     EXPECT_NE(report.find("Hardware: unknown\n"), std::string::npos);
     EXPECT_NE(report.find("\n\n===== Latest crash record =====\n" + std::string(20'000, 'x') +
                           "\n\n===== Recent app log =====\nline 701\nline 702\n"),
@@ -169,10 +169,10 @@ TEST_F(CrashReporterTest, MailBodies) {
         std::string body;
     } cases[] = {
         {"empty message: the template", "",
-         "Hi Robin,\n\nsomething went wrong with Drovu — the diagnostic file is attached.\n\n"
+         "Hi Robin,\n\nsomething went wrong with Kestramond — the diagnostic file is attached.\n\n"
          "What I was doing when it happened:\n(please describe here)\n"},
-        {"one space counts", " ", " \n\n— sent from Drovu Radod 1.0.0"},
-        {"a message", "It froze.\n\nTwice.", "It froze.\n\nTwice.\n\n— sent from Drovu Radod 1.0.0"},
+        {"one space counts", " ", " \n\n— sent from Kestramond 1.0.0"},
+        {"a message", "It froze.\n\nTwice.", "It froze.\n\nTwice.\n\n— sent from Kestramond 1.0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(reporter().mailBody(c.message), c.body) << c.name;
 }
@@ -186,7 +186,7 @@ TEST_F(CrashReporterTest, WithoutAMailAccountTheFileIsRevealedAndTheBodyCopied) 
         reporter().composeReport("idea", "More dials", include);
         EXPECT_TRUE(journal().effects<MailDraftComposed>().empty());
         EXPECT_EQ(journal().effects<platform::sim::FilesRevealed>().size(), include ? 1u : 0u);
-        EXPECT_EQ(desktop().pasteboardText, "More dials\n\n— sent from Drovu Radod 1.0.0");
+        EXPECT_EQ(desktop().pasteboardText, "More dials\n\n— sent from Kestramond 1.0.0");
         auto file = CrashReporter::reportFile();
         ASSERT_TRUE(file);
         EXPECT_TRUE(fs::exists(*file));  // written even when not attached
@@ -205,8 +205,8 @@ TEST_F(CrashReporterTest, ReportsWithinOneSecondShareTheFile) {
     auto drafts = journal().effects<MailDraftComposed>();
     ASSERT_EQ(drafts.size(), 2u);
     EXPECT_EQ(drafts[0].attachments, drafts[1].attachments);
-    EXPECT_TRUE(platform::Files::read(drafts[1].attachments[0]).bytes.starts_with("Drovu other report"));
-    EXPECT_EQ(drafts[1].subject, "Drovu Radod other report (1.0.0)");
+    EXPECT_TRUE(platform::Files::read(drafts[1].attachments[0]).bytes.starts_with("Kestramond other report"));
+    EXPECT_EQ(drafts[1].subject, "Kestramond other report (1.0.0)");
 }
 
 TEST_F(CrashReporterTest, TerminationSignalsRemoveTheFlagAndExitCleanly) {

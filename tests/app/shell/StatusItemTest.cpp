@@ -45,7 +45,7 @@ const std::string kLastRows =
     "Advanced...  → openFullSettings\n"
     "Edit JSON...  [⌥⌘,]  (alternate)  → editConfig\n"
     "---\n"
-    "Quit Drovu  [⌘q]  → quit\n";
+    "Quit Kestramond  [⌘q]  → quit\n";
 
 void expectRect(const platform::Rect& actual, const platform::Rect& expected, const char* what) {
     EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9) << what;
@@ -136,7 +136,7 @@ TEST_F(StatusItemTest, TheIconIsTheMarkBadgedInADeveloperBuild) {
     const auto& fallback = app.statusItem->button()->image();
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->symbolName, "circle.grid.cross");
-    EXPECT_EQ(fallback->accessibilityDescription, "Drovu Radod");
+    EXPECT_EQ(fallback->accessibilityDescription, "Kestramond");
     EXPECT_TRUE(fallback->operations.empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(StatusItemTest, ARightClickOpensTheMenuALeftClickTogglesTheSidePanel) {
     EXPECT_TRUE(app.statusMenu->items().empty());
 
     std::string dump = openStatusMenu();
-    EXPECT_TRUE(dump.starts_with("Drovu Radod 2.4.1  (disabled)\n")) << dump;
+    EXPECT_TRUE(dump.starts_with("Kestramond 2.4.1  (disabled)\n")) << dump;
     EXPECT_FALSE(app.statusItem->menu());
     EXPECT_FALSE(sidePanelShowing());
     EXPECT_FALSE(platform::Application::shared().currentEvent());
@@ -214,7 +214,7 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
     platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"open"});
     launch();
     EXPECT_EQ(openStatusMenu(),
-              "Drovu Radod 2.4.1  (disabled)\n"
+              "Kestramond 2.4.1  (disabled)\n"
               "Trigger: ctrl+alt+shift+cmd+tab  (disabled)\n"
               "---\n"
               "Check for Updates...  → checkForUpdatesFromMenu\n"
@@ -259,7 +259,7 @@ TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
     app.toggleParts();
 
     EXPECT_EQ(openStatusMenu(),
-              "Drovu Radod 2.4.1  (disabled)\n"
+              "Kestramond 2.4.1  (disabled)\n"
               "Trigger:   (disabled)\n"
               "---\n"
               "Updates off (DEV build)  (disabled)\n"

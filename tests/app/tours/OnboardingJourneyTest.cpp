@@ -103,14 +103,6 @@ protected:
         for (const SliceConfig& pill : ring().model()->slices.peek()) labels.push_back(pill.label);
         return labels;
     }
-    // A new user whose menu key opens by a tap and a swipe: the shipped settings keep both off
-    // while the hyper key's modifier opener is on.
-    static void letTheMenuKeyTap() {
-        ConfigManager::shared().load();
-        RadialConfig config = ConfigManager::shared().config();
-        config.hyperModifierOpens = false;
-        ConfigManager::shared().save(std::move(config));
-    }
     // Launches (and waits past the prebuild), noting when.
     void start() {
         launchedAt_ = clock().uptime();
@@ -136,8 +128,8 @@ protected:
 // key on the practice ring (no veil, faces warmed at launch): a tap, a flick (a tap alone is not
 // enough), an arrow key's fire; a key choice is undone; Finish stores the onboarding as done.
 TEST_F(OnboardingJourneyTest, ANewUserGoesFromTheIntroThroughTheLessonsToFinish) {
+    // The shipped settings, as a first launch writes them.
     desktop().accessibilityTrusted = false;
-    letTheMenuKeyTap();
     start();
     ASSERT_TRUE(IntroWindowController::shared().window());
     EXPECT_TRUE(IntroWindowController::shared().window()->isVisible());
@@ -250,7 +242,6 @@ TEST_F(OnboardingJourneyTest, ANewUserGoesFromTheIntroThroughTheLessonsToFinish)
 // finished, so the next launch tells about the new shortcuts once, 1.2 s in, and "Show me"
 // opens the first lesson; the launch after that tells nothing.
 TEST_F(OnboardingJourneyTest, AWindowClosedEarlyBringsTheNoticeOnceAtTheNextLaunch) {
-    letTheMenuKeyTap();
     start();
     untilLaunchPlus(kJourneyIntroEnds + 0.4);
     ASSERT_NE(onboarding(), nullptr);
@@ -271,7 +262,7 @@ TEST_F(OnboardingJourneyTest, AWindowClosedEarlyBringsTheNoticeOnceAtTheNextLaun
         << "warmed only for a new user";
     const auto alerts = journal().effects<platform::sim::AlertShown>();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].messageText, "New shortcuts in Drovu");
+    EXPECT_EQ(alerts[0].messageText, "New shortcuts in Kestramond");
     EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Show me", "Got it"}));
     EXPECT_EQ(config().onboardingVersion, 1);
     ASSERT_NE(onboarding(), nullptr);

@@ -54,7 +54,7 @@ TEST_F(OnboardingTest, ThePermissionPageNoticesTheGrant) {
     desktop().accessibilityTrusted = false;
     controller().show(0, false);
     ASSERT_TRUE(controller().window);
-    EXPECT_EQ(controller().window->title(), "Welcome to Drovu");
+    EXPECT_EQ(controller().window->title(), "Welcome to Kestramond");
     EXPECT_EQ(controller().window->frame().size, (platform::Size{580, 560}));
     EXPECT_TRUE(shows("One permission to get started"));
     EXPECT_TRUE(shows("Accessibility not granted yet"));
@@ -212,7 +212,7 @@ TEST_F(OnboardingTest, CloseSkipToursAndTheUpdateNotice) {
     advance(0.2);
     const auto alerts = journal().effects<platform::sim::AlertShown>();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].messageText, "New shortcuts in Drovu");
+    EXPECT_EQ(alerts[0].messageText, "New shortcuts in Kestramond");
     EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Show me", "Got it"}));
     ASSERT_TRUE(controller().window);
     EXPECT_TRUE(shows("Tap ⌃ to open your menu"));

@@ -76,7 +76,7 @@ TEST_F(HubGlyphsTest, ACustomIconIsFittedInARoundedSquare) {
 }
 
 TEST_F(HubGlyphsTest, GlyphArcsHaveAtLeastEightSegments) {
-    const DrovuGlyph glyph{1, 0, 0};
+    const KestramondGlyph glyph{1, 0, 0};
     EXPECT_EQ(glyph.arc(0, 0.1, false).elements().size(), 9u);
     const auto full = glyph.arc(0, 2 * std::numbers::pi, true);
     EXPECT_EQ(full.elements().size(), 162u) << "160 segments and the close";
@@ -88,7 +88,7 @@ TEST_F(HubGlyphsTest, GlyphArcsHaveAtLeastEightSegments) {
     EXPECT_TRUE(glyph.arc(NAN, 1, false).isEmpty());
     // The loop crosses itself at the centre.
     const auto centre =
-        DrovuGlyph{1, 10, 20}.arc(std::numbers::pi / 2, std::numbers::pi / 2, false);
+        KestramondGlyph{1, 10, 20}.arc(std::numbers::pi / 2, std::numbers::pi / 2, false);
     EXPECT_NEAR(centre.elements()[0].p[0].x, 10, 1e-9);
     EXPECT_NEAR(centre.elements()[0].p[0].y, 20, 1e-9);
 }

@@ -144,6 +144,8 @@ void X11PanelsFixture::SetUp() {
     ASSERT_TRUE(x11_) << why;
     x11_->install(appKit());
     platform::Application::setExitHandler([](int) {});
+    prepareHome();
+    if (firstRun()) return;
     // A user past the first run: no intro or onboarding window.
     ConfigManager::shared().load();
     RadialConfig config = ConfigManager::shared().config();

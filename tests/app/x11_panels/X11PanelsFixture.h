@@ -43,6 +43,12 @@ protected:
 
     static void SetUpTestSuite();
     void SetUp() override;
+    // Called in a fresh HOME before the configuration is first loaded: what the user's desktop
+    // holds from the start (its applications, its defaults) goes there.
+    virtual void prepareHome() {}
+    // Whether the test is a new user's first run (the intro and onboarding come); by default a
+    // user past it.
+    virtual bool firstRun() const { return false; }
     void TearDown() override;
 
     const std::string& display() const;

@@ -415,10 +415,19 @@ TEST_F(X11PanelsTest, ArrangeModesColumnsDragsNavigatorEditorAndFeedbackChipTake
     const auto launcher = waitFor(tag("nav App Launcher"));
     ASSERT_TRUE(launcher);
     click(rootOf(*launcher));
+    // The launcher holds this desktop's own default apps: the ring shows those, and the
+    // universal menu's pills no more.
+    std::set<std::string> launcherApps;
+    for (const SliceConfig& pill : ConfigManager::shared().config().startSlices("apps"))
+        if (pill.bundleId) launcherApps.insert(*pill.bundleId);
     EXPECT_TRUE(frames([&] {
         const auto& slices = ring().model()->slices.peek();
-        return std::any_of(slices.begin(), slices.end(),
-                           [](const SliceConfig& s) { return s.label == "Safari"; });
+        std::set<std::string> shown;
+        for (const SliceConfig& s : slices)
+            if (s.bundleId) shown.insert(*s.bundleId);
+        return shown == launcherApps &&
+               std::none_of(slices.begin(), slices.end(),
+                            [](const SliceConfig& s) { return s.label == "Copy"; });
     })) << "the navigator's App Launcher row did not switch the ring";
     EXPECT_TRUE(settled(Rect(0, 0, 1920, 1080)));
     picture("arrange-navigator", Rect(0, 0, 1920, 1080));
