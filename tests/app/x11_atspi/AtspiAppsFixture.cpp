@@ -196,32 +196,48 @@ void AtspiAppsFixture::bringForward(pid_t pid) {
         },
         kDeadline);
     ASSERT_TRUE(front) << "the app of " << pid << " did not come to the front";
-    const std::string active = pyatspi(
+    const std::string active = pyatspiUntil(
         pid,
-        "import time\n"
-        "for i in range(600):\n"
-        "    if any(f is not None and f.getState().contains(pyatspi.STATE_ACTIVE) for f in app):\n"
-        "        print('active'); break\n"
-        "    time.sleep(0.05)\n"
+        "if any(f is not None and f.getState().contains(pyatspi.STATE_ACTIVE) for f in app):\n"
+        "    print('active')\n"
         "else:\n"
         "    print([(f.getRoleName(), f.name, f.getState().getStates()) for f in app if f is not "
-        "None])\n");
+        "None])\n",
+        "active\n");
     ASSERT_EQ(active, "active\n") << "the app's frame never became active";
 }
 
+namespace {
+std::string atspiAppsPrelude(pid_t pid) {
+    return "PID = " + std::to_string(pid) +
+           "\n"
+           "desktop = pyatspi.Registry.getDesktop(0)\n"
+           "app = next(a for a in desktop if a is not None and a.get_process_id() == PID)\n";
+}
+}  // namespace
+
 std::string AtspiAppsFixture::pyatspi(pid_t pid, const std::string& script) {
     std::string why;
-    const std::string prelude =
-        "PID = " + std::to_string(pid) +
-        "\n"
-        "desktop = pyatspi.Registry.getDesktop(0)\n"
-        "app = next(a for a in desktop if a is not None and a.get_process_id() == PID)\n";
-    auto out = session().pyatspi(prelude + script, why);
+    auto out = session().pyatspi(atspiAppsPrelude(pid) + script, why);
     if (!out) {
         ADD_FAILURE() << why;
         return {};
     }
     return *out;
+}
+
+std::string AtspiAppsFixture::pyatspiUntil(pid_t pid, const std::string& script,
+                                           const std::string& wanted) {
+    std::string last;
+    waitUntil(
+        [&] {
+            std::string why;
+            auto out = session().pyatspi(atspiAppsPrelude(pid) + script, why);
+            last = out ? *out : why;
+            return out && *out == wanted;
+        },
+        kDeadline);
+    return last;
 }
 
 }  // namespace kestramond

@@ -50,6 +50,9 @@ protected:
     void bringForward(pid_t pid);
     // What pyatspi prints for `script` (run with PID set to `pid`); the test fails when it fails.
     std::string pyatspi(pid_t pid, const std::string& script);
+    // Runs `script` again until it prints `wanted` (the app's tree may not show it yet), within
+    // `kDeadline`; what it printed last, or why it failed.
+    std::string pyatspiUntil(pid_t pid, const std::string& script, const std::string& wanted);
 
 private:
     std::optional<pid_t> app(const char* name, const std::vector<std::string>& argv);

@@ -162,7 +162,6 @@ TEST_F(AtspiAppsTest, PressingOpensAndClosesAMenuAndRunsAnItem) {
     EXPECT_EQ(file.copyAttribute("AXTitle").as<std::string>(), "File");
     EXPECT_EQ(file.copyAttribute("AXRole").as<std::string>(), "AXMenuBarItem");
     const std::string shown =
-        "import time\n"
         "def bar_of(node, depth):\n"
         "    if node.getRole() == pyatspi.ROLE_MENU_BAR: return node\n"
         "    for child in (node if depth < 6 else []):\n"
@@ -170,15 +169,11 @@ TEST_F(AtspiAppsTest, PressingOpensAndClosesAMenuAndRunsAnItem) {
         "        if found: return found\n"
         "    return None\n"
         "menu = next(b for b in (bar_of(f, 0) for f in app if f is not None) if b)[0]\n"
-        "for i in range(400):\n"
-        "    showing = menu[0].getState().contains(pyatspi.STATE_SHOWING)\n"
-        "    if showing == WANTED: break\n"
-        "    time.sleep(0.05)\n"
-        "print('open' if showing else 'closed')\n";
+        "print('open' if menu[0].getState().contains(pyatspi.STATE_SHOWING) else 'closed')\n";
     ASSERT_EQ(file.performAction("AXPress"), platform::AxError::success);
-    EXPECT_EQ(pyatspi(*pid, "WANTED = True\n" + shown), "open\n");
+    EXPECT_EQ(pyatspiUntil(*pid, shown, "open\n"), "open\n");
     ASSERT_EQ(file.performAction("AXCancel"), platform::AxError::success);
-    EXPECT_EQ(pyatspi(*pid, "WANTED = False\n" + shown), "closed\n");
+    EXPECT_EQ(pyatspiUntil(*pid, shown, "closed\n"), "closed\n");
 
     // File ▸ New opens a second tab, as the bus's client counts them.
     auto items = file.copyAttribute("AXChildren")
@@ -191,19 +186,14 @@ TEST_F(AtspiAppsTest, PressingOpensAndClosesAMenuAndRunsAnItem) {
     EXPECT_EQ(item->copyAttribute("AXRole").as<std::string>(), "AXMenuItem");
     ASSERT_EQ(item->performAction("AXPress"), platform::AxError::success);
     const std::string tabs =
-        "import time\n"
         "def tabs(node, depth):\n"
         "    if node.getRole() == pyatspi.ROLE_PAGE_TAB_LIST: return node.childCount\n"
         "    for child in (node if depth < 6 else []):\n"
         "        n = child is not None and tabs(child, depth + 1)\n"
         "        if n: return n\n"
         "    return 0\n"
-        "for i in range(400):\n"
-        "    count = max(tabs(f, 0) for f in app if f is not None)\n"
-        "    if count == 2: break\n"
-        "    time.sleep(0.05)\n"
-        "print(count)\n";
-    EXPECT_EQ(pyatspi(*pid, tabs), "2\n");
+        "print(max(tabs(f, 0) for f in app if f is not None))\n";
+    EXPECT_EQ(pyatspiUntil(*pid, tabs, "2\n"), "2\n");
 }
 
 // This test verifies the focused field: the system-wide focused element is the front app's
@@ -275,21 +265,18 @@ TEST_F(AtspiAppsTest, TheSiteContextReadsTheBrowsersPage) {
     ASSERT_TRUE(pid);
     bringForward(*pid);
     const std::string documentScript =
-        "import time\n"
         "def document(node, depth):\n"
         "    if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB and node.name: return node\n"
         "    for child in (node if depth < 30 else []):\n"
         "        found = child is not None and document(child, depth + 1)\n"
         "        if found: return found\n"
         "    return None\n"
-        "for i in range(600):\n"
-        "    found = next((d for d in (document(f, 0) for f in app if f is not None) if d), None)\n"
-        "    if found: break\n"
-        "    time.sleep(0.05)\n"
+        "found = next((d for d in (document(f, 0) for f in app if f is not None) if d), None)\n"
         "attributes = dict(a.split(':', 1) for a in found.queryDocument().getAttributes())\n"
         "print(attributes.get('URI') or attributes.get('DocURL'))\n"
         "print(found.name)\n";
-    EXPECT_EQ(pyatspi(*pid, documentScript), pageUrl() + "\n" + kPageTitle + "\n");
+    EXPECT_EQ(pyatspiUntil(*pid, documentScript, pageUrl() + "\n" + kPageTitle + "\n"),
+              pageUrl() + "\n" + kPageTitle + "\n");
 
     auto running = platform::Workspace::shared().application(*pid);
     ASSERT_TRUE(running);
