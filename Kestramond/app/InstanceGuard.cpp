@@ -1,7 +1,9 @@
 #include "Kestramond/app/InstanceGuard.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "Kestramond/log/AppPaths.h"
@@ -67,7 +69,9 @@ void InstanceGuard::tellOlderInstancesToQuit() {
             app.bundlePath.value_or("?") + ") to quit");
         if (workspace.terminate(app)) continue;
         // A copy that is still starting does not listen yet: started just before this one, it
-        // would otherwise stay beside it. SIGTERM ends it cleanly at any moment of its start.
+        // would otherwise stay beside it. SIGTERM ends it cleanly once it holds the signal for
+        // its main loop, which it does before its first instruction of ours; a copy still being
+        // loaded is waited for that long (at most 2 s), as the default action would kill it.
         const pid_t pid = app.processIdentifier;
         auto& table = platform::ProcessTable::shared();
         const auto own = table.info(self);
@@ -76,6 +80,8 @@ void InstanceGuard::tellOlderInstancesToQuit() {
             std::filesystem::path(other->executablePath).filename() != BuildInfo::kProgramName ||
             !sameUserSession(*other, *own) || !instanceGuardStartedBefore(*other, *own))
             continue;
+        for (int look = 0; look < 200 && !table.awaitsSignal(pid, SIGTERM); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         DebugLog::write("[GUARD] older instance pid=" + std::to_string(pid) +
                         " did not take the request — SIGTERM");
         table.sendSignal(pid, SIGTERM);

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -171,6 +174,24 @@ uid_t ProcProcessTable::currentUserId() const {
 
 bool ProcProcessTable::sendSignal(pid_t pid, int signal) {
     return pid > 0 && ::kill(pid, signal) == 0;
+}
+
+bool ProcProcessTable::awaitsSignal(pid_t pid, int signal) const {
+    if (pid <= 0 || signal <= 0 || signal > 64) return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
+    while (std::getline(status, line)) {
+        for (std::string_view key : {"SigBlk:", "SigIgn:", "SigCgt:"}) {
+            if (line.rfind(key, 0) != 0) continue;
+            std::string_view hex = std::string_view(line).substr(key.size());
+            while (!hex.empty() && (hex.front() == ' ' || hex.front() == '\t')) hex.remove_prefix(1);
+            std::uint64_t mask = 0;
+            std::from_chars(hex.data(), hex.data() + hex.size(), mask, 16);
+            if (mask & bit) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace platform

@@ -48,6 +48,9 @@ public:
     virtual uid_t currentUserId() const = 0;
     // Returns whether the signal was sent.
     virtual bool sendSignal(pid_t pid, int signal) = 0;
+    // Whether `pid` blocks, catches or ignores `signal`, so that it does not die of it by the
+    // default action (a program just started has not said so yet).
+    virtual bool awaitsSignal(pid_t, int) const { return true; }
 
     static ProcessTable& shared();
     // Installs a backend (not owned); null restores the real one.
@@ -64,6 +67,8 @@ public:
     std::optional<pid_t> parentOf(pid_t pid) const override;
     uid_t currentUserId() const override;
     bool sendSignal(pid_t pid, int signal) override;
+    // The SigBlk, SigIgn and SigCgt masks of /proc/<pid>/status.
+    bool awaitsSignal(pid_t pid, int signal) const override;
     static ProcProcessTable& shared();
     // The parent named by the bytes of a stat record: the number after the state that follows
     // the command's closing ")"; none when the record does not have that shape.
