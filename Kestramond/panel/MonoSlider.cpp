@@ -87,6 +87,7 @@ ui::View MonoSlider::body(ui::Context& ctx) const {
         return platform::Point{kKnob / 2 + at * std::max(0.0, size.width - kKnob), size.height / 2};
     };
     info.setValue = [self](double x) { self.value.set(x); };
+    info.pressed = held;
     char text[32];
     std::snprintf(text, sizeof text, "%g", value.get());
     info.valueText = text;

@@ -7,6 +7,7 @@
 // again only after the value left the default's zone (a release does not re-arm it). It writes the
 // binding on every change of a drag and nothing else. Always 30 pt tall; as wide as it is offered.
 
+#include <functional>
 #include <optional>
 
 #include "Platform/ui/State.h"
@@ -20,6 +21,8 @@ struct MonoSlider {
     double upper = 1;
     std::optional<double> step;
     std::optional<double> defaultValue;
+    // Told when a press on the slider starts (true) and when it ends, released or cancelled.
+    std::function<void(bool)> held;
 
     static constexpr double kKnob = 22;
     static constexpr double kHeight = 30;

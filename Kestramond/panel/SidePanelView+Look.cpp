@@ -51,13 +51,29 @@ struct LookVeilField {
 
 }  // namespace
 
+namespace {
+
+// The active design profile takes the appearance as it now stands.
+void lookIntoProfile(RadialConfig& c) {
+    if (c.activeProfileIndex >= 0 &&
+        c.activeProfileIndex < static_cast<std::int64_t>(c.designProfiles.size()))
+        c.designProfiles[static_cast<std::size_t>(c.activeProfileIndex)].appearance = c.appearance;
+}
+
+}  // namespace
+
 void SidePanelView::writeLook(const std::function<void(RadialConfig&)>& change) {
     writeThrough([&](RadialConfig& c) {
         change(c);
-        if (c.activeProfileIndex >= 0 &&
-            c.activeProfileIndex < static_cast<std::int64_t>(c.designProfiles.size()))
-            c.designProfiles[static_cast<std::size_t>(c.activeProfileIndex)].appearance =
-                c.appearance;
+        lookIntoProfile(c);
+    });
+}
+
+void SidePanelView::writeLookSlider(const std::string& title,
+                                    std::function<void(RadialConfig&)> change) {
+    writeSlider(title, [change = std::move(change)](RadialConfig& c) {
+        change(c);
+        lookIntoProfile(c);
     });
 }
 
@@ -159,15 +175,15 @@ ui::View SidePanelView::lookCardContent() const {
     if (s.backdropMode == "around") {
         slider("Radius", "circle.circle", &SidePanelState::spotRadius, 0.3, 3.0, 0.1,
                shipped.backdropSpotlightSize, [](double v) {
-                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightSize = v; });
+                   writeLookSlider("Radius", [v](RadialConfig& c) { c.appearance.backdropSpotlightSize = v; });
                });
         slider("Softness", "circle.dotted", &SidePanelState::softness, 0, 1, 0.05,
                shipped.backdropSpotlightSoftness, [](double v) {
-                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightSoftness = v; });
+                   writeLookSlider("Softness", [v](RadialConfig& c) { c.appearance.backdropSpotlightSoftness = v; });
                });
         slider("Floor blur", "cloud.fog.fill", &SidePanelState::floorBlur, 0, 0.6, 0.05,
                shipped.backdropSpotlightFloor, [](double v) {
-                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightFloor = v; });
+                   writeLookSlider("Floor blur", [v](RadialConfig& c) { c.appearance.backdropSpotlightFloor = v; });
                });
     }
     static const LookVeilField veil[] = {
@@ -183,7 +199,7 @@ ui::View SidePanelView::lookCardContent() const {
         const LookVeilField* f = &field;
         slider(f->title, f->icon, f->copy, f->lower, f->upper, f->step,
                shipped.*(spotNow ? f->spot : f->veil), [f](double v) {
-                   writeLook([&](RadialConfig& c) {
+                   writeLookSlider(f->title, [f, v](RadialConfig& c) {
                        // Which field follows the spotlight as the live configuration has it now.
                        c.appearance.*(c.appearance.backdropSpotlight ? f->spot : f->veil) = v;
                    });

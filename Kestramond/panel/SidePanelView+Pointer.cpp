@@ -51,11 +51,15 @@ ui::View SidePanelView::menuSizeCardContent() const {
     return ui::VStack(
         {sliderRow("Pill size", "square.on.square", bind(&SidePanelState::pillSizeValue), 44, 90, 1,
                    shipped.pillSize, false,
-                   [](double v) { writeLook([v](RadialConfig& c) { c.appearance.pillSize = v; }); }),
+                   [](double v) {
+                       writeLookSlider("Pill size",
+                                       [v](RadialConfig& c) { c.appearance.pillSize = v; });
+                   }),
          divider(),
          sliderRow("Ring spacing", "circle.dashed", bind(&SidePanelState::ringSpacing), 80, 160, 2,
                    shipped.orbitRadius, false, [](double v) {
-                       writeLook([v](RadialConfig& c) { c.appearance.orbitRadius = v; });
+                       writeLookSlider("Ring spacing",
+                                       [v](RadialConfig& c) { c.appearance.orbitRadius = v; });
                    })},
         0, ui::HorizontalAlignment::leading);
 }

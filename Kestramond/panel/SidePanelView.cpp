@@ -1,7 +1,10 @@
 #include "Kestramond/panel/SidePanelView.h"
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/RingHand.h"
@@ -17,11 +20,14 @@
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/view/kit/MonoCardBackground.h"
 #include "Kestramond/view/kit/SectionKit.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Text.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/Timer.h"
 #include "Platform/ui/Containers.h"
 
 namespace kestramond {
@@ -176,7 +182,79 @@ void SidePanelView::load(SidePanelState& s) {
     s.soundListOpen = false;
 }
 
+namespace {
+
+// The slider edit not saved yet: the last step of each slider of one drag.
+struct SidePanelSliderEdit {
+    std::vector<std::pair<std::string, std::function<void(RadialConfig&)>>> steps;
+    platform::Timer quiet;
+    std::optional<platform::NotificationCenter::Token> atQuit;
+    bool held = false;
+};
+
+SidePanelSliderEdit& sidePanelSliderEdit() {
+    static SidePanelSliderEdit& edit = *[] {
+        auto* made = new SidePanelSliderEdit;  // kept for the life of the process
+        platform::ResetHooks::add("SidePanelView.sliderEdit", [made] {
+            made->quiet.invalidate();
+            made->steps.clear();
+            made->atQuit.reset();
+            made->held = false;
+        });
+        return made;
+    }();
+    return edit;
+}
+
+constexpr double kSidePanelSliderQuiet = 0.4;
+
+}  // namespace
+
+bool SidePanelView::sliderHeld() {
+    return sidePanelSliderEdit().held;
+}
+
+void SidePanelView::writeSlider(const std::string& title,
+                                std::function<void(RadialConfig&)> change) {
+    SidePanelSliderEdit& edit = sidePanelSliderEdit();
+    if (!edit.held) {
+        flushSliderWrite();
+        writeThrough(change);
+        return;
+    }
+    bool replaced = false;
+    for (auto& [name, step] : edit.steps)
+        if (name == title) {
+            step = std::move(change);
+            replaced = true;
+        }
+    if (!replaced) edit.steps.emplace_back(title, std::move(change));
+    edit.quiet.invalidate();
+    edit.quiet = platform::Timer::scheduled(kSidePanelSliderQuiet, false,
+                                            [](platform::Timer&) { flushSliderWrite(); });
+    if (!edit.atQuit)
+        edit.atQuit = platform::NotificationCenter::default_().addObserver(
+            platform::kApplicationWillTerminateNotification,
+            [](const platform::Notification&) { flushSliderWrite(); });
+}
+
+void SidePanelView::flushSliderWrite() {
+    SidePanelSliderEdit& edit = sidePanelSliderEdit();
+    edit.quiet.invalidate();
+    if (edit.atQuit) {
+        platform::NotificationCenter::default_().removeObserver(*edit.atQuit);
+        edit.atQuit.reset();
+    }
+    if (edit.steps.empty()) return;
+    auto steps = std::move(edit.steps);
+    edit.steps.clear();
+    RadialConfig copy = ConfigManager::shared().config();
+    for (const auto& [name, step] : steps) step(copy);
+    ConfigManager::shared().save(std::move(copy));
+}
+
 void SidePanelView::writeThrough(const std::function<void(RadialConfig&)>& change) {
+    flushSliderWrite();
     RadialConfig copy = ConfigManager::shared().config();
     change(copy);
     ConfigManager::shared().save(std::move(copy));
@@ -428,7 +506,11 @@ ui::View SidePanelView::sliderRow(const std::string& title, const std::string& i
                                   ui::Binding<double> value, double lower, double upper,
                                   std::optional<double> step, std::optional<double> defaultValue,
                                   bool stacked, std::function<void(double)> apply) const {
-    ui::View slider = ui::View(MonoSlider{value, lower, upper, step, defaultValue})
+    ui::View slider = ui::View(MonoSlider{value, lower, upper, step, defaultValue,
+                                          [](bool down) {
+                                              sidePanelSliderEdit().held = down;
+                                              if (!down) flushSliderWrite();
+                                          }})
                           .tag("slider " + title)
                           .onChange(value.get(), [value, apply] {
                               if (apply) apply(value.get());

@@ -300,9 +300,21 @@ struct SidePanelView {
     static SidePanelApp* appDelegate();
     // An appearance write: the active design profile takes the new appearance in the same save.
     static void writeLook(const std::function<void(RadialConfig&)>& change);
+    // The same from a slider's step (`writeSlider`).
+    static void writeLookSlider(const std::string& title,
+                                std::function<void(RadialConfig&)> change);
 
     // Copies the live configuration, changes it and saves the copy.
     static void writeThrough(const std::function<void(RadialConfig&)>& change);
+    // A slider's write: while a press drags the slider its steps are one edit, kept and saved
+    // once, when the press ends, after a short quiet time, before any other write and at quit
+    // (a save a step would be an encode and a synced write a step). Otherwise written at once.
+    static void writeSlider(const std::string& title,
+                            std::function<void(RadialConfig&)> change);
+    // Saves a slider's kept edit now, if there is one.
+    static void flushSliderWrite();
+    // While a press drags one of the panel's sliders.
+    static bool sliderHeld();
     // The Caps Lock way of opening menus: turns the hyper key on first when it is off.
     static void chooseCapsLockKeys(const platform::ui::StateRef<SidePanelState>& state, bool on);
 

@@ -292,7 +292,7 @@ drawing::Image renderWindowContent(const Window& window, double scale) {
     const Rect frame = window.frame();
     drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
     drawWindowContent(surface.context(), window);
-    return surface.image("window " + std::to_string(window.windowNumber()));
+    return surface.takeImage("window " + std::to_string(window.windowNumber()));
 }
 
 }  // namespace platform

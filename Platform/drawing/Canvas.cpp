@@ -976,6 +976,9 @@ void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
 // --- Surfaces -------------------------------------------------------------------------------
 
 struct RenderSurface::Data {
+    // The memory the surface draws into: an image takes it over without a copy.
+    Bitmap pixels;
+    bool taken = false;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     double scale = 1;
@@ -991,7 +994,17 @@ RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<D
     data_->scale = scale > 0 ? scale : 1;
     const int w = std::max(1, static_cast<int>(std::ceil(size.width * data_->scale - 1e-9)));
     const int h = std::max(1, static_cast<int>(std::ceil(size.height * data_->scale - 1e-9)));
-    data_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Past cairo's largest side the surface is its error surface, which draws nothing, as an
+    // image surface of that size would be.
+    constexpr int kLargestSide = 32767;
+    if (w <= kLargestSide && h <= kLargestSide) {
+        data_->pixels = Bitmap(w, h);
+        data_->surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(data_->pixels.pixels.data()), CAIRO_FORMAT_ARGB32, w,
+            h, w * 4);
+    } else {
+        data_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
     data_->cr = cairo_create(data_->surface);
     cairo_scale(data_->cr, data_->scale, data_->scale);
     auto impl = std::make_unique<GraphicsContext::Impl>();
@@ -1006,6 +1019,7 @@ RenderSurface::~RenderSurface() {
 }
 
 Bitmap RenderSurface::bitmap() const {
+    if (data_->taken) return {};
     cairo_surface_flush(data_->surface);
     Bitmap out(cairo_image_surface_get_width(data_->surface),
                cairo_image_surface_get_height(data_->surface));
@@ -1019,6 +1033,18 @@ Bitmap RenderSurface::bitmap() const {
 
 Image RenderSurface::image(std::string description) const {
     return Image::fromBitmap(bitmap(), data_->scale, std::move(description));
+}
+
+Image RenderSurface::takeImage(std::string description) {
+    if (data_->taken) return Image::fromBitmap({}, data_->scale, std::move(description));
+    if (data_->pixels.pixels.empty() ||
+        cairo_surface_status(data_->surface) != CAIRO_STATUS_SUCCESS)
+        return image(std::move(description));
+    // Finished, the surface no longer writes into the memory the image now owns.
+    cairo_surface_flush(data_->surface);
+    cairo_surface_finish(data_->surface);
+    data_->taken = true;
+    return Image::fromBitmap(std::move(data_->pixels), data_->scale, std::move(description));
 }
 
 int RenderSurface::pixelWidth() const {

@@ -170,6 +170,9 @@ public:
     GraphicsContext& context() { return *context_; }
     // The pixels drawn so far.
     Image image(std::string description = "rendered") const;
+    // The pixels drawn, handed over without a copy: the surface is spent after it (it draws
+    // and shows nothing more).
+    Image takeImage(std::string description = "rendered");
     Bitmap bitmap() const;
     int pixelWidth() const;
     int pixelHeight() const;

@@ -1489,7 +1489,7 @@ void drawDesaturated(GraphicsContext& g, const Rect& extent, double amount,
 Image renderLayer(const Layer& root, Size size, double scale) {
     RenderSurface surface(size, scale);
     drawLayer(surface.context(), root);
-    return surface.image("layer");
+    return surface.takeImage("layer");
 }
 
 std::uint64_t layerRasterizations() {

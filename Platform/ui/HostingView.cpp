@@ -926,6 +926,33 @@ struct HostDrawingScope {
 
 void drawBody(drawing::GraphicsContext& g, const RNode& n, double now);
 
+// Where a subtree of plain views draws, in the coordinates of the node it hangs in: the union of
+// its frames, or none when a node of it may draw away from its frame (a move, a turn, a shadow,
+// a blur, a canvas, a picture) or it is too deep to look through cheaply.
+bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
+    if (depth > 64) return false;
+    switch (n.kind) {
+        case NodeKind::empty: case NodeKind::text: case NodeKind::symbol: case NodeKind::shape:
+        case NodeKind::color: case NodeKind::stack: case NodeKind::spacer:
+        case NodeKind::component: case NodeKind::modifier: case NodeKind::frame:
+        case NodeKind::flexFrame: case NodeKind::padding: case NodeKind::opacity:
+        case NodeKind::overlay: case NodeKind::background: case NodeKind::clip:
+        case NodeKind::hitTesting: case NodeKind::contentShape: case NodeKind::animation:
+        case NodeKind::transaction: case NodeKind::environment: case NodeKind::identity:
+        case NodeKind::tag: case NodeKind::accessibility: case NodeKind::fixedSize:
+        case NodeKind::onChange: case NodeKind::zIndex: case NodeKind::aspectRatio:
+        case NodeKind::divider:
+            break;
+        default:
+            return false;
+    }
+    const Rect f = n.frame.offsetBy(origin.x, origin.y);
+    box = box.isNull() ? f : box.unionWith(f);
+    for (const auto& c : n.children)
+        if (c && !plainReach(*c, f.origin, box, depth + 1)) return false;
+    return true;
+}
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     g.save();
     g.translate(n.frame.minX(), n.frame.minY());
@@ -972,6 +999,16 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
         layerOpacity = presentedValue(n, Attr::transitionOpacity, now, 1);
     // A fully opaque group draws like no group: skip its offscreen surface.
     if (layerOpacity >= 1) layerOpacity = -1;
+    if (layerOpacity >= 0 && n.kind == NodeKind::opacity) {
+        // Cairo makes a group as large as the clip: around a small faded view that is the whole
+        // window's memory, cleared and composited. A group of plain views is cut to where they
+        // draw, with room for strokes, antialiasing and glyphs past their frames.
+        Rect reach = Rect::null();
+        bool plain = true;
+        for (const auto& c : n.children)
+            if (c && !plainReach(*c, {0, 0}, reach, 0)) plain = false;
+        if (plain && !reach.isNull()) g.clip(drawing::Path::rect(reach.insetBy(-12, -12)));
+    }
     if (layerOpacity >= 0) g.beginTransparencyLayer(std::clamp(layerOpacity, 0.0, 1.0));
     if (n.kind == NodeKind::compositingGroup) g.beginTransparencyLayer(1);
     if (n.kind == NodeKind::blendMode) {
@@ -2190,7 +2227,7 @@ drawing::Image HostingView::render(std::optional<double> scale) {
         HostDrawingScope scope(find);
         draw(surface.context(), *root_, now());
     }
-    return surface.image("HostingView");
+    return surface.takeImage("HostingView");
 }
 
 void HostingView::drawContent(drawing::GraphicsContext& g) const {
@@ -2264,7 +2301,7 @@ std::optional<drawing::Image> ImageRenderer::render(const View& view, Proposal p
     drawing::RenderSurface surface(size, scale);
     if (host.root()) draw(surface.context(), *host.root(), host.now());
     ++gRenders;
-    return surface.image("ImageRenderer");
+    return surface.takeImage("ImageRenderer");
 }
 
 std::uint64_t ImageRenderer::renders() {

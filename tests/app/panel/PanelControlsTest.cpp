@@ -34,7 +34,7 @@ protected:
 
 MonoSlider sliderOf(double lower, double upper, std::optional<double> step,
                     std::optional<double> defaultValue) {
-    return MonoSlider{{[] { return 0.0; }, [](double) {}}, lower, upper, step, defaultValue};
+    return MonoSlider{{[] { return 0.0; }, [](double) {}}, lower, upper, step, defaultValue, {}};
 }
 
 // This test verifies the slider's arithmetic: the knob's travel maps onto the range, steps count
@@ -77,7 +77,7 @@ TEST_F(PanelControlsTest, TheDefaultSnapsWithOnePulsePerEntry) {
     struct Host {
         ui::View body(ui::Context& ctx) const {
             const ui::StateRef<double> v = ctx.state<double>("value", 0.0);
-            return ui::View(MonoSlider{v.binding(), 0, 100, std::nullopt, 50.0}).frame(222, 30);
+            return ui::View(MonoSlider{v.binding(), 0, 100, std::nullopt, 50.0, {}}).frame(222, 30);
         }
     };
     ui::HostingView host{ui::View(Host{})};

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Kestramond/config/DesignProfile.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/geometry/Rect.h"
 #include "PanelFixture.h"
 
 namespace kestramond::testing {
@@ -120,6 +125,57 @@ TEST_F(SidePanelLookTest, SlidersWriteBySpotlightAndTheActiveProfileFollows) {
     settle();
     EXPECT_DOUBLE_EQ(look().backdropGrain, 0.5);
     EXPECT_EQ(live().designProfiles.at(0).appearance, kept) << "an index past the list";
+}
+
+// This test verifies a drag on a slider is one edit: while the press lasts its steps show but
+// store nothing, and the last value is stored (in the active profile too) when the press ends,
+// after a quiet moment with the press still held, or when the program quits mid-drag.
+TEST_F(SidePanelLookTest, ASliderDragStoresItsLastValueOnce) {
+    enum class End { released, quiet, quit };
+    for (End end : {End::released, End::quiet, End::quit}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        editConfig([](RadialConfig& c) {
+            c.appearance.pillSize = 80;
+            DesignProfile profile;
+            profile.name = "Mine";
+            c.designProfiles = {profile};
+            c.activeProfileIndex = 0;
+        });
+        Probe& p = mount(SidePanelTab::look);
+        const platform::Rect f = p.find(tag("slider Pill size")).frame();
+        const auto at = [&](double share) {
+            return platform::Point{f.minX() + f.width() * share, f.center().y};
+        };
+        host().pointerDown(at(0.1));
+        settle();
+        for (double share : {0.2, 0.3, 0.35}) {
+            host().pointerDragged(at(share));
+            settle();
+        }
+        const std::string shown =
+            p.find(tag("slider Pill size")).find(control(Kind::slider)).value();
+        EXPECT_NE(shown, "80");
+        EXPECT_EQ(look().pillSize, 80) << "nothing stored while the press lasts";
+        switch (end) {
+            case End::released:
+                host().pointerUp(at(0.35));
+                settle();
+                break;
+            case End::quiet:
+                advance(1);
+                break;
+            case End::quit:
+                platform::NotificationCenter::default_().post(
+                    platform::kApplicationWillTerminateNotification);
+                break;
+        }
+        EXPECT_EQ(look().pillSize, std::stod(shown));
+        EXPECT_EQ(live().designProfiles.at(0).appearance, look()) << "the profile follows";
+        if (end != End::released) {
+            host().pointerUp(at(0.35));
+            settle();
+        }
+    }
 }
 
 // This test verifies the glass picker: a pick writes the card glass and the log line, an unknown
