@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -764,6 +765,119 @@ void drawIconGlyph(cairo_t* cr, PangoContext* context, const SymbolInfo& info, F
     g_object_unref(layout);
 }
 
+// The symbol's outlines and strokes in the source set, `rect` in user space.
+void drawSymbolShape(cairo_t* cr, PangoContext* pango, std::string_view name,
+                     const SymbolInfo& info, FontWeight weight, const Rect& rect) {
+    const SymbolInfo* found = &info;
+    if (found->tier == 1) {
+        cairo_translate(cr, rect.minX(), rect.minY());
+        cairo_scale(cr, rect.width(), rect.height());
+        drawTier1(cr, name, Symbols::lineWidthEm(weight));
+    } else if (!Symbols::drawsAsLetterTile(name)) {
+        drawIconGlyph(cr, pango, *found, weight, rect);
+    } else {
+        // A letter tile: a rounded square with the name's initial.
+        const double s = std::min(rect.width(), rect.height());
+        const double x = rect.midX() - s * 0.4, y = rect.midY() - s * 0.4, w = s * 0.8,
+                     r = s * 0.18;
+        roundedRect(cr, x, y, w, w, r);
+        cairo_set_line_width(cr, s * Symbols::lineWidthEm(weight) * 0.7);
+        cairo_stroke(cr);
+        std::string initial(1,
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
+        Font font = Font::system(s * 0.5, weight);
+        PangoLayout* layout = detail::makeLayout(pango, initial, font, 0);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        cairo_move_to(cr, rect.midX() - logical.width / 2.0 / PANGO_SCALE,
+                      rect.midY() - logical.height / 2.0 / PANGO_SCALE);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+}
+
+// A symbol's pixels kept from its first drawing at one device size, colour and place within a
+// pixel, put down again wherever it is drawn alike: its glyph outlines and strokes cost far
+// more than the copy, and a panel draws the same few dozen symbols at every show.
+struct KeptSymbol {
+    std::string name;
+    int weight = 0;
+    double r = 0, g = 0, b = 0, a = 0;
+    double width = 0, height = 0, fracX = 0, fracY = 0, scaleX = 0, scaleY = 0;
+    int margin = 0;
+    cairo_surface_t* surface = nullptr;
+};
+
+struct KeptSymbols {
+    // A few dozen small pictures: at most about 64 x 85 kB.
+    static constexpr std::size_t kMost = 64;
+    // Most recently drawn last.
+    std::vector<KeptSymbol> kept;
+    ~KeptSymbols() {
+        for (KeptSymbol& k : kept) cairo_surface_destroy(k.surface);
+    }
+};
+
+// Draws the symbol from kept pixels under a transform that only scales and moves, with the
+// normal operator; false when it must be drawn as outlines.
+bool drawSymbolKept(cairo_t* cr, std::string_view name, const SymbolInfo& info, FontWeight weight,
+                    const Rgba& rgba, const Rect& rect,
+                    const std::function<PangoContext*()>& textContext) {
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
+    const double dx = m.xx * rect.minX() + m.x0, dy = m.yy * rect.minY() + m.y0;
+    const double w = rect.width() * m.xx, h = rect.height() * m.yy;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || w > 96 || h > 96) return false;
+    const double ix = std::floor(dx), iy = std::floor(dy);
+    const double fx = dx - ix, fy = dy - iy;
+    thread_local KeptSymbols cache;
+    auto& kept = cache.kept;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const KeptSymbol& k) {
+        return k.width == w && k.height == h && k.fracX == fx && k.fracY == fy &&
+               k.scaleX == m.xx && k.scaleY == m.yy && k.weight == static_cast<int>(weight) &&
+               k.r == rgba.r && k.g == rgba.g && k.b == rgba.b && k.a == rgba.a && k.name == name;
+    });
+    if (at == kept.end()) {
+        KeptSymbol k;
+        k.name = std::string(name);
+        k.weight = static_cast<int>(weight);
+        k.r = rgba.r, k.g = rgba.g, k.b = rgba.b, k.a = rgba.a;
+        k.width = w, k.height = h, k.fracX = fx, k.fracY = fy, k.scaleX = m.xx, k.scaleY = m.yy;
+        // As far past the box as glyphs and strokes may stand.
+        const double reach = 0.25 * std::max(rect.width(), rect.height()) + 1;
+        k.margin = static_cast<int>(std::ceil(reach * std::max(m.xx, m.yy))) + 1;
+        const int pw = static_cast<int>(std::ceil(fx + w)) + 2 * k.margin;
+        const int ph = static_cast<int>(std::ceil(fy + h)) + 2 * k.margin;
+        k.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        cairo_t* off = cairo_create(k.surface);
+        cairo_translate(off, k.margin + fx, k.margin + fy);
+        cairo_scale(off, m.xx, m.yy);
+        cairo_translate(off, -rect.minX(), -rect.minY());
+        setColor(off, rgba);
+        // The drawing's own text context: it lays glyphs out for the same scale.
+        drawSymbolShape(off, info.tier == 1 ? nullptr : textContext(), name, info, weight, rect);
+        cairo_destroy(off);
+        cairo_surface_flush(k.surface);
+        if (kept.size() >= KeptSymbols::kMost) {
+            cairo_surface_destroy(kept.front().surface);
+            kept.erase(kept.begin());
+        }
+        kept.push_back(std::move(k));
+        at = kept.end() - 1;
+    } else if (at != kept.end() - 1) {
+        std::rotate(at, at + 1, kept.end());
+        at = kept.end() - 1;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, at->surface, ix - at->margin, iy - at->margin);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 }  // namespace
 
 double Symbols::lineWidthEm(FontWeight weight) {
@@ -790,33 +904,12 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value());
         return;
     }
+    const Rgba rgba = color.resolved(scheme);
+    if (drawSymbolKept(cr, name, *info, weight, rgba, rect, [this] { return impl_->textContext(); }))
+        return;
     cairo_save(cr);
-    setColor(cr, color.resolved(scheme));
-    if (info->tier == 1) {
-        cairo_translate(cr, rect.minX(), rect.minY());
-        cairo_scale(cr, rect.width(), rect.height());
-        drawTier1(cr, name, Symbols::lineWidthEm(weight));
-    } else if (!Symbols::drawsAsLetterTile(name)) {
-        drawIconGlyph(cr, impl_->textContext(), *info, weight, rect);
-    } else {
-        // A letter tile: a rounded square with the name's initial.
-        const double s = std::min(rect.width(), rect.height());
-        const double x = rect.midX() - s * 0.4, y = rect.midY() - s * 0.4, w = s * 0.8,
-                     r = s * 0.18;
-        roundedRect(cr, x, y, w, w, r);
-        cairo_set_line_width(cr, s * Symbols::lineWidthEm(weight) * 0.7);
-        cairo_stroke(cr);
-        std::string initial(1,
-                            static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
-        Font font = Font::system(s * 0.5, weight);
-        PangoLayout* layout = detail::makeLayout(impl_->textContext(), initial, font, 0);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        cairo_move_to(cr, rect.midX() - logical.width / 2.0 / PANGO_SCALE,
-                      rect.midY() - logical.height / 2.0 / PANGO_SCALE);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
-    }
+    setColor(cr, rgba);
+    drawSymbolShape(cr, impl_->textContext(), name, *info, weight, rect);
     cairo_restore(cr);
 }
 

@@ -947,7 +947,15 @@ bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
             return false;
     }
     const Rect f = n.frame.offsetBy(origin.x, origin.y);
-    box = box.isNull() ? f : box.unionWith(f);
+    // What a leaf may draw past its frame: a symbol's glyph and strokes, a line's overhanging
+    // glyphs, half a stroke.
+    double past = 0;
+    if (n.kind == NodeKind::symbol) past = 0.25 * std::max(f.width(), f.height()) + 1;
+    if (n.kind == NodeKind::text) past = 0.5 * f.height() + 2;
+    if (n.kind == NodeKind::shape && n.node->shapeStyle().mode == ShapeStyle::Mode::stroke)
+        past = n.node->shapeStyle().stroke.lineWidth / 2 + 1;
+    const Rect reach = f.insetBy(-past, -past);
+    box = box.isNull() ? reach : box.unionWith(reach);
     for (const auto& c : n.children)
         if (c && !plainReach(*c, f.origin, box, depth + 1)) return false;
     return true;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Image.h"
@@ -188,6 +191,45 @@ TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
         int inked = 0;
         for (auto p : b.pixels) inked += (p >> 24) > 0;
         EXPECT_GT(inked, 10) << info.name;
+    }
+}
+
+// This test verifies a symbol put down from its kept pixels matches the same symbol drawn as
+// outlines (a turn too small to move any point does that), for both tiers, a bold glyph and a
+// translucent colour, on whole pixels and, for the drawn symbols, between them (a turned glyph
+// is laid out unhinted, so glyphs are compared on whole pixels).
+TEST_F(DrawingTest, KeptSymbolPixelsMatchTheOutlines) {
+    struct Case {
+        std::string_view name;
+        FontWeight weight;
+        Color color;
+    } cases[] = {
+        {"gearshape.fill", FontWeight::regular, Color::black},
+        {"arrow.right", FontWeight::bold, Color::rgb(0.2, 0.4, 0.9, 0.6)},
+        {Symbols::tier2().front().name, FontWeight::bold, Color::black},
+        {Symbols::tier2().back().name, FontWeight::regular, Color::white(1, 0.8)},
+    };
+    for (const Case& c : cases) {
+        const bool glyph = Symbols::find(c.name)->tier != 1;
+        for (double at : {3.0, 3.5, 3.25, 3.3}) {
+            if (glyph && at != 3.0 && at != 3.5) continue;
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            const Rect box{at, at + 1, 15, 15};
+            RenderSurface outlines({24, 24}, 2);
+            outlines.context().rotate(1e-12);
+            outlines.context().drawSymbol(c.name, c.weight, c.color, box);
+            for (int turn = 0; turn < 2; ++turn) {
+                RenderSurface kept({24, 24}, 2);
+                kept.context().drawSymbol(c.name, c.weight, c.color, box);
+                const Bitmap a = outlines.bitmap(), b = kept.bitmap();
+                int worst = 0;
+                for (std::size_t i = 0; i < a.pixels.size(); ++i)
+                    for (int shift = 0; shift < 32; shift += 8)
+                        worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                                         static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+                EXPECT_LE(worst, 2) << "drawing " << turn;
+            }
+        }
     }
 }
 
