@@ -49,6 +49,7 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/x11/X11Capture.h"
+#include "Platform/x11/X11Render.h"
 #include "Platform/x11/X11Shape.h"
 #include "Platform/x11/X11SharedPicture.h"
 #include "Platform/x11/X11Stacking.h"
@@ -164,6 +165,16 @@ private:
         std::vector<drawing::PixelRect> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
+        // Over the screen's picture with the server composing (see `composeOnServer`): what the
+        // window draws, what lies under it and the frame made of them, kept on the server, and
+        // whether what it draws is there whole; `shown` then holds what it draws (not composed),
+        // and `underSent` what lies under it where it is sent rather than composed there.
+        bool onServer = false;
+        std::unique_ptr<ServerPicture> content;
+        bool contentWhole = false;
+        std::unique_ptr<ServerPicture> underServer;
+        std::unique_ptr<ServerPicture> back;
+        std::unique_ptr<SharedPicture> underSent;
     };
 
     Mirror make(const Window& window);
@@ -189,6 +200,15 @@ private:
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
     // A window drawn over the screen's picture turns shaped over the live desktop.
     void leavePicture(Mirror& mirror);
+    // Over the screen's picture, with the server's Render: what the window drew again (`drawn`,
+    // none when nothing) is sent, what lies under it changed in `under` is made again there
+    // (from the screen's picture and the windows of ours below, sent only where one of those is
+    // not on the server), and the frame of `present` is composed there at the window's alpha
+    // and copied into the window: an alpha step sends no pixels.
+    void composeOnServer(Mirror& mirror, const std::vector<Showing>& below, double alpha,
+                         const drawing::DamageRegion* drawn, const drawing::DamageRegion& under,
+                         const drawing::DamageRegion& present);
+    void leaveServer(Mirror& mirror);
     // Reads the screen, or only `part` of it (root coordinates) for now; whether it could.
     bool readDesktop(const std::optional<Rect>& part);
     // Reads the rest of a screen read in part.
@@ -228,6 +248,13 @@ private:
     bool haveDesktop_ = false;
     std::optional<drawing::PixelRect> desktopPart_;
     drawing::Bitmap desktopScratch_;
+    // The Render extension where the server has it (asked at the first screen read), the
+    // screen's picture kept on the server beside `desktop_`, and the root's own picture.
+    std::unique_ptr<RenderKit> render_;
+    std::unique_ptr<ServerPicture> desktopServer_;
+    xcb_render_picture_t rootPicture_ = 0;
+    // Copies `r` (root pixels) of what the root shows into the server's screen picture.
+    void readDesktopOnServer(const drawing::PixelRect& r);
     // When the program last let go of the input while windows were drawn over the picture.
     std::optional<double> heldUntil_;
     std::uint64_t snapshots_ = 0;
