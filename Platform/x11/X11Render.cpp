@@ -39,15 +39,14 @@ RenderKit::RenderKit(Connection& connection) : connection_(connection) {
              xcb_render_pictdepth_next(&depth))
             for (auto v = xcb_render_pictdepth_visuals_iterator(depth.data); v.rem;
                  xcb_render_pictvisual_next(&v)) {
-                if (visualCount_ == static_cast<int>(std::size(visuals_))) break;
-                visuals_[visualCount_++] = {v.data->visual, v.data->format};
+                visuals_.push_back({v.data->visual, v.data->format});
             }
     argb_ = argb;
 }
 
 xcb_render_pictformat_t RenderKit::formatOf(xcb_visualid_t visual) const {
-    for (int i = 0; i < visualCount_; ++i)
-        if (visuals_[i].visual == visual) return visuals_[i].format;
+    for (const VisualFormat& each : visuals_)
+        if (each.visual == visual) return each.format;
     return 0;
 }
 

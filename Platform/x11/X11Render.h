@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/drawing/Damage.h"
 
@@ -42,8 +43,7 @@ private:
         xcb_visualid_t visual;
         xcb_render_pictformat_t format;
     };
-    VisualFormat visuals_[8] = {};
-    int visualCount_ = 0;
+    std::vector<VisualFormat> visuals_;
 };
 
 // A pixmap of 32-bit ARGB pixels on the server with its picture; none until sized.

@@ -67,16 +67,35 @@ std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
     return h ? h : 1;
 }
 
-// Premultiplied `source` at `k`/255 over `dest`.
-std::uint32_t windowsOver(std::uint32_t source, std::uint32_t k, std::uint32_t dest) {
-    std::uint32_t out = 0;
-    const std::uint32_t a = ((source >> 24) * k + 127) / 255;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t s = (((source >> shift) & 0xFFu) * k + 127) / 255;
-        const std::uint32_t d = (dest >> shift) & 0xFFu;
-        out |= std::min(255u, s + (d * (255 - a) + 127) / 255) << shift;
-    }
-    return out;
+// Premultiplied `source` at `k`/255 over `dest`, two channels at a time.
+inline std::uint32_t windowsOver(std::uint32_t source, std::uint32_t k, std::uint32_t dest) {
+    if (source == 0) return dest;
+    // Each of the two 8-bit channels in 0x00FF00FF times `by`/255, rounded.
+    const auto scale = [](std::uint32_t pair, std::uint32_t by) {
+        std::uint32_t v = pair * by + 0x00800080u;
+        return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    const std::uint32_t rb = scale(source & 0x00FF00FFu, k);
+    const std::uint32_t ag = scale((source >> 8) & 0x00FF00FFu, k);
+    const std::uint32_t rest = 255 - (ag >> 16);
+    // The source at most covers what lies under it: the sums stay within a channel.
+    return (rb + scale(dest & 0x00FF00FFu, rest)) |
+           ((ag + scale((dest >> 8) & 0x00FF00FFu, rest)) << 8);
+}
+
+bool windowsLayerHasBackdrop(const drawing::Layer& layer) {
+    if (layer.drawKind() == drawing::LayerDrawKind::backdrop) return true;
+    for (const auto& sub : layer.sublayers())
+        if (windowsLayerHasBackdrop(*sub)) return true;
+    return false;
+}
+
+// Whether the window draws anything of what lies behind it.
+bool windowsViewHasBackdrop(const ui::NativeView& view) {
+    if (view.layer() && windowsLayerHasBackdrop(*view.layer())) return true;
+    for (const auto& sub : view.subviews())
+        if (windowsViewHasBackdrop(*sub)) return true;
+    return false;
 }
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
@@ -228,6 +247,7 @@ void WindowMirror::hide(Mirror& mirror) {
     // lay under it, made whole again at the next show. They go at the idle release.
     mirror.whole = true;
     mirror.underWhole = true;
+    mirror.underKept = false;
     mirror.underPending.clear();
     mirror.alpha = -1;
     mirror.blank = false;
@@ -238,7 +258,7 @@ void WindowMirror::hide(Mirror& mirror) {
     // What it draws stays on the server with its picture; the rest is made again at the show.
     mirror.onServer = false;
     mirror.underServer.reset();
-    mirror.back.reset();
+    mirror.serverBounds.reset();
     unmapHand(mirror);
 }
 
@@ -322,10 +342,12 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
         const std::uint32_t* desk =
             inside ? desktop_.pixels.data() + static_cast<std::ptrdiff_t>(rootY) * desktop_.width
                    : nullptr;
-        for (int x = r.x0; x < r.x1; ++x) {
-            const int dx = x + left;
-            row[x] = desk && dx >= 0 && dx < desktop_.width ? desk[dx] : 0xFF000000u;
-        }
+        // The part on screen copied, black either side of it.
+        const int in0 = desk ? std::clamp(-left, r.x0, r.x1) : r.x1;
+        const int in1 = desk ? std::clamp(desktop_.width - left, in0, r.x1) : r.x1;
+        std::fill(row + r.x0, row + in0, 0xFF000000u);
+        if (desk) std::copy(desk + in0 + left, desk + in1 + left, row + in0);
+        std::fill(row + in1, row + r.x1, 0xFF000000u);
         for (auto it = below.rbegin(); it != below.rend(); ++it) {
             const Mirror& m = *it->mirror;
             if (!m.shown || !m.mapped) continue;
@@ -408,7 +430,7 @@ void WindowMirror::readDesktopOnServer(const drawing::PixelRect& r) {
     // the windows cannot take the server's ARGB frames.
     if (composited_ || depth_ != 32) return;
     if (!render_) render_ = std::make_unique<RenderKit>(connection_);
-    if (!render_->usable()) return;
+    if (!render_->usable() || !render_->formatOf(visual_)) return;
     xcb_screen_t* screen = connection_.screen();
     if (!rootPicture_) {
         const xcb_render_pictformat_t format = render_->formatOf(screen->root_visual);
@@ -430,14 +452,18 @@ void WindowMirror::leaveServer(Mirror& mirror) {
     mirror.content.reset();
     mirror.contentWhole = false;
     mirror.underServer.reset();
-    mirror.back.reset();
+    mirror.serverBounds.reset();
     mirror.underSent.reset();
+    if (mirror.picture && !connection_.broken())
+        xcb_render_free_picture(connection_.raw(), mirror.picture);
+    mirror.picture = 0;
 }
 
 void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& below,
                                    double alpha, const drawing::DamageRegion* drawn,
                                    const drawing::DamageRegion& under,
-                                   const drawing::DamageRegion& present) {
+                                   const drawing::DamageRegion& presentAll,
+                                   const std::optional<drawing::PixelRect>& within) {
     RenderKit& kit = *render_;
     xcb_connection_t* raw = connection_.raw();
     const int width = mirror.shown->width(), height = mirror.shown->height();
@@ -482,12 +508,22 @@ void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& b
 
     // What lies under it: the screen's picture (black beyond it) and ours below on the server,
     // back to front; where one below is not, what was made here is sent.
-    drawing::DamageRegion remake;
-    if (sized(mirror.underServer))
+    drawing::DamageRegion remake, present = presentAll;
+    if (sized(mirror.underServer)) {
         remake.add(all);
-    else
+        mirror.serverBounds.reset();
+    } else {
         remake = under;
-    remake.clipTo(all);
+    }
+    // Cut to what it draws, only that part is made there; where that grows, it is made anew.
+    const drawing::PixelRect part = within ? within->intersection(all) : all;
+    if (!mirror.serverBounds || *mirror.serverBounds != part) {
+        remake.add(part);
+        present.add(part);
+    }
+    mirror.serverBounds = part;
+    remake.clipTo(part);
+    present.clipTo(part);
     const drawing::PixelRect screen{-left, -top, desktopServer_->width() - left,
                                     desktopServer_->height() - top};
     for (const drawing::PixelRect& r : remake.rects()) {
@@ -502,6 +538,7 @@ void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& b
                 serverBelow = false;
         }
         if (!serverBelow) {
+            if (!mirror.underKept) makeUnder(mirror, below, r);
             if (!mirror.underSent) mirror.underSent = std::make_unique<SharedPicture>(connection_);
             if (mirror.underSent->width() != width || mirror.underSent->height() != height)
                 mirror.underSent->resize(width, height);
@@ -537,16 +574,13 @@ void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& b
         }
     }
 
-    // The frame: what lies under it, what it draws over that at its alpha, copied in at once.
-    sized(mirror.back);
+    // The frame: what lies under it, then what it draws over that at its alpha. The window is
+    // of another depth than the root's, so the server keeps its pixels apart and shows them
+    // once it handled both (the pair is sent in one flush).
+    if (!mirror.picture) mirror.picture = kit.picture(mirror.id, kit.formatOf(visual_));
     for (const drawing::PixelRect& r : present.rects()) {
-        kit.compose(mirror.underServer->picture(), mirror.back->picture(), r, 0, 0, 1, true);
-        kit.compose(mirror.content->picture(), mirror.back->picture(), r, 0, 0, alpha, false);
-        xcb_copy_area(raw, mirror.back->pixmap(), mirror.id, mirror.gc,
-                      static_cast<std::int16_t>(r.x0), static_cast<std::int16_t>(r.y0),
-                      static_cast<std::int16_t>(r.x0), static_cast<std::int16_t>(r.y0),
-                      static_cast<std::uint16_t>(r.x1 - r.x0),
-                      static_cast<std::uint16_t>(r.y1 - r.y0));
+        kit.compose(mirror.underServer->picture(), mirror.picture, r, 0, 0, 1, true);
+        kit.compose(mirror.content->picture(), mirror.picture, r, 0, 0, alpha, false);
     }
 }
 
@@ -594,6 +628,7 @@ void WindowMirror::leavePicture(Mirror& mirror) {
     if (!mirror.overPicture) return;
     mirror.overPicture = false;
     leaveServer(mirror);
+    mirror.underKept = false;
     mirror.under.reset();
     mirror.underPrint = 0;
     mirror.underWhole = true;
@@ -641,12 +676,17 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     bool redraw = showing.redraw || comingUp;
     drawing::DamageRegion underChanged;
+    // Composed on the server, a window that draws nothing of what lies behind it needs no
+    // picture of that here.
+    const bool backdrops = !mirror.onServer || (window.contentView() &&
+                                                windowsViewHasBackdrop(*window.contentView()));
     if (mirror.overPicture) {
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
             mirror.under = std::make_shared<drawing::Bitmap>(width, height);
             mirror.underWhole = true;
         }
+        if (backdrops && !mirror.underKept) mirror.underWhole = true;
         if (mirror.underWhole) {
             underChanged.add(all);
         } else {
@@ -659,8 +699,12 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.underPending.clear();
         const bool underWhole = mirror.underWhole;
         mirror.underWhole = false;
-        if (!underChanged.empty()) {
+        if (!underChanged.empty() && !backdrops) {
+            mirror.underKept = false;
+            present.add(underChanged);
+        } else if (!underChanged.empty()) {
             for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
+            mirror.underKept = true;
             // Made whole the same as when it was last made whole (a ring opened again over the
             // same desktop), it keeps its name: its backdrops draw nothing again.
             const std::uint64_t print = underWhole ? windowsPrint(*mirror.under) : 0;
@@ -692,7 +736,12 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
     // and no keys draws anything at all. A window that draws nothing shows nothing: it is
     // unmapped (and not copied) until it draws something, then copied whole.
-    const bool mayGoBlank = shaped || (mirror.ignoresMouse && !window.isKeyWindow());
+    // Composed on the server and drawing nothing of what lies behind it, a window is cut to
+    // what it draws at all: the windows below show as they are elsewhere, and the server
+    // composes only that part.
+    const bool cutToDrawn = mirror.onServer && !backdrops;
+    const bool mayGoBlank =
+        shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {
         const std::uint32_t least = shaped ? 0x80u : 1u;
         const int w = std::min(width, picture.pixelWidth());
@@ -730,7 +779,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     if (!mirror.onServer)
         for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
-    if (shaped)
+    if (shaped || cutToDrawn)
         sendShape(mirror);
     else
         unshape(mirror);  // the whole window shows
@@ -740,11 +789,13 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.mapped = true;
     }
     if (mirror.onServer)
-        composeOnServer(mirror, below, alpha, drawnAgain, underChanged, present);
+        composeOnServer(mirror, below, alpha, drawnAgain, underChanged, present,
+                        cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
+                                                    : std::nullopt);
     else
         for (const drawing::PixelRect& r : present.rects())
             mirror.shown->put(mirror.id, mirror.gc, depth_, r);
-    followHand(mirror, shaped, drawnAgain);
+    followHand(mirror, shaped || cutToDrawn, drawnAgain);
     if (haveDesktop_)
         for (const drawing::PixelRect& r : present.rects())
             changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});

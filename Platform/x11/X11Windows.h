@@ -159,6 +159,9 @@ private:
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // Whether it is up to date where it is not to be made whole (a window composed on the
+        // server that draws nothing of what lies behind it keeps none).
+        bool underKept = false;
         // Its fingerprint when it was last made whole (0: changed in part since).
         std::uint64_t underPrint = 0;
         // What windows below changed on screen after it was drawn first (root pixels).
@@ -166,15 +169,17 @@ private:
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
         // Over the screen's picture with the server composing (see `composeOnServer`): what the
-        // window draws, what lies under it and the frame made of them, kept on the server, and
-        // whether what it draws is there whole; `shown` then holds what it draws (not composed),
+        // window draws and what lies under it, kept on the server, and whether what it draws is
+        // there whole; `shown` then holds what it draws (not composed),
         // and `underSent` what lies under it where it is sent rather than composed there.
         bool onServer = false;
         std::unique_ptr<ServerPicture> content;
         bool contentWhole = false;
         std::unique_ptr<ServerPicture> underServer;
-        std::unique_ptr<ServerPicture> back;
         std::unique_ptr<SharedPicture> underSent;
+        // The window's own picture, and the part of it composed there (cut to what it draws).
+        xcb_render_picture_t picture = 0;
+        std::optional<drawing::PixelRect> serverBounds;
     };
 
     Mirror make(const Window& window);
@@ -203,11 +208,13 @@ private:
     // Over the screen's picture, with the server's Render: what the window drew again (`drawn`,
     // none when nothing) is sent, what lies under it changed in `under` is made again there
     // (from the screen's picture and the windows of ours below, sent only where one of those is
-    // not on the server), and the frame of `present` is composed there at the window's alpha
-    // and copied into the window: an alpha step sends no pixels.
+    // not on the server), and the frame of `present` is composed there into the window at its
+    // alpha: an alpha step sends no pixels.
+    // `within`: the part it is cut to, where it draws.
     void composeOnServer(Mirror& mirror, const std::vector<Showing>& below, double alpha,
                          const drawing::DamageRegion* drawn, const drawing::DamageRegion& under,
-                         const drawing::DamageRegion& present);
+                         const drawing::DamageRegion& present,
+                         const std::optional<drawing::PixelRect>& within);
     void leaveServer(Mirror& mirror);
     // Reads the screen, or only `part` of it (root coordinates) for now; whether it could.
     bool readDesktop(const std::optional<Rect>& part);
