@@ -144,10 +144,11 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
         .writePng(platform::testing::snapshotPath("translucent-window-over-stripes", "x11"));
 }
 
-// Two translucent windows stacked over the screen's picture, each fading (a veil under a blurred
-// panel, as the opening ring): at every step the screen is the renderer's picture of them over
-// the screen as it was, the upper one blurring the lower as it shows then, to 3/255; a step of
-// the alpha of a window with nothing of ours over it sends no pixels.
+// Translucent windows stacked over the screen's picture, fading (a veil, a window over all of it
+// that draws a small mark only, a blurred panel over both, as the opening ring): at every step the
+// screen is the renderer's picture of them over the screen as it was, the panel blurring what
+// lies under it as it shows then, to 3/255; a step of the alpha of a window with nothing of ours
+// over it sends no pixels.
 TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDraws) {
     client().paintRoot(0x3A4A5C);
     client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
@@ -158,6 +159,10 @@ TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDra
     auto spot = std::make_shared<LayerView>(Rect(600, 100, 300, 200));
     spot->layer().backgroundColor = drawing::Color::rgb(0.9, 0.3, 0.1, 0.5);
     veil->contentView()->addSubview(spot);
+    auto marks = panelAt(veilRoot, drawing::Color::clear);
+    auto mark = std::make_shared<LayerView>(Rect(150, 350, 260, 120));
+    mark->layer().backgroundColor = drawing::Color::rgb(0.2, 0.9, 0.4, 0.6);
+    marks->contentView()->addSubview(mark);
     auto top = panelAt(topRoot, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
     auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 250, 400));
     blur->setMaterial(VisualEffectMaterial::hudWindow);
@@ -175,10 +180,11 @@ TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDra
         top->setAlphaValue(step.top);
         if (first) {
             veil->orderFrontRegardless();
+            marks->orderFrontRegardless();
             top->orderFrontRegardless();
         }
         runUntilIdle();
-        ASSERT_TRUE(mapped(*veil) && mapped(*top));
+        ASSERT_TRUE(mapped(*veil) && mapped(*marks) && mapped(*top));
         if (!first && step.veil == (&step - 1)->veil) {
             EXPECT_EQ(windows.imageBytes(), bytes) << "only the top window's alpha changed";
         }
@@ -189,6 +195,7 @@ TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDra
         drawing::RenderSurface screen(Size(1920, 1080), 1);
         screen.context().drawImage(drawing::Image::fromBitmap(before, 1), Rect(0, 0, 1920, 1080));
         screen.context().drawImage(renderWindowContent(*veil, 1), veilRoot, step.veil);
+        screen.context().drawImage(renderWindowContent(*marks, 1), veilRoot, 1);
         auto below = std::make_shared<Bitmap>(testing::crop(screen.bitmap(), topRoot));
         drawing::Image drawn;
         {
