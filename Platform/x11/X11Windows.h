@@ -27,8 +27,10 @@
 // nothing is unmapped. Only while the program holds keyboard and pointer for itself (the open
 // ring: nobody works with another program meanwhile) is the screen read, once, just before the
 // first of ours comes up then, and the windows that come up then are drawn over that picture and
-// the windows of ours below them, their backdrops blurring the same picture, and copied in opaque,
-// so they look as they would over a compositor. When the hold ends, those still fading or moving
+// the windows of ours below them, their backdrops blurring the same picture, and shown opaque,
+// so they look as they would over a compositor: where the server has Render, the picture, what
+// each draws and what lies under it are kept there and each frame is composed there (a fade's
+// step sends no pixels), and a window that blurs nothing is cut to what it draws. When the hold ends, those still fading or moving
 // stay so for a moment, the others turn shaped at once, and the picture goes with the last of
 // them. Over a compositing manager the windows are translucent on the server, and one that takes
 // no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads (a
