@@ -14,7 +14,7 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # and the benchmarks link them. librsvg draws SVG icons, inside the shared freedesktop library only
 # (its flags would spoil the users' precompiled headers).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
-                  xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
+                  xcb-shape xcb-shm xcb-render xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
                   xcb-composite xcb-damage libsystemd)
 # The accessibility bus and the file manager (sd-bus), and the key names of other apps' shortcuts
 # (xkbcommon).

@@ -101,4 +101,24 @@ const std::vector<xcb_rectangle_t>& DrawnShape::take() {
     return rects_;
 }
 
+drawing::PixelRect DrawnShape::bounds() const {
+    drawing::PixelRect box{0, 0, 0, 0};
+    if (drawnRows_ == 0) return box;
+    bool any = false;
+    for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
+        const std::vector<Run>& runs = rows_[static_cast<std::size_t>(y)];
+        if (runs.empty()) continue;
+        const int x0 = runs.front().x, x1 = runs.back().x + runs.back().width;
+        if (!any) {
+            box = {x0, y, x1, y + 1};
+            any = true;
+            continue;
+        }
+        box.x0 = std::min(box.x0, x0);
+        box.x1 = std::max(box.x1, x1);
+        box.y1 = y + 1;
+    }
+    return box;
+}
+
 }  // namespace platform::x11

@@ -36,6 +36,8 @@ public:
     bool empty() const { return drawnRows_ == 0; }
     // Whether the region changed since it was last taken.
     bool changed() const { return changed_; }
+    // The smallest rectangle holding every drawn pixel (empty when none is).
+    drawing::PixelRect bounds() const;
     // The region as YX-banded rectangles; it counts as taken.
     const std::vector<xcb_rectangle_t>& take();
     int width() const { return width_; }

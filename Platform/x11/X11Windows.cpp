@@ -1,6 +1,7 @@
 #include "Platform/x11/X11Windows.h"
 
 #include <cairo.h>
+#include <xcb/render.h>
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
@@ -64,6 +65,37 @@ std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
     }
     if (i < n) h = (h ^ p[i]) * 0x94D049BB133111EBull;
     return h ? h : 1;
+}
+
+// Premultiplied `source` at `k`/255 over `dest`, two channels at a time.
+inline std::uint32_t windowsOver(std::uint32_t source, std::uint32_t k, std::uint32_t dest) {
+    if (source == 0) return dest;
+    // Each of the two 8-bit channels in 0x00FF00FF times `by`/255, rounded.
+    const auto scale = [](std::uint32_t pair, std::uint32_t by) {
+        std::uint32_t v = pair * by + 0x00800080u;
+        return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    const std::uint32_t rb = scale(source & 0x00FF00FFu, k);
+    const std::uint32_t ag = scale((source >> 8) & 0x00FF00FFu, k);
+    const std::uint32_t rest = 255 - (ag >> 16);
+    // The source at most covers what lies under it: the sums stay within a channel.
+    return (rb + scale(dest & 0x00FF00FFu, rest)) |
+           ((ag + scale((dest >> 8) & 0x00FF00FFu, rest)) << 8);
+}
+
+bool windowsLayerHasBackdrop(const drawing::Layer& layer) {
+    if (layer.drawKind() == drawing::LayerDrawKind::backdrop) return true;
+    for (const auto& sub : layer.sublayers())
+        if (windowsLayerHasBackdrop(*sub)) return true;
+    return false;
+}
+
+// Whether the window draws anything of what lies behind it.
+bool windowsViewHasBackdrop(const ui::NativeView& view) {
+    if (view.layer() && windowsLayerHasBackdrop(*view.layer())) return true;
+    for (const auto& sub : view.subviews())
+        if (windowsViewHasBackdrop(*sub)) return true;
+    return false;
 }
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
@@ -140,7 +172,9 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
 WindowMirror::~WindowMirror() {
     if (idleTimer_) RunLoop::main().removeTimer(idleTimer_);
     for (auto& [number, mirror] : mirrors_) destroy(mirror);
+    desktopServer_.reset();
     if (connection_.broken()) return;
+    if (rootPicture_) xcb_render_free_picture(connection_.raw(), rootPicture_);
     xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
     if (depth_ == 32) xcb_free_colormap(connection_.raw(), colormap_);
     connection_.flush();
@@ -213,6 +247,7 @@ void WindowMirror::hide(Mirror& mirror) {
     // lay under it, made whole again at the next show. They go at the idle release.
     mirror.whole = true;
     mirror.underWhole = true;
+    mirror.underKept = false;
     mirror.underPending.clear();
     mirror.alpha = -1;
     mirror.blank = false;
@@ -220,6 +255,10 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.drawnWhole = true;
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
+    // What it draws stays on the server with its picture; the rest is made again at the show.
+    mirror.onServer = false;
+    mirror.underServer.reset();
+    mirror.serverBounds.reset();
     unmapHand(mirror);
 }
 
@@ -229,6 +268,7 @@ void WindowMirror::forget(Mirror& mirror) {
         bytesBefore_ += mirror.shown->bytes();
     }
     if (mirror.backing) pixelsBefore_ += mirror.backing->pixelsDrawn();
+    leaveServer(mirror);
     mirror.backing.reset();
     mirror.shown.reset();
     mirror.under.reset();
@@ -242,15 +282,19 @@ void WindowMirror::waitForServer() {
 
 std::uint64_t WindowMirror::imageRequests() const {
     std::uint64_t n = requestsBefore_;
-    for (const auto& [number, mirror] : mirrors_)
+    for (const auto& [number, mirror] : mirrors_) {
         if (mirror.shown) n += mirror.shown->requests();
+        if (mirror.underSent) n += mirror.underSent->requests();
+    }
     return n;
 }
 
 std::uint64_t WindowMirror::imageBytes() const {
     std::uint64_t n = bytesBefore_;
-    for (const auto& [number, mirror] : mirrors_)
+    for (const auto& [number, mirror] : mirrors_) {
         if (mirror.shown) n += mirror.shown->bytes();
+        if (mirror.underSent) n += mirror.underSent->bytes();
+    }
     return n;
 }
 
@@ -298,10 +342,12 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
         const std::uint32_t* desk =
             inside ? desktop_.pixels.data() + static_cast<std::ptrdiff_t>(rootY) * desktop_.width
                    : nullptr;
-        for (int x = r.x0; x < r.x1; ++x) {
-            const int dx = x + left;
-            row[x] = desk && dx >= 0 && dx < desktop_.width ? desk[dx] : 0xFF000000u;
-        }
+        // The part on screen copied, black either side of it.
+        const int in0 = desk ? std::clamp(-left, r.x0, r.x1) : r.x1;
+        const int in1 = desk ? std::clamp(desktop_.width - left, in0, r.x1) : r.x1;
+        std::fill(row + r.x0, row + in0, 0xFF000000u);
+        if (desk) std::copy(desk + in0 + left, desk + in1 + left, row + in0);
+        std::fill(row + in1, row + r.x1, 0xFF000000u);
         for (auto it = below.rbegin(); it != below.rend(); ++it) {
             const Mirror& m = *it->mirror;
             if (!m.shown || !m.mapped) continue;
@@ -313,6 +359,13 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
             const std::uint32_t* src = m.shown->pixels() +
                                        static_cast<std::ptrdiff_t>(rootY - my0) * m.shown->width() +
                                        (from + left - mx0);
+            if (m.onServer) {
+                // What it draws at its alpha over what lies under it, as the server shows it.
+                const std::uint32_t k =
+                    static_cast<std::uint32_t>(std::lround(std::clamp(m.alpha, 0.0, 1.0) * 255));
+                for (int x = from; x < to; ++x, ++src) row[x] = windowsOver(*src, k, row[x]);
+                continue;
+            }
             if (m.overPicture || !m.shaped) {
                 std::copy(src, src + (to - from), row + from);
                 continue;
@@ -327,11 +380,17 @@ bool WindowMirror::readDesktop(const std::optional<Rect>& part) {
     xcb_screen_t* screen = connection_.screen();
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
     desktopPart_.reset();
-    if (!part) return grab_.grab(Rect(0, 0, width, height), desktop_);
+    const auto whole = [&] {
+        if (!grab_.grab(Rect(0, 0, width, height), desktop_)) return false;
+        readDesktopOnServer({0, 0, width, height});
+        return true;
+    };
+    if (!part) return whole();
     const drawing::PixelRect r =
         drawing::PixelRect::covering(*part).intersection({0, 0, width, height});
     if (r.empty() || !grab_.grab(Rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0), desktopScratch_))
-        return grab_.grab(Rect(0, 0, width, height), desktop_);
+        return whole();
+    readDesktopOnServer(r);
     if (desktop_.width != width || desktop_.height != height) {
         desktop_.width = width;
         desktop_.height = height;
@@ -353,12 +412,176 @@ void WindowMirror::completeDesktop() {
     // keeps what was read before it came up.
     xcb_screen_t* screen = connection_.screen();
     const int width = screen->width_in_pixels;
-    if (!grab_.grab(Rect(0, 0, width, screen->height_in_pixels), desktopScratch_)) return;
+    const int height = screen->height_in_pixels;
+    if (!grab_.grab(Rect(0, 0, width, height), desktopScratch_)) return;
+    for (const drawing::PixelRect& band :
+         {drawing::PixelRect{0, 0, width, r.y0}, drawing::PixelRect{0, r.y1, width, height},
+          drawing::PixelRect{0, r.y0, r.x0, r.y1}, drawing::PixelRect{r.x1, r.y0, width, r.y1}})
+        if (!band.empty()) readDesktopOnServer(band);
     for (int y = r.y0; y < r.y1; ++y)
         std::copy_n(desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0, r.x1 - r.x0,
                     desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
     std::swap(desktop_, desktopScratch_);
     desktopScratch_ = {};
+}
+
+void WindowMirror::readDesktopOnServer(const drawing::PixelRect& r) {
+    // Over a compositing manager nothing is drawn over the picture; without the 32-bit visual
+    // the windows cannot take the server's ARGB frames.
+    if (composited_ || depth_ != 32) return;
+    if (!render_) render_ = std::make_unique<RenderKit>(connection_);
+    if (!render_->usable() || !render_->formatOf(visual_)) return;
+    xcb_screen_t* screen = connection_.screen();
+    if (!rootPicture_) {
+        const xcb_render_pictformat_t format = render_->formatOf(screen->root_visual);
+        if (!format) return;
+        rootPicture_ = render_->picture(connection_.root(), format, true);
+    }
+    if (!desktopServer_) desktopServer_ = std::make_unique<ServerPicture>(connection_, *render_);
+    // Copied on the server as the screen shows now, the same moment `desktop_` was read.
+    desktopServer_->resize(screen->width_in_pixels, screen->height_in_pixels);
+    render_->compose(rootPicture_, desktopServer_->picture(), r, 0, 0, 1, true);
+}
+
+void WindowMirror::leaveServer(Mirror& mirror) {
+    if (mirror.underSent) {
+        requestsBefore_ += mirror.underSent->requests();
+        bytesBefore_ += mirror.underSent->bytes();
+    }
+    mirror.onServer = false;
+    mirror.content.reset();
+    mirror.contentWhole = false;
+    mirror.underServer.reset();
+    mirror.serverBounds.reset();
+    mirror.underSent.reset();
+    if (mirror.picture && !connection_.broken())
+        xcb_render_free_picture(connection_.raw(), mirror.picture);
+    mirror.picture = 0;
+}
+
+void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& below,
+                                   double alpha, const drawing::DamageRegion* drawn,
+                                   const drawing::DamageRegion& under,
+                                   const drawing::DamageRegion& presentAll,
+                                   const std::optional<drawing::PixelRect>& within) {
+    RenderKit& kit = *render_;
+    xcb_connection_t* raw = connection_.raw();
+    const int width = mirror.shown->width(), height = mirror.shown->height();
+    const drawing::PixelRect all{0, 0, width, height};
+    const int left = static_cast<int>(mirror.root.minX());
+    const int top = static_cast<int>(mirror.root.minY());
+    const auto sized = [&](std::unique_ptr<ServerPicture>& p) {
+        if (!p) p = std::make_unique<ServerPicture>(connection_, kit);
+        const bool fresh = p->width() != width || p->height() != height;
+        p->resize(width, height);
+        return fresh;
+    };
+
+    // What it drew again goes to the server (all of it into a new picture there).
+    if (sized(mirror.content)) mirror.contentWhole = false;
+    drawing::DamageRegion send;
+    if (!mirror.contentWhole)
+        send.add(all);
+    else if (drawn)
+        send = *drawn;
+    send.clipTo(all);
+    if (!send.empty()) {
+        const drawing::RenderSurface& picture = *mirror.backing->surface();
+        std::uint32_t* pixels = mirror.shown->pixelsForWriting();
+        const int pw = std::min(width, picture.pixelWidth());
+        const int ph = std::min(height, picture.pixelHeight());
+        const int stride = picture.stride() / 4;
+        for (const drawing::PixelRect& r : send.rects())
+            for (int y = r.y0; y < r.y1; ++y) {
+                std::uint32_t* to = pixels + static_cast<std::ptrdiff_t>(y) * width;
+                const int end = y < ph ? std::min(r.x1, pw) : r.x0;
+                if (end > r.x0)
+                    std::copy(picture.pixels() + static_cast<std::ptrdiff_t>(y) * stride + r.x0,
+                              picture.pixels() + static_cast<std::ptrdiff_t>(y) * stride + end,
+                              to + r.x0);
+                std::fill(to + std::max(r.x0, end), to + r.x1, 0u);
+            }
+        for (const drawing::PixelRect& r : send.rects())
+            mirror.shown->put(mirror.content->pixmap(), mirror.gc, 32, r);
+        mirror.contentWhole = true;
+    }
+
+    // What lies under it: the screen's picture (black beyond it) and ours below on the server,
+    // back to front; where one below is not, what was made here is sent.
+    drawing::DamageRegion remake, present = presentAll;
+    if (sized(mirror.underServer)) {
+        remake.add(all);
+        mirror.serverBounds.reset();
+    } else {
+        remake = under;
+    }
+    // Cut to what it draws, only that part is made there; where that grows, it is made anew.
+    const drawing::PixelRect part = within ? within->intersection(all) : all;
+    if (!mirror.serverBounds || *mirror.serverBounds != part) {
+        remake.add(part);
+        present.add(part);
+    }
+    mirror.serverBounds = part;
+    remake.clipTo(part);
+    present.clipTo(part);
+    const drawing::PixelRect screen{-left, -top, desktopServer_->width() - left,
+                                    desktopServer_->height() - top};
+    for (const drawing::PixelRect& r : remake.rects()) {
+        bool serverBelow = true;
+        for (const Showing& each : below) {
+            const Mirror& m = *each.mirror;
+            if (!m.shown || !m.mapped) continue;
+            const int mx = static_cast<int>(m.root.minX()) - left;
+            const int my = static_cast<int>(m.root.minY()) - top;
+            const drawing::PixelRect at{mx, my, mx + m.shown->width(), my + m.shown->height()};
+            if (at.intersects(r) && !(m.onServer && m.content && m.contentWhole))
+                serverBelow = false;
+        }
+        if (!serverBelow) {
+            if (!mirror.underKept) makeUnder(mirror, below, r);
+            if (!mirror.underSent) mirror.underSent = std::make_unique<SharedPicture>(connection_);
+            if (mirror.underSent->width() != width || mirror.underSent->height() != height)
+                mirror.underSent->resize(width, height);
+            std::uint32_t* pixels = mirror.underSent->pixelsForWriting();
+            for (int y = r.y0; y < r.y1; ++y)
+                std::copy_n(mirror.under->pixels.data() + static_cast<std::ptrdiff_t>(y) * width +
+                                r.x0,
+                            r.x1 - r.x0, pixels + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+            mirror.underSent->put(mirror.underServer->pixmap(), mirror.gc, 32, r);
+            continue;
+        }
+        if (screen.intersection(r) != r) {
+            const xcb_render_color_t black{0, 0, 0, 0xFFFF};
+            const xcb_rectangle_t box{static_cast<std::int16_t>(r.x0),
+                                      static_cast<std::int16_t>(r.y0),
+                                      static_cast<std::uint16_t>(r.x1 - r.x0),
+                                      static_cast<std::uint16_t>(r.y1 - r.y0)};
+            xcb_render_fill_rectangles(raw, XCB_RENDER_PICT_OP_SRC, mirror.underServer->picture(),
+                                       black, 1, &box);
+        }
+        kit.compose(desktopServer_->picture(), mirror.underServer->picture(),
+                    screen.intersection(r), left, top, 1, true);
+        for (auto it = below.rbegin(); it != below.rend(); ++it) {
+            const Mirror& m = *it->mirror;
+            if (!m.shown || !m.mapped) continue;
+            const int mx = static_cast<int>(m.root.minX()) - left;
+            const int my = static_cast<int>(m.root.minY()) - top;
+            const drawing::PixelRect part =
+                r.intersection({mx, my, mx + m.shown->width(), my + m.shown->height()});
+            if (part.empty()) continue;
+            kit.compose(m.content->picture(), mirror.underServer->picture(), part, -mx, -my,
+                        m.alpha, false);
+        }
+    }
+
+    // The frame: what lies under it, then what it draws over that at its alpha. The window is
+    // of another depth than the root's, so the server keeps its pixels apart and shows them
+    // once it handled both (the pair is sent in one flush).
+    if (!mirror.picture) mirror.picture = kit.picture(mirror.id, kit.formatOf(visual_));
+    for (const drawing::PixelRect& r : present.rects()) {
+        kit.compose(mirror.underServer->picture(), mirror.picture, r, 0, 0, 1, true);
+        kit.compose(mirror.content->picture(), mirror.picture, r, 0, 0, alpha, false);
+    }
 }
 
 void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRect& r) {
@@ -404,6 +627,8 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
 void WindowMirror::leavePicture(Mirror& mirror) {
     if (!mirror.overPicture) return;
     mirror.overPicture = false;
+    leaveServer(mirror);
+    mirror.underKept = false;
     mirror.under.reset();
     mirror.underPrint = 0;
     mirror.underWhole = true;
@@ -429,6 +654,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // Shaped over the live desktop (no compositing manager, no picture under it): it shows
     // what it draws whole, whatever its alpha.
     const bool shaped = !composited_ && !mirror.overPicture;
+    // Drawn here without the server, what it draws there goes stale.
+    if (!mirror.onServer) mirror.contentWhole = false;
     drawing::DamageRegion present;
     const bool comingUp = !mirror.mapped && !mirror.blank;
     if (mirror.whole || comingUp) present.add(all);
@@ -448,13 +675,18 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.alpha = alpha;
     }
     bool redraw = showing.redraw || comingUp;
+    drawing::DamageRegion underChanged;
+    // Composed on the server, a window that draws nothing of what lies behind it needs no
+    // picture of that here.
+    const bool backdrops = !mirror.onServer || (window.contentView() &&
+                                                windowsViewHasBackdrop(*window.contentView()));
     if (mirror.overPicture) {
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
             mirror.under = std::make_shared<drawing::Bitmap>(width, height);
             mirror.underWhole = true;
         }
-        drawing::DamageRegion underChanged;
+        if (backdrops && !mirror.underKept) mirror.underWhole = true;
         if (mirror.underWhole) {
             underChanged.add(all);
         } else {
@@ -467,8 +699,12 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.underPending.clear();
         const bool underWhole = mirror.underWhole;
         mirror.underWhole = false;
-        if (!underChanged.empty()) {
+        if (!underChanged.empty() && !backdrops) {
+            mirror.underKept = false;
+            present.add(underChanged);
+        } else if (!underChanged.empty()) {
             for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
+            mirror.underKept = true;
             // Made whole the same as when it was last made whole (a ring opened again over the
             // same desktop), it keeps its name: its backdrops draw nothing again.
             const std::uint64_t print = underWhole ? windowsPrint(*mirror.under) : 0;
@@ -500,7 +736,12 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
     // and no keys draws anything at all. A window that draws nothing shows nothing: it is
     // unmapped (and not copied) until it draws something, then copied whole.
-    const bool mayGoBlank = shaped || (mirror.ignoresMouse && !window.isKeyWindow());
+    // Composed on the server and drawing nothing of what lies behind it, a window is cut to
+    // what it draws at all: the windows below show as they are elsewhere, and the server
+    // composes only that part.
+    const bool cutToDrawn = mirror.onServer && !backdrops;
+    const bool mayGoBlank =
+        shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {
         const std::uint32_t least = shaped ? 0x80u : 1u;
         const int w = std::min(width, picture.pixelWidth());
@@ -536,8 +777,9 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         present.add(all);
         present.clipTo(all);
     }
-    for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
-    if (shaped)
+    if (!mirror.onServer)
+        for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
+    if (shaped || cutToDrawn)
         sendShape(mirror);
     else
         unshape(mirror);  // the whole window shows
@@ -546,9 +788,14 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
             static_cast<std::uint16_t>(xcb_map_window(connection_.raw(), mirror.id).sequence);
         mirror.mapped = true;
     }
-    for (const drawing::PixelRect& r : present.rects())
-        mirror.shown->put(mirror.id, mirror.gc, depth_, r);
-    followHand(mirror, shaped, drawnAgain);
+    if (mirror.onServer)
+        composeOnServer(mirror, below, alpha, drawnAgain, underChanged, present,
+                        cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
+                                                    : std::nullopt);
+    else
+        for (const drawing::PixelRect& r : present.rects())
+            mirror.shown->put(mirror.id, mirror.gc, depth_, r);
+    followHand(mirror, shaped || cutToDrawn, drawnAgain);
     if (haveDesktop_)
         for (const drawing::PixelRect& r : present.rects())
             changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});
@@ -809,6 +1056,9 @@ void WindowMirror::sync() {
             mirror.overPicture = true;
             mirror.underWhole = true;
             mirror.drawnWhole = true;
+            // Composed on the server where it can: `shown` then holds what it draws.
+            mirror.onServer = desktopServer_ && rootPicture_ && render_ && render_->usable();
+            if (mirror.onServer) mirror.whole = true;
         }
 
     // The key window is drawn and sent first, and windows coming up behind it wait a little
@@ -903,9 +1153,13 @@ void WindowMirror::releaseIdle() {
     idleTimer_ = 0;
     idleDue_ = false;
     grab_.release();
-    if (!haveDesktop_) desktop_ = {};
+    if (!haveDesktop_) {
+        desktop_ = {};
+        desktopServer_.reset();
+    }
     for (auto& [number, mirror] : mirrors_) {
         if (mirror.mapped) continue;
+        leaveServer(mirror);
         // A window whose first frame must come at once keeps its picture's record and its
         // segment, without their memory: shown again, it draws what changed and where it had
         // drawn, as if it had kept them, and sends without a new segment's round trips.

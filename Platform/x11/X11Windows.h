@@ -27,8 +27,10 @@
 // nothing is unmapped. Only while the program holds keyboard and pointer for itself (the open
 // ring: nobody works with another program meanwhile) is the screen read, once, just before the
 // first of ours comes up then, and the windows that come up then are drawn over that picture and
-// the windows of ours below them, their backdrops blurring the same picture, and copied in opaque,
-// so they look as they would over a compositor. When the hold ends, those still fading or moving
+// the windows of ours below them, their backdrops blurring the same picture, and shown opaque,
+// so they look as they would over a compositor: where the server has Render, the picture, what
+// each draws and what lies under it are kept there and each frame is composed there (a fade's
+// step sends no pixels), and a window that blurs nothing is cut to what it draws. When the hold ends, those still fading or moving
 // stay so for a moment, the others turn shaped at once, and the picture goes with the last of
 // them. Over a compositing manager the windows are translucent on the server, and one that takes
 // no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads (a
@@ -49,6 +51,7 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/x11/X11Capture.h"
+#include "Platform/x11/X11Render.h"
 #include "Platform/x11/X11Shape.h"
 #include "Platform/x11/X11SharedPicture.h"
 #include "Platform/x11/X11Stacking.h"
@@ -158,12 +161,27 @@ private:
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // Whether it is up to date where it is not to be made whole (a window composed on the
+        // server that draws nothing of what lies behind it keeps none).
+        bool underKept = false;
         // Its fingerprint when it was last made whole (0: changed in part since).
         std::uint64_t underPrint = 0;
         // What windows below changed on screen after it was drawn first (root pixels).
         std::vector<drawing::PixelRect> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
+        // Over the screen's picture with the server composing (see `composeOnServer`): what the
+        // window draws and what lies under it, kept on the server, and whether what it draws is
+        // there whole; `shown` then holds what it draws (not composed),
+        // and `underSent` what lies under it where it is sent rather than composed there.
+        bool onServer = false;
+        std::unique_ptr<ServerPicture> content;
+        bool contentWhole = false;
+        std::unique_ptr<ServerPicture> underServer;
+        std::unique_ptr<SharedPicture> underSent;
+        // The window's own picture, and the part of it composed there (cut to what it draws).
+        xcb_render_picture_t picture = 0;
+        std::optional<drawing::PixelRect> serverBounds;
     };
 
     Mirror make(const Window& window);
@@ -189,6 +207,17 @@ private:
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
     // A window drawn over the screen's picture turns shaped over the live desktop.
     void leavePicture(Mirror& mirror);
+    // Over the screen's picture, with the server's Render: what the window drew again (`drawn`,
+    // none when nothing) is sent, what lies under it changed in `under` is made again there
+    // (from the screen's picture and the windows of ours below, sent only where one of those is
+    // not on the server), and the frame of `present` is composed there into the window at its
+    // alpha: an alpha step sends no pixels.
+    // `within`: the part it is cut to, where it draws.
+    void composeOnServer(Mirror& mirror, const std::vector<Showing>& below, double alpha,
+                         const drawing::DamageRegion* drawn, const drawing::DamageRegion& under,
+                         const drawing::DamageRegion& present,
+                         const std::optional<drawing::PixelRect>& within);
+    void leaveServer(Mirror& mirror);
     // Reads the screen, or only `part` of it (root coordinates) for now; whether it could.
     bool readDesktop(const std::optional<Rect>& part);
     // Reads the rest of a screen read in part.
@@ -228,6 +257,13 @@ private:
     bool haveDesktop_ = false;
     std::optional<drawing::PixelRect> desktopPart_;
     drawing::Bitmap desktopScratch_;
+    // The Render extension where the server has it (asked at the first screen read), the
+    // screen's picture kept on the server beside `desktop_`, and the root's own picture.
+    std::unique_ptr<RenderKit> render_;
+    std::unique_ptr<ServerPicture> desktopServer_;
+    xcb_render_picture_t rootPicture_ = 0;
+    // Copies `r` (root pixels) of what the root shows into the server's screen picture.
+    void readDesktopOnServer(const drawing::PixelRect& r);
     // When the program last let go of the input while windows were drawn over the picture.
     std::optional<double> heldUntil_;
     std::uint64_t snapshots_ = 0;

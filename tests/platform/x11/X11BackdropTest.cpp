@@ -144,6 +144,85 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
         .writePng(platform::testing::snapshotPath("translucent-window-over-stripes", "x11"));
 }
 
+// Translucent windows stacked over the screen's picture, fading (a veil, a window over all of it
+// that draws a small mark only, a blurred panel over both, as the opening ring): at every step the
+// screen is the renderer's picture of them over the screen as it was, the panel blurring what
+// lies under it as it shows then, to 3/255; a step of the alpha of a window with nothing of ours
+// over it sends no pixels.
+TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDraws) {
+    client().paintRoot(0x3A4A5C);
+    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
+    const Bitmap before = client().capture();
+
+    const Rect veilRoot(100, 100, 1000, 700), topRoot(300, 300, 500, 400);
+    auto veil = panelAt(veilRoot, drawing::Color::rgb(0.05, 0.05, 0.12, 0.7));
+    auto spot = std::make_shared<LayerView>(Rect(600, 100, 300, 200));
+    spot->layer().backgroundColor = drawing::Color::rgb(0.9, 0.3, 0.1, 0.5);
+    veil->contentView()->addSubview(spot);
+    auto marks = panelAt(veilRoot, drawing::Color::clear);
+    auto mark = std::make_shared<LayerView>(Rect(150, 350, 260, 120));
+    mark->layer().backgroundColor = drawing::Color::rgb(0.2, 0.9, 0.4, 0.6);
+    marks->contentView()->addSubview(mark);
+    auto top = panelAt(topRoot, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
+    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 250, 400));
+    blur->setMaterial(VisualEffectMaterial::hudWindow);
+    top->contentView()->addSubview(blur);
+    auto& windows = x11().windows();
+
+    struct Step {
+        double veil, top;
+    };
+    const Step steps[] = {{0.2, 0.3}, {0.55, 0.3}, {0.55, 0.8}, {1.0, 1.0}};
+    bool first = true;
+    for (const Step& step : steps) {
+        const std::uint64_t bytes = windows.imageBytes();
+        veil->setAlphaValue(step.veil);
+        top->setAlphaValue(step.top);
+        if (first) {
+            veil->orderFrontRegardless();
+            marks->orderFrontRegardless();
+            top->orderFrontRegardless();
+        }
+        runUntilIdle();
+        ASSERT_TRUE(mapped(*veil) && mapped(*marks) && mapped(*top));
+        if (!first && step.veil == (&step - 1)->veil) {
+            EXPECT_EQ(windows.imageBytes(), bytes) << "only the top window's alpha changed";
+        }
+        first = false;
+
+        // The renderer's picture: the veil over the screen, the panel over both, each at its
+        // alpha, the panel's blur reading what lies under it then.
+        drawing::RenderSurface screen(Size(1920, 1080), 1);
+        screen.context().drawImage(drawing::Image::fromBitmap(before, 1), Rect(0, 0, 1920, 1080));
+        screen.context().drawImage(renderWindowContent(*veil, 1), veilRoot, step.veil);
+        screen.context().drawImage(renderWindowContent(*marks, 1), veilRoot, 1);
+        auto below = std::make_shared<Bitmap>(testing::crop(screen.bitmap(), topRoot));
+        drawing::Image drawn;
+        {
+            drawing::BackdropScope backdrop({below, 0, 0});
+            drawn = renderWindowContent(*top, 1);
+        }
+        screen.context().drawImage(drawn, topRoot, step.top);
+        const Bitmap expected = testing::crop(screen.bitmap(), veilRoot);
+
+        Bitmap onScreen;
+        int gap = 255;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                onScreen = testing::crop(client().capture(), veilRoot);
+                gap = backdropLargestGap(onScreen, expected);
+                return gap <= 3;
+            },
+            kDeadline))
+            << "at alphas " << step.veil << " and " << step.top << " the screen is " << gap
+            << "/255 off the renderer's picture";
+        if (step.veil == 0.55 && step.top == 0.8)
+            drawing::Image::fromBitmap(onScreen, 1)
+                .writePng(platform::testing::snapshotPath("fading-windows-over-stripes", "x11"));
+    }
+    EXPECT_EQ(windows.snapshots(), 1u);
+}
+
 // The screen is read once per showing: windows that come up while one of ours shows, and every
 // frame after, draw over the same picture; once none shows, the next one reads the screen anew.
 TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWentAway) {
