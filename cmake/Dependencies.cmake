@@ -8,6 +8,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Pixels and text for the view kit.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# PNG files are written with libpng itself, at a compression level of the program's choosing.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # The X11 desktop backend: XCB and its extensions (MIT-SHM to read the screen), the keymap through
 # xkbcommon, and cairo's XCB surface; ICCCM's property readers, X-Resource's owners and
 # XComposite's and Damage's pictures of other programs' windows. Only the program, its X11 tests

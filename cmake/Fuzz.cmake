@@ -80,7 +80,8 @@ set(FUZZ_SCOPE_SOURCES
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
-                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::X11 PkgConfig::PLIST)
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::PNG PkgConfig::X11
+                      PkgConfig::PLIST)
 # The sound files' and the pictures' libraries are opened on first use: only their headers.
 target_include_directories(KestramondFuzzScope PRIVATE
                            $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>

@@ -39,13 +39,16 @@ endfunction()
 
 # Several sources compiled as one unit: most of a unit's cost is the headers it parses and the
 # inline and template code it emits again, so batching them is the largest saving in a cold
-# build (32 sources a batch cost about half of what four batches of 8 do, at about 1.4 GB of
-# compiler memory). The batch files include their sources by paths relative to the source
-# folder, so the compiler cache serves any clone of the tree. While iterating on one file, a
-# smaller batch (-DKESTRAMOND_UNITY_BATCH=8) recompiles less after each edit.
+# build (32 sources a batch cost about half of what four batches of 8 do; 64 a fifth less again
+# than two of 32, at about 1.5 to 2.5 GB of compiler memory). A target's sources are split into
+# batches of equal size, at most <batch> each, so no batch of a few sources parses the headers
+# for little. A test program takes up to 48 sources in one unit. The batch files include their
+# sources by paths relative to the source folder, so the compiler cache serves any clone of the
+# tree. While iterating on one file, a smaller batch (-DKESTRAMOND_UNITY_BATCH=8) recompiles
+# less after each edit.
 # kestramond_unity_sources(<out-var> <name> <batch> <sources...>)
-set(KESTRAMOND_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a library")
-set(KESTRAMOND_UNITY_TEST_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
+set(KESTRAMOND_UNITY_BATCH 64 CACHE STRING "Sources per unity batch of a library, at most")
+set(KESTRAMOND_UNITY_TEST_BATCH 48 CACHE STRING "Sources per unity batch of a test program, at most")
 function(kestramond_unity_sources out name batch)
     set(sources ${ARGN})
     if(NOT KESTRAMOND_UNITY)
@@ -53,6 +56,21 @@ function(kestramond_unity_sources out name batch)
         return()
     endif()
     list(SORT sources)
+    # Equal batches: as few as <batch> allows, the sources spread evenly over them.
+    set(inside 0)
+    foreach(src IN LISTS sources)
+        if(NOT IS_ABSOLUTE "${src}")
+            set(src "${CMAKE_SOURCE_DIR}/${src}")
+        endif()
+        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${src}")
+        if(NOT rel MATCHES "^\\.\\.")
+            math(EXPR inside "${inside} + 1")
+        endif()
+    endforeach()
+    if(inside GREATER 0)
+        math(EXPR batches "(${inside} + ${batch} - 1) / ${batch}")
+        math(EXPR batch "(${inside} + ${batches} - 1) / ${batches}")
+    endif()
     set(result)
     set(content)
     set(count 0)
@@ -170,6 +188,13 @@ function(kestramond_test_folders)
     file(RELATIVE_PATH fixtures "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}/tests/fixtures")
     set(KESTRAMOND_FIXTURES_DEFINE "KESTRAMOND_FIXTURES_DIR=\"${fixtures}\"")
     target_compile_definitions(TestPch PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
+    # The application's test programs share one of their own, with what they all link.
+    add_library(AppTestPch OBJECT "${CMAKE_SOURCE_DIR}/cmake/pch_app_tests.cpp")
+    kestramond_target_options(AppTestPch)
+    target_link_libraries(AppTestPch PUBLIC KestramondApp PlatformTesting GTest::gtest GTest::gmock)
+    target_precompile_headers(AppTestPch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch_app_tests.h")
+    kestramond_test_code(AppTestPch)
+    target_compile_definitions(AppTestPch PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
 
     # A library that starts a thread as it loads: the real-process tests preload it.
     add_library(kestramond_thread_at_load SHARED "${CMAKE_SOURCE_DIR}/tests/preload/ThreadAtLoad.cpp")
@@ -209,7 +234,11 @@ function(kestramond_test_folders)
             kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
             add_executable(${target} ${sources})
             kestramond_target_options(${target})
-            target_precompile_headers(${target} REUSE_FROM TestPch)
+            if(module STREQUAL "app")
+                target_precompile_headers(${target} REUSE_FROM AppTestPch)
+            else()
+                target_precompile_headers(${target} REUSE_FROM TestPch)
+            endif()
             kestramond_test_code(${target})
             target_link_libraries(${target} PRIVATE ${link} GTest::gtest GTest::gmock
                                   GTest::gtest_main)

@@ -22,3 +22,20 @@ configure_test() { # configure_test <build-dir> <more cmake args...>
         -DKESTRAMOND_SANITIZE=ON -DKESTRAMOND_WERROR=ON -DKESTRAMOND_DEVELOPER_BUILD=OFF \
         -DKESTRAMOND_SHARED_LIBS=ON -DKESTRAMOND_BENCH=OFF "$@"
 }
+
+# phase <name>: prints the wall and CPU seconds (user + sys of the children waited for) since the
+# previous call, or since the script started, so a cold run reads per phase on a busy machine.
+_phase_wall=$(date +%s)
+_phase_cpu=0
+_phase_file=$(mktemp)
+trap 'rm -f "$_phase_file"' EXIT
+phase() {
+    local now cpu
+    now=$(date +%s)
+    times >"$_phase_file"  # in this shell: a subshell has no children of its own
+    cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/)
+                         printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$_phase_file")
+    echo "$1: wall $((now - _phase_wall)) s, CPU $((cpu - _phase_cpu)) s"
+    _phase_wall=$now
+    _phase_cpu=$cpu
+}

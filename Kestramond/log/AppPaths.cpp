@@ -13,13 +13,11 @@ namespace kestramond {
 
 namespace {
 
-using Path = std::filesystem::path;
-
 struct PathsState {
     std::mutex mutex;
     std::optional<bool> isDevBuild;
-    std::optional<Path> alphaConfigDir;
-    std::optional<Path> configDir;
+    std::optional<std::filesystem::path> alphaConfigDir;
+    std::optional<std::filesystem::path> configDir;
 };
 
 PathsState& pathsState() {
@@ -36,15 +34,15 @@ PathsState& pathsState() {
     return *s;
 }
 
-Path configRoot() {
+std::filesystem::path configRoot() {
     return platform::Paths::home() / ".config";
 }
 
 // Copies the plain folder into a hidden sibling and renames that into place, so the developer
 // folder either appears whole or not at all. Failures are dropped: the developer build then
 // starts from an empty folder.
-void seedDeveloperFolder(const Path& plain, const Path& dev) {
-    Path staging =
+void seedDeveloperFolder(const std::filesystem::path& plain, const std::filesystem::path& dev) {
+    std::filesystem::path staging =
         dev.parent_path() / (".kestramond-dev.seeding-" + platform::Uuid::random().toString());
     if (!platform::Files::copy(plain, staging)) {
         platform::Files::remove(staging);
@@ -84,8 +82,8 @@ std::filesystem::path AppPaths::configDir() {
     if (s.configDir) return *s.configDir;
     if (!s.isDevBuild) s.isDevBuild = computeIsDevBuild();
     if (*s.isDevBuild) {
-        Path plain = configRoot() / "kestramond";
-        Path dev = configRoot() / "kestramond-dev";
+        std::filesystem::path plain = configRoot() / "kestramond";
+        std::filesystem::path dev = configRoot() / "kestramond-dev";
         if (!platform::Files::exists(dev) && platform::Files::exists(plain))
             seedDeveloperFolder(plain, dev);
         s.configDir = dev;

@@ -1,8 +1,12 @@
 #include "Platform/drawing/Image.h"
 
 #include <cairo.h>
+#include <png.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -90,6 +94,67 @@ cairo_surface_t* imageSurfaceOver(const Bitmap* bitmap) {
                                                bitmap->height, bitmap->width * 4);
 }
 
+void imagePngWarning(png_structp, png_const_charp) {}
+
+// The rows of a PNG file; false when libpng gave up (its errors jump back here).
+bool imagePngRows(png_structp png, png_infop info, const Bitmap& bitmap, bool opaque,
+                  unsigned char* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
+                 static_cast<png_uint_32>(bitmap.height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    const std::uint32_t* pixel = bitmap.pixels.data();
+    for (int y = 0; y < bitmap.height; ++y) {
+        unsigned char* out = row;
+        for (int x = 0; x < bitmap.width; ++x, ++pixel) {
+            // Un-premultiplied, rounded as cairo rounds it.
+            const std::uint32_t p = *pixel, a = p >> 24;
+            std::uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (a == 0) {
+                r = g = b = 0;
+            } else if (a != 0xff) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            *out++ = static_cast<unsigned char>(r);
+            *out++ = static_cast<unsigned char>(g);
+            *out++ = static_cast<unsigned char>(b);
+            if (!opaque) *out++ = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// A PNG file of the pixels: RGB when every pixel is opaque, else un-premultiplied RGBA, as cairo
+// writes them, but compressed at level 3 with no row filter, about three times as fast as cairo's
+// default (every filter tried, level 6) for files about a quarter larger: snapshots, caches and
+// diagnostics' pictures are written far more often than they are sent anywhere.
+bool imageWritePngFile(const Bitmap& bitmap, const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool opaque = std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 0xff; });
+    std::vector<unsigned char> row(static_cast<std::size_t>(bitmap.width) * (opaque ? 3 : 4));
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, imagePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info) {
+        png_init_io(png, file);
+        ok = imagePngRows(png, info, bitmap, opaque, row.data());
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) ok = false;
+    return ok;
+}
+
 }  // namespace
 
 std::optional<Image> Image::load(const std::filesystem::path& path, double scale) {
@@ -125,13 +190,10 @@ std::optional<Image> Image::fromPngData(std::string_view bytes, double scale,
 }
 
 bool Image::writePng(const std::filesystem::path& path) const {
-    cairo_surface_t* surface = imageSurfaceOver(bitmap.get());
-    if (!surface) return false;
+    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    return imageWritePngFile(*bitmap, path);
 }
 
 std::optional<std::string> Image::pngData() const {

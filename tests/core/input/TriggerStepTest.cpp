@@ -6,7 +6,7 @@ namespace kestramond {
 namespace {
 
 using Lane = TriggerStep::Lane;
-using Press = TriggerStep::Press;
+using StepPress = TriggerStep::Press;
 using Release = TriggerStep::Release;
 using Mode = TriggerStep::Mode;
 
@@ -16,15 +16,17 @@ TEST(TriggerStep, Press) {
         Lane pressed;
         std::optional<Lane> showing;
         bool tether, stillHeld;
-        Press expected;
+        StepPress expected;
     };
     const Case cases[] = {
-        {"nothing shows", Lane::main, std::nullopt, true, true, Press::open},
-        {"nothing shows, no flags", Lane::compass, std::nullopt, false, false, Press::open},
-        {"other lane shows", Lane::context, Lane::main, true, true, Press::switchLane},
-        {"same lane, key still held", Lane::main, Lane::main, true, true, Press::ignore},
-        {"same lane, tether armed", Lane::main, Lane::main, true, false, Press::commitParkedTether},
-        {"same lane, nothing armed", Lane::main, Lane::main, false, false, Press::closeSameLane},
+        {"nothing shows", Lane::main, std::nullopt, true, true, StepPress::open},
+        {"nothing shows, no flags", Lane::compass, std::nullopt, false, false, StepPress::open},
+        {"other lane shows", Lane::context, Lane::main, true, true, StepPress::switchLane},
+        {"same lane, key still held", Lane::main, Lane::main, true, true, StepPress::ignore},
+        {"same lane, tether armed", Lane::main, Lane::main, true, false,
+         StepPress::commitParkedTether},
+        {"same lane, nothing armed", Lane::main, Lane::main, false, false,
+         StepPress::closeSameLane},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TriggerStep::press(c.pressed, c.showing, c.tether, c.stillHeld), c.expected)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,43 @@ TEST_F(DrawingTest, PangoShaperMeasuresRealGlyphs) {
     EXPECT_NEAR(pango.width("1111", font.withMonospacedDigits()),
                 pango.width("0000", font.withMonospacedDigits()), 1e-6);
     EXPECT_GT(pango.metrics(font).lineHeight, 20);
+}
+
+// This test verifies that a written PNG file decodes to the pixels cairo's own PNG of the same
+// bitmap decodes to, opaque (written without alpha) or with every level of translucency.
+TEST_F(DrawingTest, PngFilesDecodeAsCairosOwnPngs) {
+    struct Case {
+        const char* name;
+        std::uint32_t (*pixel)(int x, int y);
+    } cases[] = {
+        {"opaque", [](int x, int y) -> std::uint32_t {
+             return 0xff000000u | static_cast<std::uint32_t>(x * 0x10101 + y * 0x30507);
+         }},
+        {"every alpha", [](int x, int y) -> std::uint32_t {
+             const std::uint32_t a = static_cast<std::uint32_t>((y * 16 + x) & 0xff);
+             const std::uint32_t c = a * static_cast<std::uint32_t>(x % 5) / 4;  // premultiplied
+             return a << 24 | c << 16 | (a - c) << 8 | a / 2;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bitmap(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                bitmap.pixels[static_cast<std::size_t>(y) * 16 + x] = c.pixel(x, y);
+        const Image image = Image::fromBitmap(bitmap, 1);
+        const auto path = home() / (std::string(c.name) + ".png");
+        ASSERT_TRUE(image.writePng(path));
+        const auto fromFile = Image::load(path, 1);
+        const auto bytes = image.pngData();
+        ASSERT_TRUE(fromFile && bytes);
+        const auto fromCairo = Image::fromPngData(*bytes, 1);
+        ASSERT_TRUE(fromCairo);
+        EXPECT_EQ(*fromFile->bitmap, *fromCairo->bitmap);
+    }
+    // A folder that cannot be made: the write fails and says so.
+    std::ofstream(home() / "plain") << "a file";
+    EXPECT_FALSE(Image::fromBitmap(Bitmap(4, 4), 1).writePng(home() / "plain" / "x.png"));
 }
 
 // This test verifies pixels end to end: a fill, a destination-out hole, PNG out and back in.

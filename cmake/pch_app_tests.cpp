@@ -1,0 +1,1 @@
+// Compiles the application tests' shared header once.
