@@ -253,8 +253,11 @@ private:
         if (number == 0 || !held_) return;
         xcb_connection_t* raw = c_->raw();
         xcb_set_selection_owner(raw, window_, clipboard_, time);
-        Reply<xcb_get_selection_owner_reply_t> owner(replyWithin<xcb_get_selection_owner_reply_t>(
-            raw, xcb_get_selection_owner(raw, clipboard_)));
+        // XCB's own wait, inside this connection's event loop: the bounded wait, reading the
+        // socket itself, left the requests of a paste that came meanwhile unheard (an xterm's
+        // paste then never ended the ring).
+        Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, clipboard_), nullptr));
         const bool owned = owner && owner->owner == window_;
         if (owned) ownedSince_ = time;
         board_.owned_.store(owned);
