@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Kestramond/actions/UpdaterManager.h"
 #include "Kestramond/app/InstanceGuard.h"
@@ -18,6 +20,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
@@ -64,12 +67,55 @@ CrashReporter& CrashReporter::shared() {
 CrashReporter::CrashReporter() {
     fs::path folder = platform::Paths::caches();
     platform::Files::createDirectories(folder);
-    flagURL_ = folder / ("running-" + InstanceGuard::ownBundleIdentifier() + ".flag");
+    const pid_t self = platform::ProcessTable::shared().currentProcessId();
+    flagURL_ = folder / (flagPrefix() + std::to_string(self) + ".flag");
+}
+
+std::string CrashReporter::flagPrefix() {
+    return "running-" + InstanceGuard::ownBundleIdentifier() + "-";
+}
+
+bool CrashReporter::takeLeftoverFlags() {
+    const fs::path folder = flagURL_.parent_path();
+    const std::string prefix = flagPrefix();
+    // The one flag of every copy before flags were per copy.
+    const std::string shared = "running-" + InstanceGuard::ownBundleIdentifier() + ".flag";
+    auto& table = platform::ProcessTable::shared();
+    bool crashed = false;
+    for (const std::string& name :
+         platform::Files::list(folder).value_or(std::vector<std::string>{})) {
+        const bool own = folder / name == flagURL_;
+        if (name != shared && !own) {
+            if (!name.starts_with(prefix) || !name.ends_with(".flag")) continue;
+            const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+                digits.size() > 9)
+                continue;
+            // A copy still running keeps its flag: it was started by the same pid at the time
+            // its flag names (a pid taken over by another program since does not count).
+            const auto running = table.info(static_cast<pid_t>(std::stol(digits)));
+            const auto stored = platform::Files::read(folder / name, 64);
+            const std::string started = stored.ok() ? stored.bytes : std::string();
+            if (running && (started.empty() || !running->startTime ||
+                            started == std::to_string(*running->startTime)))
+                continue;
+        }
+        // This copy's own pid with a flag already there is a crashed copy's too (its pid since
+        // reused).
+        crashed = true;
+        platform::Files::remove(folder / name);
+    }
+    return crashed;
 }
 
 void CrashReporter::appDidLaunch() {
-    const bool existed = platform::Files::exists(flagURL_);
-    platform::Files::write(flagURL_, "");
+    // Each copy has a flag of its own, keyed by its pid and holding its start: a copy's clean
+    // quit removes only its own, and a flag whose copy is gone is a crash.
+    const bool existed = takeLeftoverFlags();
+    auto& table = platform::ProcessTable::shared();
+    const auto self = table.info(table.currentProcessId());
+    platform::Files::write(
+        flagURL_, self && self->startTime ? std::to_string(*self->startTime) : std::string());
 
     // The process ends on SIGTERM, SIGINT or SIGHUP without the quit sequence; the flag goes
     // first, so the next launch does not take this exit for a crash.

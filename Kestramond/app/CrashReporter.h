@@ -1,7 +1,7 @@
 #pragma once
 
-// Notices that the previous run ended without the quit sequence (a running-flag file that the
-// quit sequence and a termination signal remove), offers at most once a day to send a report,
+// Notices that a previous run ended without the quit sequence (a running-flag file per copy that
+// its quit sequence and a termination signal remove), offers at most once a day to send a report,
 // and composes every report that leaves the program: a text file with the version, the system,
 // the newest crash record and the log's tail, attached to a mail draft the user reviews and sends.
 // Main thread only.
@@ -24,7 +24,10 @@ public:
 
     static CrashReporter& shared();
 
+    // This copy's running flag: one per copy, named by its pid.
     const std::filesystem::path& flagURL() const { return flagURL_; }
+    // The start of every copy's flag name ("running-<bundle id>-"), followed by its pid.
+    static std::string flagPrefix();
 
     // Checks and rewrites the running flag, routes termination signals to removing it, and
     // schedules the crash prompt when the last run ended uncleanly and the last prompt is old.
@@ -51,6 +54,9 @@ public:
 
 private:
     void promptAfterCrash();
+    // Removes the flags of copies that are gone (and the one flag older versions shared);
+    // true when there was one: a copy ended without its quit sequence.
+    bool takeLeftoverFlags();
 
     std::filesystem::path flagURL_;
 };

@@ -1,6 +1,8 @@
 #include "Kestramond/config/SliceConfig.h"
 
 #include <limits>
+#include <set>
+#include <string_view>
 
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
@@ -75,6 +77,15 @@ void adoptMacroSteps(SliceConfig& pill) {
     DebugLog::write(line);
 }
 
+// Every key a pill object is read by, the folder flag of older files included.
+bool isKnownKey(std::string_view key) {
+#define KESTRAMOND_SLICE_KEY(type, name, key, coding, fallback) key,
+    static const std::set<std::string_view, std::less<>> known = {
+        KESTRAMOND_SLICE_FIELDS(KESTRAMOND_SLICE_KEY) "opensAsStrip"};
+#undef KESTRAMOND_SLICE_KEY
+    return !key.empty() && known.contains(key);
+}
+
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -103,6 +114,8 @@ SliceConfig SliceConfig::fromJSON(const platform::JsonReader& reader) {
     if (!reader.contains("openAs") && reader.value<bool>("opensAsStrip", false))
         out.openAs = FolderOpenStyle::strip;
     adoptMacroSteps(out);
+    for (const auto& item : reader.json().items())
+        if (!isKnownKey(item.key())) out.unknownKeys[item.key()] = item.value();
     return out;
 }
 
@@ -120,6 +133,9 @@ SliceConfig SliceConfig::fromJSON(const platform::JsonReader& reader) {
 platform::Json SliceConfig::toJSON() const {
     platform::Json out = platform::Json::object();
     KESTRAMOND_SLICE_FIELDS(KESTRAMOND_SLICE_ENCODE)
+    if (unknownKeys.is_object())
+        for (const auto& item : unknownKeys.items())
+            if (!out.contains(item.key())) out[item.key()] = item.value();
     return out;
 }
 

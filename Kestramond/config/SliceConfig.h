@@ -79,6 +79,11 @@ struct SliceConfig {
     KESTRAMOND_SLICE_FIELDS(KESTRAMOND_SLICE_DECLARE)
 #undef KESTRAMOND_SLICE_DECLARE
 
+    // The keys of the stored object this version does not read (a newer version's, hand-added
+    // ones), as they were: written back beside the known keys, so a save never drops them.
+    // Null when there were none.
+    platform::Json unknownKeys;
+
     // Copies, moves and destruction are out of line: a pill has 39 fields and is copied in many
     // places, each of which emitted the whole copy inline.
     SliceConfig() = default;
@@ -88,8 +93,8 @@ struct SliceConfig {
     SliceConfig& operator=(SliceConfig&&) noexcept;
     ~SliceConfig();
 
-    // Field by field, all 39 fields, the in-memory flags and the ids of steps and
-    // placements included.
+    // Field by field, all 39 fields, the in-memory flags, the unknown keys and the ids of steps
+    // and placements included.
     bool operator==(const SliceConfig&) const = default;
 
     // --- JSON -------------------------------------------------------------------------------

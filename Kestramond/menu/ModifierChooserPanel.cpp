@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/config/ConfigManager.h"
@@ -20,6 +21,7 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/Animation.h"
+#include "Platform/ui/NativeView.h"
 
 namespace kestramond {
 
@@ -136,6 +138,18 @@ void ModifierChooserPanel::show(const ModifierChooser::Target& next) {
                 if (!screen) screen = platform::Screen::main();
                 if (screen) veil.show(*screen, *panel);
             }
+            // Where the veil is a window of this application over the whole screen, it takes
+            // the clicks beside the strip: a click on it is a click elsewhere. (Closed on a
+            // later turn: the close takes this handler away.)
+            if (platform::ui::NativeView* root = veil.root()) {
+                std::weak_ptr<bool> alive = alive_;
+                root->onMouseDown = [this, alive](platform::Point) {
+                    platform::MainQueue::async([this, alive] {
+                        if (!alive.expired() && isVisible()) close(true);
+                    });
+                };
+                veilClicks = true;
+            }
         }
     }
     // 7–8: the pop and the open sound.
@@ -165,9 +179,15 @@ void ModifierChooserPanel::close(bool voiced) {
         outsideClick.reset();
     }
     picking = false;
+    RadialMenuController* ring = RadialMenuController::shared();
+    if (veilClicks) {
+        veilClicks = false;
+        if (ring)
+            if (platform::ui::NativeView* root = ring->backdropWindow().root())
+                root->onMouseDown = nullptr;
+    }
     if (!panel || !panel->isVisible()) return;
     panel->orderOut();
-    RadialMenuController* ring = RadialMenuController::shared();
     if (ring) {
         ring->setSidePanelHoldsVeil(false);
         if (!ring->isVisible()) ring->backdropWindow().hide(true, kVeilSlideOut, std::nullopt);

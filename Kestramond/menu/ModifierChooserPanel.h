@@ -37,6 +37,8 @@ public:
     std::shared_ptr<platform::Panel> panel;
     std::shared_ptr<ModifierChooserModel> model = std::make_shared<ModifierChooserModel>();
     std::optional<platform::EventMonitor::Token> outsideClick;
+    // The veil's clicks close the strip (while the strip holds the veil it raised).
+    bool veilClicks = false;
     ModifierChooser::Target target = ModifierChooser::Target::modifier("control");
     bool picking = false;
 

@@ -132,6 +132,9 @@ void SidePanelController::prewarm() {
     p.orderFrontRegardless();
     if (platform::ui::HostingView* h = host()) h->updateNow();
     if (p.contentView()) p.contentView()->display();
+    // The pairing code's row appeared with that render, but parked at alpha 0 nobody sees it:
+    // pairing opens only with a real show.
+    PhoneRemote::shared().setCodeShowing(false);
     std::weak_ptr<SidePanelController*> weak = alive_;
     platform::MainQueue::async([weak] {
         auto self = weak.lock();

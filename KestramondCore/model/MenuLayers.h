@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,6 +30,25 @@
 
 namespace kestramond {
 
+// The members of a stored object outside `known` (a newer version's keys, hand-added ones), so a
+// save can write them back; null when there are none.
+inline platform::Json keptUnknownKeys(const platform::Json& stored,
+                                      std::initializer_list<std::string_view> known) {
+    platform::Json kept;
+    if (!stored.is_object()) return kept;
+    for (const auto& item : stored.items())
+        if (std::find(known.begin(), known.end(), item.key()) == known.end())
+            kept[item.key()] = item.value();
+    return kept;
+}
+
+// Writes the kept keys beside the known ones; a known key always wins.
+inline void writeUnknownKeys(platform::Json& out, const platform::Json& kept) {
+    if (!kept.is_object()) return;
+    for (const auto& item : kept.items())
+        if (!out.contains(item.key())) out[item.key()] = item.value();
+}
+
 // One layer of a menu.
 template <class Pill>
 struct MenuLayer {
@@ -37,6 +57,8 @@ struct MenuLayer {
     std::string key;   // switches to this layer on the open ring; "1"…"9" by default, or empty
     std::string focusKey;  // "option", "command", "control", "shift", or empty
     std::vector<Pill> slices;
+    // Stored keys this version does not read, written back as they were (see `keptUnknownKeys`).
+    platform::Json unknownKeys = platform::Json();
 
     bool operator==(const MenuLayer&) const = default;
 
@@ -50,6 +72,7 @@ struct MenuLayer {
         layer.key = r.value<std::string>("key", {});
         layer.focusKey = r.value<std::string>("focusKey", {});
         layer.slices = r.value<std::vector<Pill>>("slices", {});
+        layer.unknownKeys = keptUnknownKeys(r.json(), {"id", "name", "key", "focusKey", "slices"});
         return layer;
     }
 
@@ -60,6 +83,7 @@ struct MenuLayer {
         o["key"] = key;
         o["focusKey"] = focusKey;
         o["slices"] = platform::toJson(slices);
+        writeUnknownKeys(o, unknownKeys);
         return o;
     }
 };
@@ -80,6 +104,8 @@ struct MenuLayers {
     std::vector<MenuLayer<Pill>> layers;  // display order; the first is layer 1
     platform::Uuid startLayerID;
     bool fixedEightSlots = true;
+    // Stored keys this version does not read, written back as they were.
+    platform::Json unknownKeys = platform::Json();
 
     bool operator==(const MenuLayers&) const = default;
 
@@ -333,6 +359,7 @@ struct MenuLayers {
         MenuLayers out;
         out.startLayerID = startLayerID;
         out.fixedEightSlots = current.fixedEightSlots;
+        out.unknownKeys = current.unknownKeys;
         for (const auto& saved : layers) {
             MenuLayer<Pill> l = saved;
             if (auto now = current.index(saved.id))
@@ -386,6 +413,7 @@ struct MenuLayers {
         else
             menu.startLayerID = platform::Uuid::random();
         menu.fixedEightSlots = r.value<bool>("fixedEightSlots", true);
+        menu.unknownKeys = keptUnknownKeys(r.json(), {"layers", "startLayerID", "fixedEightSlots"});
         return menu;
     }
 
@@ -394,6 +422,7 @@ struct MenuLayers {
         o["layers"] = platform::toJson(layers);
         o["startLayerID"] = platform::toJson(startLayerID);
         o["fixedEightSlots"] = fixedEightSlots;
+        writeUnknownKeys(o, unknownKeys);
         return o;
     }
 };

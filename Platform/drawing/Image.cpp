@@ -8,10 +8,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "Platform/drawing/ImageFile.h"
+#include "Platform/foundation/Files.h"
 
 namespace platform::drawing {
 
@@ -158,16 +158,13 @@ bool imageWritePngFile(const Bitmap& bitmap, const std::filesystem::path& path) 
 }  // namespace
 
 std::optional<Image> Image::load(const std::filesystem::path& path, double scale) {
-    auto bitmap = imageBitmapOf(cairo_image_surface_create_from_png(path.c_str()));
-    if (!bitmap) {
-        // Not a PNG file: the other decoders may take it (a broken PNG stays refused).
-        char head[8] = {};
-        std::ifstream in(path, std::ios::binary);
-        if (!in || !in.read(head, sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
-            return in ? decodeImageFile(path, scale) : std::nullopt;
-        return std::nullopt;
-    }
-    return fromBitmap(std::move(*bitmap), scale, path.filename().string());
+    // Read whole, once, and only a regular file within the read limit: a FIFO or a device named
+    // here is refused at once instead of holding the caller.
+    const FileContents file = Files::read(path);
+    if (!file.ok()) return std::nullopt;
+    // Not a PNG file: the other decoders may take it (a broken PNG stays refused).
+    if (!file.bytes.starts_with("\x89PNG\r\n\x1a\n")) return decodeImageFile(path, scale);
+    return fromPngData(file.bytes, scale, path.filename().string());
 }
 
 std::optional<Image> Image::fromPngData(std::string_view bytes, double scale,

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "Platform/foundation/Files.h"
 #include "Platform/foundation/Url.h"
 #include "Platform/runtime/SharedLibrary.h"
 
@@ -22,7 +21,7 @@ namespace platform::drawing {
 namespace {
 
 // Files larger than this are not read whole.
-constexpr std::uintmax_t kImageFileMaxBytes = 64u << 20;
+constexpr std::uint64_t kImageFileMaxBytes = 64u << 20;
 
 // One premultiplied ARGB32 pixel from straight-alpha channels.
 std::uint32_t imageFilePixel(unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -32,16 +31,6 @@ std::uint32_t imageFilePixel(unsigned r, unsigned g, unsigned b, unsigned a) {
 
 bool imageFileFits(long long width, long long height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
-
-std::optional<std::string> imageFileBytes(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kImageFileMaxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes;
 }
 
 enum class ImageFileKind { png, webp, heif, pdf, other };
@@ -322,16 +311,16 @@ std::optional<Bitmap> imageFilePixbuf(const std::filesystem::path& path) {
 
 std::optional<Image> decodeImageFile(const std::filesystem::path& path, double scale) {
     if (scale <= 0) scale = 1;
+    // Read whole, once, and only a regular file: a FIFO or a device named here is refused at
+    // once instead of holding the caller.
+    const FileContents file = Files::read(path, kImageFileMaxBytes);
+    if (!file.ok()) return std::nullopt;
     char head[16] = {};
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        in.read(head, sizeof head);
-    }
+    std::memcpy(head, file.bytes.data(), std::min(file.bytes.size(), sizeof head));
     const ImageFileKind kind = imageFileKindOf(std::string_view(head, sizeof head));
     const std::string name = path.filename().string();
     if (kind == ImageFileKind::png) {
-        auto image = Image::load(path, scale);
+        auto image = Image::fromPngData(file.bytes, scale, name);
         if (image && imageFileFits(image->pixelWidth(), image->pixelHeight())) return image;
         return std::nullopt;
     }
@@ -339,9 +328,8 @@ std::optional<Image> decodeImageFile(const std::filesystem::path& path, double s
     if (kind == ImageFileKind::pdf) {
         bitmap = imageFilePdf(path, scale);
     } else if (kind == ImageFileKind::webp || kind == ImageFileKind::heif) {
-        const auto bytes = imageFileBytes(path);
-        if (!bytes) return std::nullopt;
-        bitmap = kind == ImageFileKind::webp ? imageFileWebp(*bytes) : imageFileHeif(*bytes);
+        bitmap =
+            kind == ImageFileKind::webp ? imageFileWebp(file.bytes) : imageFileHeif(file.bytes);
     } else {
         bitmap = imageFilePixbuf(path);
     }

@@ -1,11 +1,13 @@
 #include "Platform/freedesktop/DefaultApps.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
+#include "Platform/foundation/Files.h"
 #include "Platform/freedesktop/DesktopEntries.h"
 
 namespace platform::freedesktop {
@@ -58,9 +60,19 @@ std::string defaultAppsId(std::string name) {
     return name;
 }
 
+// A list or an entry is kilobytes; a larger one is not read.
+constexpr std::uint64_t kDefaultAppsFileMaxBytes = 1 << 20;
+
+// A regular file's text (a FIFO or a device is refused at once, never waited on); empty when
+// it cannot be read.
+std::string defaultAppsText(const fs::path& file) {
+    FileContents text = Files::read(file, kDefaultAppsFileMaxBytes);
+    return text.ok() ? std::move(text.bytes) : std::string();
+}
+
 // The value of `key` in the "[Desktop Entry]" group of the entry's file, none without one.
 std::optional<std::string> defaultAppsEntryValue(const fs::path& path, const std::string& key) {
-    std::ifstream in(path);
+    std::istringstream in(defaultAppsText(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(in, line)) {
@@ -107,8 +119,9 @@ std::optional<std::string> defaultAppsFirstInstalled(const std::string& list) {
 // The value of the first line "<type>=" of a file, within `group` when one is given.
 std::optional<std::string> defaultAppsLine(const fs::path& file, const std::string& type,
                                            const std::optional<std::string>& group) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    const FileContents text = Files::read(file, kDefaultAppsFileMaxBytes);
+    if (!text.ok()) return std::nullopt;
+    std::istringstream in(text.bytes);
     const std::string prefix = type + "=";
     std::string line;
     bool inGroup = !group;

@@ -6,10 +6,11 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
+
+#include "Platform/foundation/Files.h"
 
 namespace platform::freedesktop {
 
@@ -92,13 +93,11 @@ void entriesWalk(const fs::path& folder, Visit&& visit) {
 }
 
 std::optional<DesktopEntry> entriesRead(const fs::path& path, const std::string& id) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    // A desktop entry is a few kilobytes; a huge file is not one.
-    if (text.tellp() > (1 << 20)) return std::nullopt;
-    return parseDesktopEntry(text.str(), id, path);
+    // A desktop entry is a few kilobytes; a huge file is not one, nor is anything but a regular
+    // file (a FIFO among the entries is refused at once, never waited on).
+    const FileContents text = Files::read(path, 1 << 20);
+    if (!text.ok()) return std::nullopt;
+    return parseDesktopEntry(text.bytes, id, path);
 }
 
 }  // namespace

@@ -3,15 +3,16 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "Platform/foundation/Files.h"
 #include "Platform/runtime/SharedLibrary.h"
 
 namespace platform::freedesktop {
@@ -19,6 +20,9 @@ namespace platform::freedesktop {
 namespace fs = std::filesystem;
 
 namespace {
+
+// An index or an icon file is kilobytes; a larger one is not read.
+constexpr std::uint64_t kIconFileMaxBytes = 8u << 20;
 
 struct IconFolder {
     std::string path;  // below the theme's folder: "48x48/apps"
@@ -160,8 +164,9 @@ std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vecto
             auto found = cache.find(index);
             if (found != cache.end() && found->second.changed == changed) return found->second.theme;
         }
-        std::ifstream in(index);
-        if (!in) continue;
+        const FileContents text = Files::read(index, kIconFileMaxBytes);
+        if (!text.ok()) continue;
+        std::istringstream in(text.bytes);
         IconTheme theme = iconThemeParse(in);
         if (theme.folders.empty() && name == "hicolor") theme = iconThemeDefaultHicolor();
         std::lock_guard lock(mutex);
@@ -230,7 +235,8 @@ std::optional<fs::path> iconThemeLookup(const std::string& name, int size,
 
 // `key`'s value in group `group` of an ini-style file; empty when it is not there.
 std::string iconThemeIniValue(const fs::path& file, const std::string& group, const std::string& key) {
-    std::ifstream in(file);
+    const FileContents text = Files::read(file, kIconFileMaxBytes);
+    std::istringstream in(text.ok() ? text.bytes : std::string());
     std::string line, current;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -305,7 +311,7 @@ namespace {
 // sessions draw none, and loading it costs every launch its relocations.
 struct IconThemeSvg {
     std::unique_ptr<SharedLibrary> library;
-    decltype(::rsvg_handle_new_from_file)* newFromFile = nullptr;
+    decltype(::rsvg_handle_new_from_data)* newFromData = nullptr;
     decltype(::rsvg_handle_render_document)* renderDocument = nullptr;
     decltype(::g_object_unref)* objectUnref = nullptr;
     decltype(::g_error_free)* errorFree = nullptr;
@@ -316,7 +322,7 @@ struct IconThemeSvg {
             std::string why;
             auto opened = SharedLibrary::open("librsvg-2.so.2", why);
             // GLib's calls come from the library's own dependencies.
-            if (opened && opened->bind(s->newFromFile, "rsvg_handle_new_from_file", why) &&
+            if (opened && opened->bind(s->newFromData, "rsvg_handle_new_from_data", why) &&
                 opened->bind(s->renderDocument, "rsvg_handle_render_document", why) &&
                 opened->bind(s->objectUnref, "g_object_unref", why) &&
                 opened->bind(s->errorFree, "g_error_free", why))
@@ -334,8 +340,13 @@ std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
     if (file.extension() != ".svg" || pixels <= 0 || pixels > 4096) return std::nullopt;
     const IconThemeSvg& svg = IconThemeSvg::shared();
     if (!svg.library) return std::nullopt;
+    // Read here, bounded and only a regular file (a FIFO in a theme folder never holds the
+    // caller); from bytes, the SVG also reaches no other file.
+    const FileContents bytes = Files::read(file, kIconFileMaxBytes);
+    if (!bytes.ok()) return std::nullopt;
     GError* failure = nullptr;
-    RsvgHandle* handle = svg.newFromFile(file.c_str(), &failure);
+    RsvgHandle* handle = svg.newFromData(reinterpret_cast<const guint8*>(bytes.bytes.data()),
+                                         bytes.bytes.size(), &failure);
     if (!handle) {
         if (failure) svg.errorFree(failure);
         return std::nullopt;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <mutex>
+#include <string>
+#include <utility>
+
+#include "Platform/foundation/Files.h"
 
 namespace platform::linux {
 
@@ -22,12 +25,13 @@ constexpr const char* kLightsOwnerMatch =
     "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.freedesktop.UPower'";
 constexpr std::int32_t kLightsFailed = -1;
 
+// A class file reads as a regular file of one page; anything else put in its place (a FIFO,
+// a device) is refused at once instead of holding the thread. The first 128 bytes count.
 std::string lightsRead(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(128, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
+    FileContents read = Files::read(file, 1 << 16);
+    if (!read.ok()) return {};
+    read.bytes.resize(std::min<std::size_t>(read.bytes.size(), 128));
+    return std::move(read.bytes);
 }
 
 class LightsDisplay final : public DisplayBrightness {

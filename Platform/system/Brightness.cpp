@@ -1,12 +1,19 @@
 #include "Platform/system/Brightness.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <charconv>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "Platform/foundation/Files.h"
 
 namespace platform {
 
@@ -19,12 +26,13 @@ constexpr std::int32_t kBrightnessFailed = -1;
 // A class file is short; anything longer is not one.
 constexpr std::size_t kBrightnessFileMax = 64;
 
+// A class file reads as a regular file of one page; anything else put in its place (a FIFO,
+// a device) is refused at once instead of holding the thread.
 std::string readBrightnessText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(kBrightnessFileMax + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
+    FileContents read = Files::read(file, 1 << 16);
+    if (!read.ok()) return {};
+    read.bytes.resize(std::min(read.bytes.size(), kBrightnessFileMax + 1));
+    return std::move(read.bytes);
 }
 
 std::optional<long> readBrightnessNumber(const std::filesystem::path& file) {
@@ -44,10 +52,23 @@ bool writeBrightnessLevel(const std::filesystem::path& dir, float level) {
     const auto max = readBrightnessNumber(dir / "max_brightness");
     if (!max || *max <= 0 || !std::isfinite(level)) return false;
     const double clamped = std::clamp(static_cast<double>(level), 0.0, 1.0);
-    std::ofstream out(dir / "brightness");
-    out << std::lround(clamped * static_cast<double>(*max)) << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    // Only into the class file itself: a FIFO put in its place is refused at once, not waited
+    // on for a reader, and nothing is created.
+    const int fd = ::open((dir / "brightness").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (written) {
+        const std::string text =
+            std::to_string(std::lround(clamped * static_cast<double>(*max))) + "\n";
+        ssize_t n = 0;
+        do {
+            n = ::write(fd, text.data(), text.size());
+        } while (n < 0 && errno == EINTR);
+        written = n == static_cast<ssize_t>(text.size());
+    }
+    ::close(fd);
+    return written;
 }
 
 std::vector<std::filesystem::path> brightnessEntries(const std::filesystem::path& dir,

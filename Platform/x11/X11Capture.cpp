@@ -11,6 +11,7 @@
 
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11SharedPicture.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -98,18 +99,13 @@ bool ScreenGrab::grabShared(xcb_drawable_t drawable, int x, int y, int width, in
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (!ensureSegment(bytes)) return false;
     xcb_connection_t* raw = connection_.raw();
-    xcb_generic_error_t* error = nullptr;
-    Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+    Reply<xcb_shm_get_image_reply_t> reply(replyWithin<xcb_shm_get_image_reply_t>(
         raw,
-        xcb_shm_get_image(raw, drawable, static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                          static_cast<std::uint16_t>(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                          attached_, 0),
-        &error));
-    if (error || !reply || reply->size < bytes) {
-        std::free(error);
-        return false;
-    }
+        xcb_shm_get_image(raw, drawable, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, attached_, 0),
+        kImageReplySeconds));
+    if (!reply || reply->size < bytes) return false;
     copyRows(static_cast<const std::uint8_t*>(mapping_), width, height, out);
     return true;
 }
@@ -127,16 +123,13 @@ bool ScreenGrab::grabPlain(xcb_drawable_t drawable, int x, int y, int width, int
     out.pixels.resize(static_cast<std::size_t>(width) * height);
     for (int top = 0; top < height; top += rows) {
         const int h = std::min(rows, height - top);
-        xcb_generic_error_t* error = nullptr;
-        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        Reply<xcb_get_image_reply_t> reply(replyWithin<xcb_get_image_reply_t>(
             raw,
-            xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
-                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(h), ~0u),
-            &error));
-        if (error || !reply ||
-            xcb_get_image_data_length(reply.get()) < static_cast<int>(width * h * 4)) {
-            std::free(error);
+            xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(h), ~0u),
+            kImageReplySeconds));
+        if (!reply || xcb_get_image_data_length(reply.get()) < static_cast<int>(width * h * 4)) {
             return false;
         }
         copyRows(xcb_get_image_data(reply.get()), width, h, band);

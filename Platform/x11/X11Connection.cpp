@@ -8,17 +8,11 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
-
-namespace {
-
-// Interning is one quick round trip; this only bounds a server that stopped answering.
-constexpr double kAtomReplySeconds = 2;
-
-}  // namespace
 
 std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& display,
                                              std::string& error) {
@@ -49,11 +43,22 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
     made->screen_ = screens.data;
     made->screenNumber_ = screenNumber;
 
+    // Every extension's presence is asked at once, then one round trip with a deadline: once its
+    // reply is in, so are the earlier ones, and reading an extension's data waits for nothing
+    // (MIT-SHM's included, read later by `sharedMemoryFds`).
+    for (xcb_extension_t* extension :
+         {&xcb_input_id, &xcb_test_id, &xcb_randr_id, &xcb_xfixes_id, &xcb_shape_id, &xcb_shm_id})
+        xcb_prefetch_extension_data(raw, extension);
+    if (!made->sync()) {
+        error = "the X server on " + name + " does not answer";
+        return nullptr;
+    }
+
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(raw, &xcb_input_id);
     Reply<xcb_input_xi_query_version_reply_t> inputVersion;
     if (input && input->present)
-        inputVersion.reset(
-            xcb_input_xi_query_version_reply(raw, xcb_input_xi_query_version(raw, 2, 2), nullptr));
+        inputVersion = waitReply<xcb_input_xi_query_version_reply_t>(
+            raw, xcb_input_xi_query_version(raw, 2, 2), waitDeadline(kReplySeconds));
     if (!inputVersion || (inputVersion->major_version == 2 && inputVersion->minor_version < 2)) {
         error = "the X server on " + name + " lacks XInput 2.2";
         return nullptr;
@@ -63,8 +68,8 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
     const xcb_query_extension_reply_t* test = xcb_get_extension_data(raw, &xcb_test_id);
     Reply<xcb_test_get_version_reply_t> testVersion;
     if (test && test->present)
-        testVersion.reset(
-            xcb_test_get_version_reply(raw, xcb_test_get_version(raw, 2, 2), nullptr));
+        testVersion = waitReply<xcb_test_get_version_reply_t>(raw, xcb_test_get_version(raw, 2, 2),
+                                                              waitDeadline(kReplySeconds));
     if (!testVersion) {
         error = "the X server on " + name + " lacks XTest";
         return nullptr;
@@ -73,8 +78,8 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(raw, &xcb_randr_id);
     Reply<xcb_randr_query_version_reply_t> randrVersion;
     if (randr && randr->present)
-        randrVersion.reset(
-            xcb_randr_query_version_reply(raw, xcb_randr_query_version(raw, 1, 5), nullptr));
+        randrVersion = waitReply<xcb_randr_query_version_reply_t>(
+            raw, xcb_randr_query_version(raw, 1, 5), waitDeadline(kReplySeconds));
     if (!randrVersion) {
         error = "the X server on " + name + " lacks RandR";
         return nullptr;
@@ -86,8 +91,8 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(raw, &xcb_xfixes_id);
     Reply<xcb_xfixes_query_version_reply_t> fixesVersion;
     if (fixes && fixes->present)
-        fixesVersion.reset(
-            xcb_xfixes_query_version_reply(raw, xcb_xfixes_query_version(raw, 5, 0), nullptr));
+        fixesVersion = waitReply<xcb_xfixes_query_version_reply_t>(
+            raw, xcb_xfixes_query_version(raw, 5, 0), waitDeadline(kReplySeconds));
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(raw, &xcb_shape_id);
     if (!fixesVersion || fixesVersion->major_version < 2 || !shape || !shape->present) {
         error = "the X server on " + name + " lacks XFixes 2 or Shape";
@@ -106,7 +111,7 @@ xcb_atom_t Connection::atom(const std::string& name) {
     const Reply<xcb_intern_atom_reply_t> reply = waitReply<xcb_intern_atom_reply_t>(
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        waitDeadline(kAtomReplySeconds));
+        waitDeadline(kReplySeconds));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (atom != XCB_ATOM_NONE) atoms_[name] = atom;
     return atom;
@@ -117,19 +122,30 @@ bool Connection::sharedMemoryFds() {
     bool offered = false;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
     if (shm && shm->present) {
-        Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
-        offered = version && (version->major_version > 1 ||
-                              (version->major_version == 1 && version->minor_version >= 2));
+        const Reply<xcb_shm_query_version_reply_t> version =
+            waitReply<xcb_shm_query_version_reply_t>(
+                connection_, xcb_shm_query_version(connection_), waitDeadline(kReplySeconds));
+        // No answer (a server that stopped or a broken connection): not offered this time,
+        // asked again at the next use.
+        if (!version) return false;
+        offered = version->major_version > 1 ||
+                  (version->major_version == 1 && version->minor_version >= 2);
     }
-    // A broken connection answers nothing: asked again once it is back (it never is).
     if (!broken()) sharedMemoryFds_ = offered;
     return offered;
 }
 
-void Connection::sync() const {
-    Reply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+bool Connection::sync() const {
+    const Reply<xcb_get_input_focus_reply_t> reply = waitReply<xcb_get_input_focus_reply_t>(
+        connection_, xcb_get_input_focus(connection_), waitDeadline(kReplySeconds));
+    return reply != nullptr;
+}
+
+std::optional<PointerState> Connection::pointer() const {
+    const Reply<xcb_query_pointer_reply_t> reply = waitReply<xcb_query_pointer_reply_t>(
+        connection_, xcb_query_pointer(connection_, root()), waitDeadline(kReplySeconds));
+    if (!reply) return std::nullopt;
+    return PointerState{reply->root_x, reply->root_y, reply->mask, reply->child};
 }
 
 }  // namespace platform::x11

@@ -16,6 +16,14 @@
 
 namespace platform::x11 {
 
+// The pointer as the server last saw it, in root coordinates.
+struct PointerState {
+    std::int16_t rootX = 0;
+    std::int16_t rootY = 0;
+    std::uint16_t mask = 0;  // buttons and modifiers held (XCB_BUTTON_MASK_*, XCB_MOD_MASK_*)
+    xcb_window_t child = XCB_NONE;  // the root's child under the pointer
+};
+
 class Connection {
 public:
     // Opens `display` (none: the DISPLAY variable's); none, with why, when the server does not
@@ -52,8 +60,12 @@ public:
 
     // Sends what is queued.
     void flush() const { xcb_flush(connection_); }
-    // Sends what is queued and waits until the server has handled it (one round trip).
-    void sync() const;
+    // Sends what is queued and waits until the server has handled it (one round trip, bounded
+    // by a deadline); false when no answer came by then.
+    bool sync() const;
+    // Where the pointer is on the root window and which buttons and modifiers are down (one
+    // round trip, bounded by a deadline); none when no answer came by then.
+    std::optional<PointerState> pointer() const;
 
 private:
     Connection() = default;

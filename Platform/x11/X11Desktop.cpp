@@ -273,7 +273,7 @@ std::optional<Point> X11Desktop::pointerRoot() const {
     std::optional<Point> at;
     shared_->withConnection([&](Connection& c) {
         Reply<xcb_query_pointer_reply_t> reply(
-            xcb_query_pointer_reply(c.raw(), xcb_query_pointer(c.raw(), c.root()), nullptr));
+            replyWithin<xcb_query_pointer_reply_t>(c.raw(), xcb_query_pointer(c.raw(), c.root())));
         if (reply) at = Point(reply->root_x, reply->root_y);
     });
     if (hold != 0) {

@@ -8,6 +8,7 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -58,7 +59,7 @@ bool X11DragSource::begin(DraggingSource& source, std::vector<std::filesystem::p
     xcb_connection_t* raw = connection_.raw();
     // A drag goes on while the button that started it is held.
     Reply<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(raw, xcb_query_pointer(raw, connection_.root()), nullptr));
+        replyWithin<xcb_query_pointer_reply_t>(raw, xcb_query_pointer(raw, connection_.root())));
     if (!pointer || !(pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)))
         return false;
     if (!window_) {
@@ -70,14 +71,12 @@ bool X11DragSource::begin(DraggingSource& source, std::vector<std::filesystem::p
                           XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(raw, window_);
     }
-    Reply<xcb_grab_pointer_reply_t> grab(xcb_grab_pointer_reply(
-        raw,
-        xcb_grab_pointer(raw, 0, window_,
-                         XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_RELEASE |
-                             XCB_EVENT_MASK_BUTTON_PRESS,
-                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr));
+    Reply<xcb_grab_pointer_reply_t> grab(replyWithin<xcb_grab_pointer_reply_t>(
+        raw, xcb_grab_pointer(raw, 0, window_,
+                              XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                  XCB_EVENT_MASK_BUTTON_PRESS,
+                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                              XCB_CURRENT_TIME)));
     if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) return false;
     xcb_set_selection_owner(raw, window_, connection_.atom("XdndSelection"), XCB_CURRENT_TIME);
     connection_.flush();
@@ -92,9 +91,8 @@ bool X11DragSource::begin(DraggingSource& source, std::vector<std::filesystem::p
 
 std::optional<std::uint32_t> X11DragSource::awareVersion(xcb_window_t window) {
     xcb_connection_t* raw = connection_.raw();
-    Reply<xcb_get_property_reply_t> aware(xcb_get_property_reply(
-        raw, xcb_get_property(raw, 0, window, connection_.atom("XdndAware"), XCB_ATOM_ATOM, 0, 1),
-        nullptr));
+    Reply<xcb_get_property_reply_t> aware(replyWithin<xcb_get_property_reply_t>(
+        raw, xcb_get_property(raw, 0, window, connection_.atom("XdndAware"), XCB_ATOM_ATOM, 0, 1)));
     if (!aware || aware->format != 32 || xcb_get_property_value_length(aware.get()) < 4)
         return std::nullopt;
     const std::uint32_t version = *static_cast<const std::uint32_t*>(xcb_get_property_value(aware.get()));
@@ -107,17 +105,16 @@ X11DragSource::Aware X11DragSource::awareAt(Point root) {
     const xcb_window_t top = connection_.root();
     xcb_window_t at = top;
     for (int depth = 0; depth < kDragSourceMaxDepth; ++depth) {
-        Reply<xcb_translate_coordinates_reply_t> under(xcb_translate_coordinates_reply(
-            raw,
-            xcb_translate_coordinates(raw, top, at, static_cast<std::int16_t>(root.x),
-                                      static_cast<std::int16_t>(root.y)),
-            nullptr));
+        Reply<xcb_translate_coordinates_reply_t> under(
+            replyWithin<xcb_translate_coordinates_reply_t>(
+                raw, xcb_translate_coordinates(raw, top, at, static_cast<std::int16_t>(root.x),
+                                               static_cast<std::int16_t>(root.y))));
         if (!under || under->child == XCB_NONE || under->child == window_) return {};
         at = under->child;
         // A window may name another that takes its drops.
-        Reply<xcb_get_property_reply_t> proxy(xcb_get_property_reply(
-            raw, xcb_get_property(raw, 0, at, connection_.atom("XdndProxy"), XCB_ATOM_WINDOW, 0, 1),
-            nullptr));
+        Reply<xcb_get_property_reply_t> proxy(replyWithin<xcb_get_property_reply_t>(
+            raw,
+            xcb_get_property(raw, 0, at, connection_.atom("XdndProxy"), XCB_ATOM_WINDOW, 0, 1)));
         xcb_window_t via = at;
         if (proxy && proxy->format == 32 && xcb_get_property_value_length(proxy.get()) >= 4)
             via = *static_cast<const xcb_window_t*>(xcb_get_property_value(proxy.get()));

@@ -11,6 +11,7 @@
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11UriList.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -64,11 +65,9 @@ xcb_atom_t X11Drops::offeredType(const xcb_client_message_event_t& enter) {
     } else {
         // More than three types: the source lists them on its window.
         xcb_connection_t* raw = connection_.raw();
-        Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-            raw,
-            xcb_get_property(raw, 0, enter.data.data32[0], connection_.atom("XdndTypeList"),
-                             XCB_ATOM_ATOM, 0, kDropsMaxTypes),
-            nullptr));
+        Reply<xcb_get_property_reply_t> list(replyWithin<xcb_get_property_reply_t>(
+            raw, xcb_get_property(raw, 0, enter.data.data32[0], connection_.atom("XdndTypeList"),
+                                  XCB_ATOM_ATOM, 0, kDropsMaxTypes)));
         if (!list || list->format != 32) return XCB_ATOM_NONE;
         const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
         offered.assign(types, types + xcb_get_property_value_length(list.get()) / 4);
@@ -150,11 +149,9 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
             return false;
         bool took = false;
         if (e.property != XCB_ATOM_NONE) {
-            Reply<xcb_get_property_reply_t> data(xcb_get_property_reply(
-                raw,
-                xcb_get_property(raw, 1, drag_->target, e.property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                 kMaxBytes / 4),
-                nullptr));
+            Reply<xcb_get_property_reply_t> data(replyWithin<xcb_get_property_reply_t>(
+                raw, xcb_get_property(raw, 1, drag_->target, e.property, XCB_GET_PROPERTY_TYPE_ANY,
+                                      0, kMaxBytes / 4)));
             // A list too long for one read (or sent in pieces) is refused whole.
             if (data && data->format == 8 && data->bytes_after == 0 &&
                 data->type != connection_.atom("INCR")) {
@@ -201,8 +198,8 @@ bool X11Drops::handle(const xcb_generic_event_t& event) {
     if (e.type == connection_.atom("XdndDrop")) {
         if (!known || drag_->reading) return true;
         // The data is read from the drag's selection, and only while the source holds it.
-        Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-            raw, xcb_get_selection_owner(raw, connection_.atom("XdndSelection")), nullptr));
+        Reply<xcb_get_selection_owner_reply_t> owner(replyWithin<xcb_get_selection_owner_reply_t>(
+            raw, xcb_get_selection_owner(raw, connection_.atom("XdndSelection"))));
         if (drag_->type == XCB_ATOM_NONE || !owner || owner->owner != source) {
             finished(false);
             return true;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -27,11 +28,11 @@ double geometryModeRate(const xcb_randr_mode_info_t& mode) {
 double geometryOutputRate(Connection& c, const xcb_randr_get_screen_resources_current_reply_t& res,
                           xcb_randr_output_t output) {
     xcb_connection_t* raw = c.raw();
-    Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
-        raw, xcb_randr_get_output_info(raw, output, res.config_timestamp), nullptr));
+    Reply<xcb_randr_get_output_info_reply_t> info(replyWithin<xcb_randr_get_output_info_reply_t>(
+        raw, xcb_randr_get_output_info(raw, output, res.config_timestamp)));
     if (!info || info->crtc == XCB_NONE) return 0;
-    Reply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
-        raw, xcb_randr_get_crtc_info(raw, info->crtc, res.config_timestamp), nullptr));
+    Reply<xcb_randr_get_crtc_info_reply_t> crtc(replyWithin<xcb_randr_get_crtc_info_reply_t>(
+        raw, xcb_randr_get_crtc_info(raw, info->crtc, res.config_timestamp)));
     if (!crtc || crtc->mode == XCB_NONE) return 0;
     const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(&res);
     const int count = xcb_randr_get_screen_resources_current_modes_length(&res);
@@ -46,11 +47,11 @@ std::vector<Monitor> readMonitors(Connection& c) {
     xcb_connection_t* raw = c.raw();
     std::vector<Monitor> monitors;
     if (c.hasMonitors()) {
-        Reply<xcb_randr_get_monitors_reply_t> reply(
-            xcb_randr_get_monitors_reply(raw, xcb_randr_get_monitors(raw, c.root(), 1), nullptr));
+        Reply<xcb_randr_get_monitors_reply_t> reply(replyWithin<xcb_randr_get_monitors_reply_t>(
+            raw, xcb_randr_get_monitors(raw, c.root(), 1)));
         Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
-            xcb_randr_get_screen_resources_current_reply(
-                raw, xcb_randr_get_screen_resources_current(raw, c.root()), nullptr));
+            replyWithin<xcb_randr_get_screen_resources_current_reply_t>(
+                raw, xcb_randr_get_screen_resources_current(raw, c.root())));
         if (reply) {
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
@@ -84,14 +85,13 @@ std::optional<Rect> readWorkArea(Connection& c) {
     if (workArea == XCB_ATOM_NONE) return std::nullopt;
     std::uint32_t desktop = 0;
     if (const xcb_atom_t current = c.atom("_NET_CURRENT_DESKTOP"); current != XCB_ATOM_NONE) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            raw, xcb_get_property(raw, 0, c.root(), current, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        Reply<xcb_get_property_reply_t> reply(replyWithin<xcb_get_property_reply_t>(
+            raw, xcb_get_property(raw, 0, c.root(), current, XCB_ATOM_CARDINAL, 0, 1)));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
             desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     }
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        raw, xcb_get_property(raw, 0, c.root(), workArea, XCB_ATOM_CARDINAL, desktop * 4, 4),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(replyWithin<xcb_get_property_reply_t>(
+        raw, xcb_get_property(raw, 0, c.root(), workArea, XCB_ATOM_CARDINAL, desktop * 4, 4)));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
         return std::nullopt;
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));

@@ -15,11 +15,12 @@
 #include <utility>
 
 #include "Platform/foundation/Console.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/x11/X11Keyboard.h"
-#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/x11/X11ServerTime.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -59,7 +60,7 @@ struct InputSelection {
 
 std::optional<Point> inputPointerRoot(Connection& c) {
     Reply<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(c.raw(), xcb_query_pointer(c.raw(), c.root()), nullptr));
+        replyWithin<xcb_query_pointer_reply_t>(c.raw(), xcb_query_pointer(c.raw(), c.root())));
     if (!reply) return std::nullopt;
     return Point(reply->root_x, reply->root_y);
 }
@@ -305,8 +306,9 @@ private:
 
     void findTestDevices() {
         xcb_connection_t* raw = connection_->raw();
-        Reply<xcb_input_xi_query_device_reply_t> reply(xcb_input_xi_query_device_reply(
-            raw, xcb_input_xi_query_device(raw, XCB_INPUT_DEVICE_ALL), nullptr));
+        Reply<xcb_input_xi_query_device_reply_t> reply(
+            replyWithin<xcb_input_xi_query_device_reply_t>(
+                raw, xcb_input_xi_query_device(raw, XCB_INPUT_DEVICE_ALL)));
         if (!reply) return;
         for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
              xcb_input_xi_device_info_next(&it)) {
@@ -619,16 +621,13 @@ private:
         }
         const bool exclusive = live && shared_->exclusive();
         if (exclusive && !exclusiveHeld_) {
-            Reply<xcb_grab_keyboard_reply_t> keyboard(
-                xcb_grab_keyboard_reply(raw,
-                                        xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME,
-                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                        nullptr));
-            Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
+            Reply<xcb_grab_keyboard_reply_t> keyboard(replyWithin<xcb_grab_keyboard_reply_t>(
+                raw, xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                       XCB_GRAB_MODE_ASYNC)));
+            Reply<xcb_grab_pointer_reply_t> pointer(replyWithin<xcb_grab_pointer_reply_t>(
                 raw,
                 xcb_grab_pointer(raw, 0, root, XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
-                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-                nullptr));
+                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
             exclusiveHeld_ = true;
             shared_->grabbing.store(true);
             const bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&

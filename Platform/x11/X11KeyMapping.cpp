@@ -9,9 +9,10 @@
 #include <array>
 #include <map>
 
-#include "Platform/x11/X11Connection.h"
 #include "Platform/freedesktop/XkbKeys.h"
+#include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -39,9 +40,8 @@ std::vector<MappedKey> mappingRead(Connection& c) {
     std::vector<MappedKey> keys;
     const xcb_atom_t atom = c.atom(kMappingProperty);
     if (!atom) return keys;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c.raw(), xcb_get_property(c.raw(), 0, c.root(), atom, XCB_ATOM_CARDINAL, 0, 4096),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(replyWithin<xcb_get_property_reply_t>(
+        c.raw(), xcb_get_property(c.raw(), 0, c.root(), atom, XCB_ATOM_CARDINAL, 0, 4096)));
     if (!reply || reply->format != 32) return keys;
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     const std::size_t n = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
@@ -88,8 +88,8 @@ void mappingWrite(Connection& c, const std::vector<MappedKey>& keys) {
 
 // The symbols of one X key as the server's keymap holds them, with the keymap's width.
 std::optional<std::vector<std::uint32_t>> mappingSymbols(Connection& c, std::uint8_t xKey) {
-    Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
-        c.raw(), xcb_get_keyboard_mapping(c.raw(), xKey, 1), nullptr));
+    Reply<xcb_get_keyboard_mapping_reply_t> reply(replyWithin<xcb_get_keyboard_mapping_reply_t>(
+        c.raw(), xcb_get_keyboard_mapping(c.raw(), xKey, 1)));
     if (!reply) return std::nullopt;
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
     return std::vector<std::uint32_t>(
@@ -99,8 +99,8 @@ std::optional<std::vector<std::uint32_t>> mappingSymbols(Connection& c, std::uin
 using ModifierRows = std::array<std::vector<std::uint8_t>, 8>;
 
 std::optional<ModifierRows> mappingRows(Connection& c) {
-    Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
-        c.raw(), xcb_get_modifier_mapping(c.raw()), nullptr));
+    Reply<xcb_get_modifier_mapping_reply_t> reply(
+        replyWithin<xcb_get_modifier_mapping_reply_t>(c.raw(), xcb_get_modifier_mapping(c.raw())));
     if (!reply) return std::nullopt;
     const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(reply.get());
     ModifierRows rows;
@@ -117,19 +117,18 @@ bool mappingSetRows(Connection& c, const ModifierRows& rows) {
     std::vector<xcb_keycode_t> keys(8 * width, 0);
     for (std::size_t row = 0; row < 8; ++row)
         std::copy(rows[row].begin(), rows[row].end(), keys.begin() + row * width);
-    Reply<xcb_set_modifier_mapping_reply_t> reply(xcb_set_modifier_mapping_reply(
-        c.raw(), xcb_set_modifier_mapping(c.raw(), static_cast<std::uint8_t>(width), keys.data()),
-        nullptr));
+    Reply<xcb_set_modifier_mapping_reply_t> reply(replyWithin<xcb_set_modifier_mapping_reply_t>(
+        c.raw(), xcb_set_modifier_mapping(c.raw(), static_cast<std::uint8_t>(width), keys.data())));
     return reply && reply->status == XCB_MAPPING_STATUS_SUCCESS;
 }
 
 std::optional<std::uint8_t> mappingLockedMods(Connection& c) {
     // The extension must be set up on this connection before its requests.
     Reply<xcb_xkb_use_extension_reply_t> use(
-        xcb_xkb_use_extension_reply(c.raw(), xcb_xkb_use_extension(c.raw(), 1, 0), nullptr));
+        replyWithin<xcb_xkb_use_extension_reply_t>(c.raw(), xcb_xkb_use_extension(c.raw(), 1, 0)));
     if (!use || !use->supported) return std::nullopt;
-    Reply<xcb_xkb_get_state_reply_t> state(xcb_xkb_get_state_reply(
-        c.raw(), xcb_xkb_get_state(c.raw(), XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    Reply<xcb_xkb_get_state_reply_t> state(replyWithin<xcb_xkb_get_state_reply_t>(
+        c.raw(), xcb_xkb_get_state(c.raw(), XCB_XKB_ID_USE_CORE_KBD)));
     if (!state) return std::nullopt;
     return state->lockedMods;
 }

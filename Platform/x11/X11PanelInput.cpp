@@ -14,6 +14,7 @@
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Typing.h"
+#include "Platform/x11/X11Wait.h"
 #include "Platform/x11/X11Windows.h"
 
 namespace platform::x11 {
@@ -341,7 +342,7 @@ void PanelInput::followFocus() {
     }
     if (!given_) {
         Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+            replyWithin<xcb_get_input_focus_reply_t>(raw, xcb_get_input_focus(raw)));
         before_ = focus && focus->focus != XCB_NONE ? focus->focus : kPanelInputPointerRoot;
     }
     // The server's time now, not the user's: the window manager may have moved the focus since
@@ -357,7 +358,7 @@ void PanelInput::giveBack() {
     // Only a focus still ours goes back: one another window took meanwhile stays there. A
     // window of ours that unmapped or went has already let it go where the pointer is.
     Reply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+        replyWithin<xcb_get_input_focus_reply_t>(raw, xcb_get_input_focus(raw)));
     if (!focus || (focus->focus != *given_ && focus->focus != kPanelInputPointerRoot &&
                    focus->focus != XCB_NONE))
         return;
@@ -365,8 +366,8 @@ void PanelInput::giveBack() {
     // own fallback has it.
     Reply<xcb_get_window_attributes_reply_t> attributes;
     if (before_ != kPanelInputPointerRoot)
-        attributes.reset(xcb_get_window_attributes_reply(
-            raw, xcb_get_window_attributes(raw, before_), nullptr));
+        attributes.reset(replyWithin<xcb_get_window_attributes_reply_t>(
+            raw, xcb_get_window_attributes(raw, before_)));
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     xcb_set_input_focus(raw, XCB_INPUT_FOCUS_POINTER_ROOT,
                         viewable ? before_ : kPanelInputPointerRoot, XCB_CURRENT_TIME);

@@ -15,9 +15,10 @@
 #include <utility>
 
 #include "Platform/foundation/Console.h"
-#include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/foundation/Text.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -252,6 +253,9 @@ private:
         if (number == 0 || !held_) return;
         xcb_connection_t* raw = c_->raw();
         xcb_set_selection_owner(raw, window_, clipboard_, time);
+        // XCB's own wait, inside this connection's event loop: the bounded wait, reading the
+        // socket itself, left the requests of a paste that came meanwhile unheard (an xterm's
+        // paste then never ended the ring).
         Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, clipboard_), nullptr));
         const bool owned = owner && owner->owner == window_;
@@ -503,11 +507,9 @@ std::optional<X11Pasteboard::Fetched> X11Pasteboard::fetch(std::uint32_t target,
     }
     constexpr std::uint32_t kMaxWords = kMaxReadBytes / 4;
     const auto read = [&](bool remove) {
-        return Reply<xcb_get_property_reply_t>(
-            xcb_get_property_reply(raw,
-                                   xcb_get_property(raw, remove ? 1 : 0, readerWindow_, landing_,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxWords),
-                                   nullptr));
+        return Reply<xcb_get_property_reply_t>(replyWithin<xcb_get_property_reply_t>(
+            raw, xcb_get_property(raw, remove ? 1 : 0, readerWindow_, landing_,
+                                  XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxWords)));
     };
     auto first = read(false);
     if (!first || first->bytes_after > 0) {
@@ -558,20 +560,20 @@ std::string X11Pasteboard::pasteShortcut() const {
     xcb_connection_t* raw = reader_->raw();
     const xcb_window_t root = reader_->root();
     const auto classOf = [&](xcb_window_t window) -> std::optional<std::string> {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            raw, xcb_get_property(raw, 0, window, wmClass_, XCB_ATOM_STRING, 0, kMaxClassBytes / 4),
-            nullptr));
+        Reply<xcb_get_property_reply_t> reply(replyWithin<xcb_get_property_reply_t>(
+            raw,
+            xcb_get_property(raw, 0, window, wmClass_, XCB_ATOM_STRING, 0, kMaxClassBytes / 4)));
         if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8) return std::nullopt;
         return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
                            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     };
     // The focus, or (where focus follows the pointer) the window under the pointer.
     Reply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+        replyWithin<xcb_get_input_focus_reply_t>(raw, xcb_get_input_focus(raw)));
     xcb_window_t window = focus ? focus->focus : xcb_window_t{XCB_NONE};
     if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root) {
         Reply<xcb_query_pointer_reply_t> pointer(
-            xcb_query_pointer_reply(raw, xcb_query_pointer(raw, root), nullptr));
+            replyWithin<xcb_query_pointer_reply_t>(raw, xcb_query_pointer(raw, root)));
         window = pointer ? pointer->child : xcb_window_t{XCB_NONE};
     }
     std::optional<std::string> found;
@@ -580,7 +582,7 @@ std::string X11Pasteboard::pasteShortcut() const {
         found = classOf(window);
         if (found) break;
         Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(raw, xcb_query_tree(raw, window), nullptr));
+            replyWithin<xcb_query_tree_reply_t>(raw, xcb_query_tree(raw, window)));
         if (!tree) break;
         if (tree->parent == root || tree->parent == XCB_NONE) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());

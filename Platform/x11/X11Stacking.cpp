@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -11,7 +12,7 @@ void RootStacking::read(Connection& connection) {
     children_.clear();
     ++changes_;
     Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(raw, xcb_query_tree(raw, connection.root()), nullptr));
+        replyWithin<xcb_query_tree_reply_t>(raw, xcb_query_tree(raw, connection.root())));
     if (!tree) return;
     const xcb_window_t* ids = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
@@ -21,7 +22,8 @@ void RootStacking::read(Connection& connection) {
     for (int i = 0; i < count; ++i) asked.push_back(xcb_get_window_attributes(raw, ids[i]));
     for (int i = 0; i < count; ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(raw, asked[static_cast<std::size_t>(i)], nullptr));
+            replyWithin<xcb_get_window_attributes_reply_t>(raw,
+                                                           asked[static_cast<std::size_t>(i)]));
         if (!attributes) continue;  // gone meanwhile
         children_.push_back({ids[i], attributes->map_state != XCB_MAP_STATE_UNMAPPED,
                              attributes->override_redirect != 0});

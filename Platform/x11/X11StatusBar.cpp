@@ -15,12 +15,13 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Console.h"
+#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/x11/X11Connection.h"
-#include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
 #include "Platform/x11/X11StatusNotifier.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -112,8 +113,8 @@ void X11StatusBar::findTray() {
     tray_ = 0;
     trayHeight_.reset();
     if (!traySelection_) return;
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, traySelection_), nullptr));
+    Reply<xcb_get_selection_owner_reply_t> owner(replyWithin<xcb_get_selection_owner_reply_t>(
+        raw, xcb_get_selection_owner(raw, traySelection_)));
     if (!owner || owner->owner == XCB_NONE) return;
     tray_ = owner->owner;
     // Its end is the tray's going away; its properties bring its colours.
@@ -127,11 +128,9 @@ void X11StatusBar::readTrayIconSize() {
     trayIconSide_.reset();
     if (!tray_) return;
     xcb_connection_t* raw = connection_.raw();
-    Reply<xcb_get_property_reply_t> size(xcb_get_property_reply(
-        raw,
-        xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_ICON_SIZE"),
-                         XCB_ATOM_CARDINAL, 0, 1),
-        nullptr));
+    Reply<xcb_get_property_reply_t> size(replyWithin<xcb_get_property_reply_t>(
+        raw, xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_ICON_SIZE"),
+                              XCB_ATOM_CARDINAL, 0, 1)));
     if (!size || size->format != 32 || xcb_get_property_value_length(size.get()) < 4) return;
     const auto side = *static_cast<const std::uint32_t*>(xcb_get_property_value(size.get()));
     if (side >= kTraySmallestSide && side <= kTrayLargestSide) trayIconSide_ = static_cast<int>(side);
@@ -161,11 +160,9 @@ void X11StatusBar::readTrayColors() {
     if (!tray_) return;
     xcb_connection_t* raw = connection_.raw();
     // Twelve 16-bit channels: foreground, error, warning and success, red, green and blue each.
-    Reply<xcb_get_property_reply_t> colors(xcb_get_property_reply(
-        raw,
-        xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_COLORS"),
-                         XCB_ATOM_CARDINAL, 0, 12),
-        nullptr));
+    Reply<xcb_get_property_reply_t> colors(replyWithin<xcb_get_property_reply_t>(
+        raw, xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_COLORS"),
+                              XCB_ATOM_CARDINAL, 0, 12)));
     if (!colors || colors->format != 32 || xcb_get_property_value_length(colors.get()) < 12) return;
     const auto* channel = static_cast<const std::uint32_t*>(xcb_get_property_value(colors.get()));
     auto byte = [](std::uint32_t c) { return std::min<std::uint32_t>(c, 0xFFFF) >> 8; };
@@ -343,12 +340,12 @@ void X11StatusBar::drawIcon(Icon& icon) {
     xcb_connection_t* raw = connection_.raw();
     // The tray's background as it shows in the icon, then the image over it.
     xcb_clear_area(raw, 0, icon.id, 0, 0, 0, 0);
-    Reply<xcb_get_image_reply_t> under(xcb_get_image_reply(
+    Reply<xcb_get_image_reply_t> under(replyWithin<xcb_get_image_reply_t>(
         raw,
         xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, icon.id, 0, 0,
-                      static_cast<std::uint16_t>(icon.width), static_cast<std::uint16_t>(icon.height),
-                      ~0u),
-        nullptr));
+                      static_cast<std::uint16_t>(icon.width),
+                      static_cast<std::uint16_t>(icon.height), ~0u),
+        kImageReplySeconds));
     drawing::RenderSurface surface(Size(icon.width, icon.height), 1);
     // A tray that says nothing of its colours: the background's brightness picks the ink.
     bool darkTray = systemAppearance().isDark();
@@ -408,8 +405,8 @@ void X11StatusBar::showMenu(StatusItem& item, Menu& menu) {
             break;
         }
         xcb_connection_t* raw = connection_.raw();
-        Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-            raw, xcb_translate_coordinates(raw, icon->id, connection_.root(), 0, 0), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> at(replyWithin<xcb_translate_coordinates_reply_t>(
+            raw, xcb_translate_coordinates(raw, icon->id, connection_.root(), 0, 0)));
         if (at) anchor = Rect(at->dst_x, at->dst_y, icon->width, icon->height);
     }
     openLevel(menu.items(), {anchor.minX(), anchor.maxY()}, true);
@@ -732,8 +729,9 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
                     xcb_unmap_window(raw, icon->id);
                     connection_.flush();
                     if (tray_) {
-                        Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-                            raw, xcb_get_selection_owner(raw, traySelection_), nullptr));
+                        Reply<xcb_get_selection_owner_reply_t> owner(
+                            replyWithin<xcb_get_selection_owner_reply_t>(
+                                raw, xcb_get_selection_owner(raw, traySelection_)));
                         if (!owner || owner->owner != tray_) trayGone();
                     }
                 } else if (onBus(*icon)) {

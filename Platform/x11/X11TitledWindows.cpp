@@ -20,6 +20,7 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11Typing.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -329,11 +330,10 @@ void TitledWindows::frame(Shown& shown, Window& window) {
 
 void TitledWindows::activate(const Shown& shown) {
     xcb_connection_t* raw = connection_.raw();
-    Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+    Reply<xcb_get_property_reply_t> check(replyWithin<xcb_get_property_reply_t>(
         raw,
         xcb_get_property(raw, 0, connection_.root(), connection_.atom("_NET_SUPPORTING_WM_CHECK"),
-                         XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
+                         XCB_ATOM_WINDOW, 0, 1)));
     const bool managed = check && xcb_get_property_value_length(check.get()) >= 4;
     if (!managed) {
         const std::uint32_t top = XCB_STACK_MODE_ABOVE;
@@ -496,9 +496,9 @@ void TitledWindows::configured(Shown& shown, Window& window) {
     // Where the client area is on the root now (a frame's child reports its place in the frame).
     xcb_connection_t* raw = connection_.raw();
     Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(raw, xcb_get_geometry(raw, shown.id), nullptr));
-    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-        raw, xcb_translate_coordinates(raw, shown.id, connection_.root(), 0, 0), nullptr));
+        replyWithin<xcb_get_geometry_reply_t>(raw, xcb_get_geometry(raw, shown.id)));
+    Reply<xcb_translate_coordinates_reply_t> at(replyWithin<xcb_translate_coordinates_reply_t>(
+        raw, xcb_translate_coordinates(raw, shown.id, connection_.root(), 0, 0)));
     if (!geometry || !at) return;
     const Rect root(at->dst_x, at->dst_y, geometry->width, geometry->height);
     if (root == shown.root) return;

@@ -33,6 +33,19 @@ Reply<ReplyT> waitReply(xcb_connection_t* connection, Cookie cookie,
     return Reply<ReplyT>(static_cast<ReplyT*>(replyBefore(connection, cookie.sequence, deadline, error)));
 }
 
+// How long a plain round trip may take: each is quick, this only bounds a server (or a window
+// manager holding it) that stopped answering.
+inline constexpr double kReplySeconds = 2;
+// An image's pixels travel with its reply: a whole screen's are larger.
+inline constexpr double kImageReplySeconds = 10;
+
+// The reply XCB's own `xcb_*_reply(connection, cookie, nullptr)` gives (the caller frees it;
+// null on an error), waited for at most `seconds`.
+template <class ReplyT, class Cookie>
+ReplyT* replyWithin(xcb_connection_t* connection, Cookie cookie, double seconds = kReplySeconds) {
+    return static_cast<ReplyT*>(replyBefore(connection, cookie.sequence, waitDeadline(seconds)));
+}
+
 // Waits until `done` holds, reading events from the connection as they come (each handed to
 // `onEvent`, then freed); false at the deadline or when the connection broke. `done` is asked
 // first and after every event or quiet interval of at most `recheckSeconds`.

@@ -27,6 +27,7 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11PanelInput.h"
 #include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
@@ -161,8 +162,8 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
         connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
     composited_ = false;
     if (manager != XCB_ATOM_NONE) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, manager), nullptr);
+        xcb_get_selection_owner_reply_t* owner = replyWithin<xcb_get_selection_owner_reply_t>(
+            raw, xcb_get_selection_owner(raw, manager));
         composited_ = owner && owner->owner != XCB_NONE;
         std::free(owner);
     }

@@ -442,6 +442,64 @@ TEST_F(ConfigManagerTest, KeysThisVersionDoesNotKnowAreKeptAtEverySave) {
     EXPECT_EQ(configText(), platform::writeJsonPretty(saved));
 }
 
+// This test verifies that unknown keys inside the configuration's objects (a menu, a layer, a
+// pill, a folder's pill, a pill's alternative and following step) are kept as they were through
+// a load and a save that edits those very pills.
+TEST_F(ConfigManagerTest, KeysThisVersionDoesNotKnowInsideMenusLayersAndPillsAreKept) {
+    RadialConfig config;
+    config.launcherSeeded = true;
+    SliceConfig inner = SliceConfig::blank(platform::Uuid::random());
+    inner.label = "Inner";
+    SliceConfig folder = SliceConfig::blank(platform::Uuid::random());
+    folder.label = "Folder";
+    folder.actionType = "submenu";
+    folder.children = std::vector<SliceConfig>{inner};
+    SliceConfig alt = SliceConfig::blank(platform::Uuid::random());
+    alt.label = "Alt";
+    folder.setAltAction(alt);
+    folder.thenSteps = std::vector<SliceConfig>{SliceConfig::step({ActionType::wait, "5", {}})};
+    MenuLayer<SliceConfig> layer;
+    layer.id = platform::Uuid::random();
+    layer.key = "1";
+    layer.slices = {folder};
+    config.menus["universal"].layers = {layer};
+    config.menus["universal"].startLayerID = layer.id;
+
+    platform::Json json = config.toJSON();
+    const platform::Json future = platform::Json::object({{"level", 3}, {"names", {"a", "b"}}});
+    platform::Json& menu = json["menus"]["universal"];
+    platform::Json& pill = menu["layers"][0]["slices"][0];
+    const std::vector<platform::Json*> holders = {
+        &menu,           &menu["layers"][0], &pill, &pill["children"][0], &pill["altAction"][0],
+        &pill["then"][0]};
+    for (platform::Json* holder : holders) (*holder)["futureKey"] = future;
+    pill["myNote"] = "kept by hand";
+    writeConfig(platform::writeJsonPretty(json));
+    store().load();
+    ASSERT_TRUE(store().hasLoadedConfig());
+
+    RadialConfig edited = store().config();
+    SliceConfig& first = edited.menus["universal"].layers.front().slices.front();
+    first.label = "Renamed";
+    (*first.children)[0].label = "Inner renamed";
+    store().save(edited);
+
+    platform::Json saved = platform::parseJson(configText());
+    const platform::Json& savedMenu = saved["menus"]["universal"];
+    const platform::Json& savedPill = savedMenu["layers"][0]["slices"][0];
+    EXPECT_EQ(savedPill.at("label"), "Renamed");
+    EXPECT_EQ(savedPill.at("children")[0].at("label"), "Inner renamed");
+    EXPECT_EQ(savedPill.value("myNote", ""), "kept by hand");
+    for (const platform::Json* holder :
+         {&savedMenu, &savedMenu["layers"][0], &savedPill, &savedPill["children"][0],
+          &savedPill["altAction"][0], &savedPill["then"][0]})
+        EXPECT_EQ(holder->value("futureKey", platform::Json()), future) << holder->dump();
+    // Known keys are written as ever: the file is one the writer could have written.
+    EXPECT_EQ(configText(), platform::writeJsonPretty(saved));
+    EXPECT_EQ(platform::writeJsonPretty(RadialConfig::decode(configText(), nullptr).toJSON()),
+              configText());
+}
+
 // This test verifies a config.json kept with the user's dotfiles (a link): saves go to the file
 // it names and the link stays; the backup of a broken one is a copy of the file, not a link.
 TEST_F(ConfigManagerTest, ALinkedConfigIsWrittenThroughAndBackedUpAsACopy) {

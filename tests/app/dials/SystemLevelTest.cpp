@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "DialsFixture.h"
 #include "Kestramond/actions/SystemLevel.h"
@@ -11,6 +17,7 @@
 #include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimBrightness.h"
 #include "Platform/system/Brightness.h"
+#include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
 namespace {
@@ -140,6 +147,44 @@ TEST_F(SystemLevelTest, KernelBacklightClasses) {
     EXPECT_FLOAT_EQ(keyboard->brightness(1), 1.0f);
     EXPECT_TRUE(std::isnan(keyboard->brightness(2)));
     EXPECT_FALSE(keyboard->setBrightness(0.5f, 2));
+}
+
+// This test verifies a FIFO in place of a class file: reading and writing the level are refused
+// at once instead of holding the thread.
+TEST_F(SystemLevelTest, AFifoInPlaceOfAClassFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = home() / "sys-class/backlight/intel_backlight";
+    fs::create_directories(dir);
+    std::ofstream(dir / "max_brightness") << "960\n";
+    const fs::path fifo = dir / "brightness";
+    std::ofstream(fifo) << "480\n";
+    auto display = platform::SysBrightness(home() / "sys-class").loadDisplay();
+    ASSERT_TRUE(display);
+    // Swapped in once the display was found.
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> finished{false};
+    std::int32_t read = 0, written = 0;
+    std::thread caller([&] {
+        float level = 0;
+        read = display->brightness(1, level);
+        written = display->setBrightness(1, 0.5f);
+        finished = true;
+    });
+    const bool back = platform::testing::waitUntil([&] { return finished.load(); }, 30);
+    if (!back) {
+        // Frees a caller held in an open: a reader end stays open (a write goes into the pipe)
+        // and a writer end opens and closes (a read ends at once).
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+        platform::testing::waitUntil([&] { return finished.load(); }, 30);
+        if (reader >= 0) ::close(reader);
+    }
+    caller.join();
+    EXPECT_TRUE(back) << "the class file's FIFO held the caller";
+    EXPECT_NE(read, 0);
+    EXPECT_NE(written, 0);
 }
 
 // This test verifies the class files' texts: a number between blanks reads, anything else (a

@@ -162,6 +162,23 @@ TEST_F(SidePanelControllerTest, PairingIsOpenWhileThePanelShowsTheCode) {
     PhoneRemote::shared().setEnabled(false);
 }
 
+// This test verifies the launch prewarm, which renders the app tab at alpha 0 off screen for a
+// turn, never opens pairing: the code is not on screen until a real show.
+TEST_F(SidePanelControllerTest, ThePrewarmDoesNotOpenPairing) {
+    PhoneRemote::shared().setPortForTesting(0);
+    PhoneRemote::shared().setEnabled(true);
+    SidePanelView::lastTab() = SidePanelTab::app;
+    side().prewarm();
+    ASSERT_TRUE(panel().isVisible()) << "parked for its turn";
+    EXPECT_FALSE(PhoneRemote::shared().codeShowing()) << "the parked code opens nothing";
+    runUntilIdle();
+    EXPECT_FALSE(PhoneRemote::shared().codeShowing());
+    side().show();
+    advance(1);
+    EXPECT_TRUE(PhoneRemote::shared().codeShowing()) << "a real show opens it";
+    PhoneRemote::shared().setEnabled(false);
+}
+
 // This test verifies a show during the fade-out turns the panel around: it stays up, keeps its
 // frame, and the fade's end says so instead of ordering it out.
 TEST_F(SidePanelControllerTest, AShowDuringTheFadeKeepsThePanelUp) {

@@ -1,12 +1,16 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "Kestramond/app/CrashReporter.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
@@ -40,15 +44,66 @@ protected:
 };
 
 TEST_F(CrashReporterTest, FlagLivesInTheCachesFolder) {
-    EXPECT_EQ(flag(), platform::Paths::caches() / "running-com.kestramond.app.flag");
+    EXPECT_EQ(flag(), platform::Paths::caches() / ("running-com.kestramond.app-" +
+                                                   std::to_string(desktop().ownPid()) + ".flag"));
     reporter().appDidLaunch();
     EXPECT_TRUE(fs::exists(flag()));
-    EXPECT_EQ(fs::file_size(flag()), 0u);
+    const auto self = platform::ProcessTable::shared().info(desktop().ownPid());
+    EXPECT_EQ(platform::Files::read(flag()).bytes,
+              self && self->startTime ? std::to_string(*self->startTime) : std::string())
+        << "the flag holds its copy's start";
     advance(10);
     EXPECT_EQ(prompts(), 0u);  // a first launch has nothing to report
     reporter().appWillTerminate();
     EXPECT_FALSE(fs::exists(flag()));
     reporter().appWillTerminate();  // already gone: nothing happens
+}
+
+// This test verifies each copy keeps a flag of its own: another copy still running keeps its
+// flag through this copy's launch and clean quit and is no crash; a flag of a copy that is gone
+// (no such pid, the pid since taken by a later program, the one flag older versions shared) is
+// a crash, removed at the launch.
+TEST_F(CrashReporterTest, EachCopyHasItsOwnFlag) {
+    const fs::path folder = flag().parent_path();
+    const auto flagOf = [&](pid_t pid) {
+        return folder / (CrashReporter::flagPrefix() + std::to_string(pid) + ".flag");
+    };
+    platform::ProcessInfo other;
+    other.pid = 4242;
+    other.executablePath = "/usr/bin/kestramond";
+    other.owner = ::getuid();
+    other.startTime = 777;
+    desktop().addProcess(other);
+    platform::ProcessInfo reused = other;
+    reused.pid = 4343;
+    reused.startTime = 900;
+    desktop().addProcess(reused);
+    struct Case {
+        const char* name;
+        fs::path flag;
+        std::string holds;
+        bool crash;
+    };
+    const Case cases[] = {
+        {"another copy running", flagOf(4242), "777", false},
+        {"a copy that is gone", flagOf(4141), "500", true},
+        {"a pid taken by a later program", flagOf(4343), "600", true},
+        {"the one flag of older versions", folder / "running-com.kestramond.app.flag", "", true},
+    };
+    for (const Case& c : cases) {
+        journal().clear();
+        platform::UserDefaults::standard().remove(CrashReporter::kPromptAtKey);
+        desktop().queueAlertAnswer(platform::ModalResponses::alertSecondButton);  // Not Now
+        ASSERT_TRUE(platform::Files::write(c.flag, c.holds)) << c.name;
+        reporter().appDidLaunch();
+        advance(3);
+        EXPECT_EQ(prompts(), c.crash ? 1u : 0u) << c.name;
+        EXPECT_EQ(fs::exists(c.flag), !c.crash) << c.name;
+        reporter().appWillTerminate();
+        EXPECT_FALSE(fs::exists(flag())) << c.name;
+        EXPECT_EQ(fs::exists(c.flag), !c.crash) << c.name << ": this copy's quit leaves it";
+        fs::remove(c.flag);
+    }
 }
 
 // This test verifies when an unclean exit is offered as a report: more than 24 hours after the

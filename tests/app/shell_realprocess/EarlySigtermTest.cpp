@@ -88,7 +88,8 @@ TEST_F(EarlySigtermTest, AFirstLaunchEndedEarlyQuitsCleanlyAndLeavesNoRunningFla
         }
         platform::testing::ChildProgram& program = *started;
         ASSERT_GT(program.pid(), 0) << c.name;
-        const fs::path flag = home / ".cache/Kestramond/running-com.kestramond.app.flag";
+        const fs::path flag = home / (".cache/Kestramond/running-com.kestramond.app-" +
+                                      std::to_string(program.pid()) + ".flag");
         const auto said = [&](const std::string& line) {
             return program.err().find(line) != std::string::npos;
         };

@@ -35,7 +35,11 @@ protected:
     static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
 
     fs::path configFolder() { return home() / ".config/kestramond-alpha"; }
-    fs::path flag() { return home() / ".cache/Kestramond/running-com.kestramond.app.flag"; }
+    // A copy's running flag, named by its pid.
+    fs::path flag(pid_t pid) {
+        return home() /
+               (".cache/Kestramond/running-com.kestramond.app-" + std::to_string(pid) + ".flag");
+    }
     fs::path instanceSocket(pid_t pid) {
         return *platform::Paths::privateTemporary() / ("instance-" + std::to_string(pid) + ".sock");
     }
@@ -117,13 +121,13 @@ TEST_F(HostileLaunchTest, AHangUpQuitsCleanlyAndDeadCopiesSocketsAreRemoved) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(instanceSocket(alive))));
     EXPECT_TRUE(fs::exists(instanceSocket(program->pid())));
     EXPECT_TRUE(fs::exists(notifySocket(program->pid())));
-    EXPECT_TRUE(fs::exists(flag()));
+    EXPECT_TRUE(fs::exists(flag(program->pid())));
 
     ASSERT_TRUE(program->signal(SIGHUP));
     ASSERT_TRUE(ends(*program));
     EXPECT_EQ(program->exitStatus(), 0) << program->err();
     EXPECT_TRUE(said(*program, "Kestramond: Quitting on SIGHUP.\n")) << program->err();
-    EXPECT_FALSE(fs::exists(flag())) << "the next launch would report a crash";
+    EXPECT_FALSE(fs::exists(flag(program->pid()))) << "the next launch would report a crash";
     EXPECT_FALSE(fs::exists(instanceSocket(program->pid())));
     EXPECT_FALSE(fs::exists(notifySocket(program->pid())));
     ::unlink(instanceSocket(alive).c_str());

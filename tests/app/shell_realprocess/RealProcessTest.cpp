@@ -33,7 +33,11 @@ class RealProcessTest : public platform::testing::PlatformFixture {
 protected:
     static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
 
-    fs::path flag() { return home() / ".cache/Kestramond/running-com.kestramond.app.flag"; }
+    // A copy's running flag, named by its pid.
+    fs::path flag(pid_t pid) {
+        return home() /
+               (".cache/Kestramond/running-com.kestramond.app-" + std::to_string(pid) + ".flag");
+    }
     // The quit sequence stores the open folder strips first; SIGTERM skips it.
     bool quitSequenceRan() {
         auto defaults = home() / ".local/share/Kestramond/Preferences/com.kestramond.app.json";
@@ -99,14 +103,14 @@ TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     EXPECT_LT(tap, done);
     // The configuration folder with the shipped defaults.
     EXPECT_TRUE(fs::exists(home() / ".config/kestramond-alpha/config.json"));
-    EXPECT_TRUE(fs::exists(flag()));
+    EXPECT_TRUE(fs::exists(flag(first.pid())));
     EXPECT_TRUE(fs::exists(home() / ".config/kestramond-alpha/binary-stamp.txt"));
     auto stamp = platform::Files::read(home() / ".config/kestramond-alpha/binary-stamp.txt").bytes;
 
     first.signal(SIGTERM);
     ASSERT_TRUE(ends(first));
     EXPECT_EQ(first.exitStatus(), 0);
-    EXPECT_FALSE(fs::exists(flag()));
+    EXPECT_FALSE(fs::exists(flag(first.pid())));
     EXPECT_FALSE(quitSequenceRan());
     const std::string said = first.err();
     EXPECT_NE(said.find("Kestramond: Quitting on SIGTERM.\n"), std::string::npos) << said;
@@ -120,7 +124,7 @@ TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     second.signal(SIGINT);
     ASSERT_TRUE(ends(second));
     EXPECT_EQ(second.exitStatus(), 0);
-    EXPECT_FALSE(fs::exists(flag()));
+    EXPECT_FALSE(fs::exists(flag(second.pid())));
 }
 
 TEST_F(RealProcessTest, ANewerInstanceAsksTheOlderOneToQuit) {
@@ -131,8 +135,10 @@ TEST_F(RealProcessTest, ANewerInstanceAsksTheOlderOneToQuit) {
     EXPECT_EQ(older.exitStatus(), 0);
     EXPECT_TRUE(quitSequenceRan());
     ASSERT_TRUE(launched(newer)) << newer.err();
-    // (The running flag is one file for both: the older one's quit may take the newer one's.)
     EXPECT_FALSE(newer.ended());
+    // Each copy has its own running flag: the older one's quit took only its own.
+    EXPECT_FALSE(fs::exists(flag(older.pid())));
+    EXPECT_TRUE(fs::exists(flag(newer.pid())));
     // The older one's socket went with it.
     EXPECT_FALSE(fs::exists(*platform::Paths::privateTemporary() /
                             ("instance-" + std::to_string(older.pid()) + ".sock")));

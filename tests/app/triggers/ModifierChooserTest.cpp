@@ -291,6 +291,25 @@ TEST_F(ModifierChooserTest, LeavesTheVeilToAnOpenRing) {
     EXPECT_TRUE(!veil().panel || !veil().panel->isAnimatingAlpha()) << "not taken down";
 }
 
+// This test verifies a click beside the strip where the veil takes it (a desktop whose veil is a
+// window of this application over the whole screen) closes the strip as a click elsewhere does,
+// and the veil hears no more clicks once the strip is gone.
+TEST_F(ModifierChooserTest, AClickOnTheVeilBesideTheStripClosesIt) {
+    desktop().setPointer({300, 200});
+    chooser().show(Target::modifier("control"));
+    ASSERT_TRUE(chooser().isVisible());
+    ASSERT_TRUE(veil().panel);
+    ASSERT_FALSE(veil().panel->ignoresMouseEvents()) << "the veil takes the clicks beside it";
+    const Rect strip = chooser().panel->frame();
+    const Point beside{strip.minX() - 40, strip.midY()};
+    ASSERT_FALSE(strip.contains(beside));
+    click(beside, true);
+    EXPECT_FALSE(chooser().isVisible());
+    EXPECT_EQ(chooserLines().back(), "[CTRLKEY] chooser strip closed (by the user)");
+    ASSERT_NE(veil().root(), nullptr);
+    EXPECT_FALSE(veil().root()->onMouseDown) << "the veil is the ring's again";
+}
+
 // This test verifies the end to end path: Control held alone for a second opens the strip, and
 // a click on the context pill makes Control open the context menu, saved to the file.
 TEST_F(ModifierChooserTest, AHeldControlAndAClickSaveTheChoice) {

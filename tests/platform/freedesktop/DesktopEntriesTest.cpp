@@ -4,15 +4,23 @@
 // looked up in the user's theme, the themes it inherits, hicolor, then loose, PNG or SVG.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <thread>
 
-#include "Platform/sim/Desktop.h"
-#include "Platform/testing/PlatformFixture.h"
+#include "Platform/drawing/ImageFile.h"
 #include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/freedesktop/IconTheme.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/testing/PlatformFixture.h"
 
 namespace platform::freedesktop {
 namespace {
@@ -221,6 +229,57 @@ TEST_F(DesktopEntriesTest, TheSettingsFilesNameTheUsersTheme) {
     EXPECT_EQ(configuredIconTheme(), "Moss");
     entriesTestWrite(home() / ".config/gtk-4.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Stone\n");
     EXPECT_EQ(configuredIconTheme(), "Stone");
+}
+
+struct FifoCase {
+    const char* name;
+    std::filesystem::path fifo;     // where the reader looks for its file
+    std::function<bool()> refused;  // reads it; true when the reader gave up on it
+};
+
+// This test verifies every reader of the desktop's files, handed a FIFO where its file should
+// be, refuses it at once instead of holding the thread (a regular file beside it still reads).
+TEST_F(DesktopEntriesTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+    entriesTestWrite(home() / "data/applications/km-real.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Real\nExec=real\n");
+    const std::vector<FifoCase> cases = {
+        {"desktop entries", home() / "data/applications/km-fifo.desktop",
+         [] {
+             const auto entries = readDesktopEntries();
+             return std::any_of(entries.begin(), entries.end(),
+                                [](const DesktopEntry& e) { return e.id == "km-real"; });
+         }},
+        {"one desktop entry", home() / "km-fifo.desktop",
+         [this] { return !desktopEntryAt(home() / "km-fifo.desktop"); }},
+        {"a theme's index", home() / "data/icons/km-theme/index.theme",
+         [] { return iconThemeChain("km-theme").back() == "hicolor"; }},
+        {"the settings", home() / ".config/gtk-3.0/settings.ini",
+         [] { return configuredIconTheme().empty(); }},
+        {"a PNG icon", home() / "fifo.png", [this] { return !loadIcon(home() / "fifo.png", 48); }},
+        {"an SVG icon", home() / "fifo.svg", [this] { return !loadIcon(home() / "fifo.svg", 48); }},
+        {"an image file", home() / "fifo.heic",
+         [this] { return !drawing::decodeImageFile(home() / "fifo.heic"); }},
+    };
+    for (const FifoCase& c : cases) {
+        fs::create_directories(c.fifo.parent_path());
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0) << c.name;
+        std::atomic<bool> finished{false};
+        bool refused = false;
+        std::thread reader([&] {
+            refused = c.refused();
+            finished = true;
+        });
+        const bool back = waitUntil([&] { return finished.load(); }, 30);
+        if (!back) {
+            // Frees a reader held in its open: the writer's end opens and closes at once.
+            const int fd = ::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        reader.join();
+        EXPECT_TRUE(back) << c.name << ": the reader waited on the FIFO";
+        EXPECT_TRUE(refused) << c.name;
+        fs::remove(c.fifo);
+    }
 }
 
 }  // namespace
