@@ -58,6 +58,21 @@ std::vector<SliceConfig> exportFilter(const std::vector<SliceConfig>& pills,
     return kept;
 }
 
+}  // namespace
+
+// Keys this version does not read cannot be checked by the policy: what a newer version would do
+// with them is unknown here, so they never travel in or out.
+void CommunityPreset::dropUncheckedKeys(std::vector<SliceConfig>& pills) {
+    for (SliceConfig& pill : pills) {
+        pill.unknownKeys = platform::Json();
+        if (pill.children) dropUncheckedKeys(*pill.children);
+        if (pill.altActionBox) dropUncheckedKeys(*pill.altActionBox);
+        if (pill.thenSteps) dropUncheckedKeys(*pill.thenSteps);
+    }
+}
+
+namespace {
+
 void collectViolations(const std::vector<SliceConfig>& pills, std::vector<std::string>& out) {
     for (const SliceConfig& pill : pills) {
         if (!mayTravel(pill)) out.push_back(shownLabel(pill));
@@ -82,6 +97,7 @@ std::pair<CommunityPreset, std::vector<CommunityPreset::Removed>> CommunityPrese
     preset.author = "";
     preset.version = 1;
     preset.pills = exportFilter(pills, removed);
+    dropUncheckedKeys(preset.pills);
     return {std::move(preset), std::move(removed)};
 }
 
@@ -127,6 +143,7 @@ CommunityPreset CommunityPreset::fromJSON(const platform::JsonReader& reader) {
     preset.author = reader.required<std::string>("author");
     preset.version = reader.required<std::int64_t>("version");
     preset.pills = reader.required<std::vector<SliceConfig>>("pills");
+    dropUncheckedKeys(preset.pills);
     return preset;
 }
 

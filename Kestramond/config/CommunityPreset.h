@@ -48,6 +48,9 @@ struct CommunityPreset {
     // Why this one pill may not travel (with the pills it runs after it, not its folder's or
     // its alternative), or none.
     static std::optional<std::string> refusal(const SliceConfig& pill);
+    // Clears, at every depth, the stored keys this version does not read: the policy cannot
+    // judge them, so a pill from outside (or going out) carries only what it checked.
+    static void dropUncheckedKeys(std::vector<SliceConfig>& pills);
 
     // Sorted keys, pretty-printed; "menu" only when present. None when encoding fails.
     std::optional<std::string> encoded() const;

@@ -50,9 +50,10 @@ std::vector<PillLibrary::SharedPill> sharedPillsOf(const std::filesystem::path& 
     } catch (const std::exception&) {
     }
     try {
-        SliceConfig pill = SliceConfig::decode(bytes.bytes);
-        if (sharedRefused(file, {pill})) return {};
-        return {{file.stem().string(), std::move(pill)}};
+        std::vector<SliceConfig> pill = {SliceConfig::decode(bytes.bytes)};
+        if (sharedRefused(file, pill)) return {};
+        CommunityPreset::dropUncheckedKeys(pill);
+        return {{file.stem().string(), std::move(pill.front())}};
     } catch (const std::exception&) {
         return {};
     }

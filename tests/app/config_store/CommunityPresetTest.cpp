@@ -157,6 +157,33 @@ TEST_F(CommunityPresetTest, ReadingIsStrictAboutEveryKeyButMenu) {
     EXPECT_EQ(CommunityPreset::title(contextual.menu, contextual.appName), "X");
 }
 
+TEST_F(CommunityPresetTest, KeysThisVersionCannotCheckNeitherComeInNorGoOut) {
+    // A newer version might act on a key this one does not read, which the policy never saw.
+    const platform::Json unchecked = platform::Json::object({{"onHover", "rm -rf ~"}});
+    SliceConfig inner = pill("Inner");
+    inner.unknownKeys = unchecked;
+    SliceConfig folder = withChildren(pill("Folder", "submenu"), {inner});
+    folder.unknownKeys = unchecked;
+
+    CommunityPreset written;
+    written.schema = 1;
+    written.name = "n";
+    written.pills = {folder};
+    const std::optional<std::string> text = written.encoded();
+    ASSERT_TRUE(text.has_value());
+    ASSERT_NE(text->find("onHover"), std::string::npos) << "the fixture carries the key";
+
+    const CommunityPreset read = CommunityPreset::decode(*text);
+    ASSERT_EQ(read.pills.size(), 1u);
+    EXPECT_TRUE(read.pills[0].unknownKeys.is_null());
+    ASSERT_TRUE(read.pills[0].children.has_value());
+    EXPECT_TRUE(read.pills[0].children->at(0).unknownKeys.is_null());
+
+    auto [made, removed] = CommunityPreset::make("universal", "", "", "Out", {folder});
+    ASSERT_TRUE(made.encoded().has_value());
+    EXPECT_EQ(made.encoded()->find("onHover"), std::string::npos);
+}
+
 TEST_F(CommunityPresetTest, AWrittenPresetReadsBackTheSame) {
     auto [made, removed] = CommunityPreset::make("window", "", "", "Tiles",
                                                  {pill("Left", "window"), pill("Right", "window")});
