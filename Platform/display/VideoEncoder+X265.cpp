@@ -54,7 +54,7 @@ std::vector<std::uint8_t> x265Unit(const x265_nal& nal) {
 }
 
 // The CPUs this process may run on, at most eight. libx265's own pool takes every CPU of the
-// machine and pins its threads to them, overriding the affinity the process was started with.
+// machine and moves its threads onto all of them, whatever the process was held to.
 int x265PoolThreads() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -171,8 +171,9 @@ std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings)
     param->bframes = 0;
     param->lookaheadDepth = 0;
     param->frameNumThreads = 1;
-    // Rows coded in parallel need a second thread to gain anything.
-    static constexpr const char* kPoolSizes[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    // Rows coded in parallel need a second thread to gain anything. Without a pool no thread of
+    // the encoder is moved to other CPUs: a process held to one CPU codes on that one.
+    static constexpr const char* kPoolSizes[] = {"none", "2", "3", "4", "5", "6", "7", "8"};
     const int threads = x265PoolThreads();
     param->numaPools = kPoolSizes[threads - 1];
     param->bEnableWavefront = threads > 1;
