@@ -109,9 +109,9 @@ std::vector<AddShortcutSheet::StartResult> AddShortcutSheet::startResults(
         const PillLibrary::KnownPill* known;
         const std::string* name;
     };
-    const std::vector<PillLibrary::KnownPill> known = PillLibrary::shared().knownPills();
+    const auto known = PillLibrary::shared().knownPillsKept();
     std::vector<Scored> scored;
-    for (const auto& candidate : known) {
+    for (const auto& candidate : *known) {
         const SliceConfig& pill = candidate.slice;
         if (original && pill.id == original->id) continue;
         if (!allowedTag(pill.actionType ? std::string_view(*pill.actionType) : "hotkey")) continue;

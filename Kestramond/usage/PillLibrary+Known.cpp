@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,17 @@ std::vector<PillLibrary::KnownPill> PillLibrary::knownPills() const {
     for (const Entry& entry : entries()) offer(entry.slice, "Saved");
     for (const Entry& entry : history()) offer(entry.slice, "History");
     return known;
+}
+
+std::shared_ptr<const std::vector<PillLibrary::KnownPill>> PillLibrary::knownPillsKept() {
+    const std::int64_t configGeneration = ConfigManager::shared().generation();
+    const int published = publishCount().value();
+    if (!knownPillsKept_ || knownPillsKept_->configGeneration != configGeneration ||
+        knownPillsKept_->published != published)
+        knownPillsKept_ = KnownPillsKept{
+            configGeneration, published,
+            std::make_shared<const std::vector<KnownPill>>(knownPills())};
+    return knownPillsKept_->pills;
 }
 
 }  // namespace kestramond

@@ -9,6 +9,7 @@
 // written compact, in place, in order, on one background queue. Main thread, but for those
 // writes and the suggestions' background work, which touch no field.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -177,6 +178,9 @@ public:
     // ---- Pills already in use ----
     static std::vector<InUseGroup> inUseGroups();
     std::vector<KnownPill> knownPills() const;
+    // The same list, made again only after the configuration or a list here changed: a search
+    // typed key by key reads it once instead of copying every pill at each key.
+    std::shared_ptr<const std::vector<KnownPill>> knownPillsKept();
 
     // ---- Suggestions (work off the main thread, lists replaced on it) ----
     void refreshForApp(const std::string& bundleId);
@@ -212,6 +216,12 @@ private:
     void publishOpenSuggestions();
 
     std::unique_ptr<PublishCount> publishCount_;
+    struct KnownPillsKept {
+        std::int64_t configGeneration = 0;
+        int published = 0;
+        std::shared_ptr<const std::vector<KnownPill>> pills;
+    };
+    std::optional<KnownPillsKept> knownPillsKept_;
     bool fireCountsLoaded_ = false;
     std::optional<SharedPillsCache> sharedPillsCache_;
     std::string forAppScannedBid_;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
@@ -60,26 +64,10 @@ std::int64_t recommendationRound(double value) {
     return static_cast<std::int64_t>(std::round(value));  // halves away from zero
 }
 
-// The usage key's chord when it belongs to the app and is not blocked.
-bool recommendationCounts(const std::string& usageKey, const std::string& prefix) {
-    if (!usageKey.starts_with(prefix)) return false;
-    return !RecommendationEngine::blocklist().contains(std::string_view(usageKey).substr(prefix.size()));
-}
-
-// Calls `visit` with every (usage key, count) of the day that belongs to the app and is not
-// blocked; the keys of one app sit together in the sorted map. Stops when `visit` returns true.
-template <class Visit>
-void recommendationAppKeys(const std::map<std::string, std::int64_t>& day, const std::string& prefix,
-                           Visit&& visit) {
-    for (auto it = day.lower_bound(prefix); it != day.end() && it->first.starts_with(prefix); ++it)
-        if (recommendationCounts(it->first, prefix) && visit(it->first, it->second)) return;
-}
-
-bool recommendationActive(const std::map<std::string, std::int64_t>& day, const std::string& prefix) {
-    bool active = false;
-    recommendationAppKeys(day, prefix, [&](const std::string&, std::int64_t) { return active = true; });
-    return active;
-}
+struct ChordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view chord) const { return std::hash<std::string_view>{}(chord); }
+};
 
 void recommendationLaunchable(const std::vector<SliceConfig>& pills, std::set<std::string>& into) {
     for (const SliceConfig& pill : pills) {
@@ -245,43 +233,99 @@ std::vector<ShortcutStat> RecommendationEngine::recentFirst(const std::vector<Sh
     return out;
 }
 
-int RecommendationEngine::activeDays(const std::string& bundleId, const UsageSnapshot& snap) {
-    const std::string prefix = bundleId + "|";
-    int days = 0;
-    for (const auto& [day, keys] : snap.chordsByDay) days += recommendationActive(keys, prefix);
-    return days;
+RecommendationEngine::AppDays RecommendationEngine::appDays(const UsageSnapshot& snap,
+                                                            const std::set<std::string>& apps) {
+    AppDays out;
+    struct Building {
+        // Chord → its number, -1 when blocked. The chords are kept here, not read from where
+        // they were first met: each day's keys are other strings, far apart in memory.
+        std::unordered_map<std::string, int, ChordHash, std::equal_to<>> index;
+        AppHistory history;
+        int lastDay = -1;
+    };
+    std::map<std::string, Building, std::less<>> building;
+    for (const std::string& app : apps) building[app];
+    int dayNumber = 0;
+    for (const auto& [day, keys] : snap.chordsByDay) {
+        // The keys of one app sit together in the sorted map: each app is looked up once a day,
+        // and the keys after its first are only checked to start with "app|".
+        std::size_t prefixLength = 0;  // of the current app's "app|"; 0 before the first
+        const std::string* prefixKey = nullptr;
+        Building* current = nullptr;
+        for (const auto& [key, count] : keys) {
+            if (!prefixKey || key.size() < prefixLength ||
+                key.compare(0, prefixLength, *prefixKey, 0, prefixLength) != 0) {
+                const std::size_t bar = key.find('|');
+                if (bar == std::string::npos) {
+                    prefixKey = nullptr;
+                    continue;
+                }
+                prefixKey = &key;
+                prefixLength = bar + 1;
+                const auto found = building.find(std::string_view(key.data(), bar));
+                current = found == building.end() ? nullptr : &found->second;
+            }
+            if (!current) continue;
+            const std::string_view chord = std::string_view(key).substr(prefixLength);
+            auto slot = current->index.find(chord);
+            if (slot == current->index.end()) {
+                int number = -1;
+                if (!blocklist().contains(chord)) {
+                    number = static_cast<int>(current->history.chords.size());
+                    current->history.chords.push_back(chord);
+                }
+                slot = current->index.emplace(std::string(chord), number).first;
+            }
+            if (slot->second < 0) continue;
+            if (current->lastDay != dayNumber) {
+                current->lastDay = dayNumber;
+                current->history.dayStarts.push_back(current->history.uses.size());
+            }
+            current->history.uses.emplace_back(slot->second, count);
+        }
+        ++dayNumber;
+    }
+    for (auto& [app, built] : building) out.emplace(app, std::move(built.history));
+    return out;
 }
 
-double RecommendationEngine::stability(const std::string& bundleId, const UsageSnapshot& snap) {
-    const std::string prefix = bundleId + "|";
-    std::vector<const std::map<std::string, std::int64_t>*> active;  // day keys ascending
-    for (const auto& [day, keys] : snap.chordsByDay)
-        if (recommendationActive(keys, prefix)) active.push_back(&keys);
-    const std::size_t n = active.size();
+double RecommendationEngine::stability(const AppHistory& history) {
+    const std::size_t n = history.activeDays();
     if (n <= 3) return 0.5;
     const std::size_t h = n / 2;
+    // The chords in the order of their usage keys (one app: the order of the chords).
+    std::vector<int> byName(history.chords.size());
+    for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<int>(i);
+    std::sort(byName.begin(), byName.end(),
+              [&](int a, int b) { return history.chords[a] < history.chords[b]; });
+    // The ten most pressed over the days [from, to); equal counts in key order.
     auto topTen = [&](std::size_t from, std::size_t to) {
-        std::map<std::string, std::int64_t> sums;
-        for (std::size_t d = from; d < to; ++d)
-            recommendationAppKeys(*active[d], prefix, [&](const std::string& key, std::int64_t count) {
-                sums[key] += count;
-                return false;
-            });
-        std::vector<std::pair<std::string, std::int64_t>> ordered(sums.begin(), sums.end());
+        std::vector<std::int64_t> sums(history.chords.size(), 0);
+        std::vector<char> seen(history.chords.size(), 0);
+        const std::size_t first = history.dayStarts[from];
+        const std::size_t last = to < n ? history.dayStarts[to] : history.uses.size();
+        for (std::size_t u = first; u < last; ++u) {
+            sums[history.uses[u].first] += history.uses[u].second;
+            seen[history.uses[u].first] = 1;
+        }
+        std::vector<int> ordered;
+        for (int chord : byName)
+            if (seen[chord]) ordered.push_back(chord);
         std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        std::set<std::string> top;
-        for (std::size_t i = 0; i < ordered.size() && i < 10; ++i) top.insert(ordered[i].first);
+                         [&](int a, int b) { return sums[a] > sums[b]; });
+        std::vector<char> top(history.chords.size(), 0);
+        for (std::size_t i = 0; i < ordered.size() && i < 10; ++i) top[ordered[i]] = 1;
         return top;
     };
-    const std::set<std::string> earlier = topTen(0, h);
-    const std::set<std::string> later = topTen(h, n);
-    std::set<std::string> both, either = earlier;
-    either.insert(later.begin(), later.end());
-    if (either.empty()) return 0.5;
-    std::set_intersection(earlier.begin(), earlier.end(), later.begin(), later.end(),
-                          std::inserter(both, both.end()));
-    return static_cast<double>(both.size()) / static_cast<double>(either.size());
+    const std::vector<char> earlier = topTen(0, h);
+    const std::vector<char> later = topTen(h, n);
+    std::size_t both = 0, either = 0;
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        both += earlier[i] && later[i];
+        either += earlier[i] || later[i];
+    }
+    if (either == 0) return 0.5;
+    return static_cast<double>(both) / static_cast<double>(either);
 }
 
 std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& snap,
@@ -301,9 +345,21 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
 
     const std::set<std::string> universal = universalHotkeys(everywhere);
     const std::map<std::string, std::set<std::string>> perApp = contextualHotkeys(contextual);
+    // Every day read once for all the apps, not once per app.
+    std::set<std::string> apps;
+    for (const auto& [bundleId, tally] : tallies) apps.insert(bundleId);
+    const AppDays histories = appDays(snap, apps);
+    // The same chord texts recur from app to app: each is parsed once.
+    std::unordered_map<std::string, std::pair<std::string, double>> parsed;
+    const auto parse = [&parsed](const std::string& text) -> const std::pair<std::string, double>& {
+        auto [slot, fresh] = parsed.try_emplace(text);
+        if (fresh) slot->second = {normalized(text), awkwardness(text)};
+        return slot->second;
+    };
     std::vector<SetupProposal> out;
     for (const auto& [bundleId, tally] : tallies) {
-        const int days = activeDays(bundleId, snap);
+        const AppHistory& history = histories.at(bundleId);
+        const int days = static_cast<int>(history.activeDays());
         std::vector<std::pair<std::string, std::int64_t>> byCount(tally.counts.begin(),
                                                                   tally.counts.end());
         std::stable_sort(byCount.begin(), byCount.end(),
@@ -325,9 +381,11 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
             double weight;
         };
         std::vector<Pick> picks;
-        for (const auto& [pickChord, count] : byCount)
-            if (!configured.contains(normalized(pickChord)))
-                picks.push_back({pickChord, count, useWeight(pickChord, count)});
+        for (const auto& [pickChord, count] : byCount) {
+            const auto& [canonical, awkward] = parse(pickChord);
+            if (!configured.contains(canonical))
+                picks.push_back({pickChord, count, (awkward + 0.5) * static_cast<double>(count)});
+        }
         std::stable_sort(picks.begin(), picks.end(),
                          [](const Pick& a, const Pick& b) { return a.weight > b.weight; });
         if (picks.size() < 3) continue;
@@ -347,7 +405,7 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
         const std::int64_t confidence = recommendationRound(
             100 * (0.25 * static_cast<double>(picked) / std::max(total, 1.0) +
                    0.3 * total / (total + 50) + 0.2 * std::min(days / 14.0, 1.0) +
-                   0.25 * stability(bundleId, snap)));
+                   0.25 * stability(history)));
         if (confidence < 50) continue;
         const std::string name = AppName::display(bundleId);
         proposal.id = "app:" + bundleId;

@@ -5,12 +5,14 @@
 // by scope, the most valuable shortcuts to put on a ring (or the most recent), and ready-made
 // ring setups. Pure functions; reentrant.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
@@ -95,8 +97,20 @@ struct RecommendationEngine {
 
 private:
     static void collectHotkeys(const std::vector<SliceConfig>& pills, std::set<std::string>& into);
-    static int activeDays(const std::string& bundleId, const UsageSnapshot& snap);
-    static double stability(const std::string& bundleId, const UsageSnapshot& snap);
+    // One app's presses by day, the days it pressed anything not blocked, oldest first: the
+    // chords numbered as first met, each day's (chord, count) pairs in key order.
+    struct AppHistory {
+        std::vector<std::string_view> chords;  // into the snapshot's keys
+        std::vector<std::pair<int, std::int64_t>> uses;
+        std::vector<std::size_t> dayStarts;  // where each day's uses begin
+        std::size_t activeDays() const { return dayStarts.size(); }
+    };
+    using AppDays = std::map<std::string, AppHistory>;
+    // The histories of these apps, read in one pass over the snapshot's days.
+    static AppDays appDays(const UsageSnapshot& snap, const std::set<std::string>& apps);
+    // How much of the ten most pressed chords of the first half of the active days are also
+    // among those of the second half (shared over either); 0.5 with three days or fewer.
+    static double stability(const AppHistory& history);
 };
 
 }  // namespace kestramond

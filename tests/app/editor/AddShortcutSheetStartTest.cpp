@@ -189,6 +189,41 @@ TEST_F(AddShortcutSheetStartTest, StartResults) {
     EXPECT_EQ(pick.actionType, "url");
 }
 
+// The pills offered follow the configuration and the library as they change between two
+// keystrokes of one search: a pill put on a ring shows, one taken off and a saved one removed
+// go.
+TEST_F(AddShortcutSheetStartTest, StartResultsFollowChanges) {
+    const AddShortcutSheet any = sheetFor();
+    State st = any.initialState();
+    st.startText = "quux";
+    const auto pillTitles = [&] {
+        std::vector<std::string> titles;
+        for (const auto& r : any.startResults(st))
+            if (r.id.starts_with("pill:")) titles.push_back(r.title + " / " + r.subtitle);
+        return titles;
+    };
+    EXPECT_TRUE(pillTitles().empty());
+
+    RadialConfig config = ConfigManager::shared().config();
+    ASSERT_FALSE(config.menus["universal"].layers.empty());
+    auto& ring = config.menus["universal"].layers.front().slices;
+    ring.push_back(libraryPill("Quux ringed", "url"));
+    ConfigManager::shared().save(config);
+    const std::vector<std::string> ringed = pillTitles();
+    ASSERT_EQ(ringed.size(), 1u);
+    EXPECT_TRUE(ringed[0].starts_with("Quux ringed / On ")) << ringed[0];
+
+    PillLibrary::shared().add(libraryPill("Quux saved", "url"));
+    EXPECT_EQ(pillTitles().size(), 2u);
+
+    ring.pop_back();
+    ConfigManager::shared().save(config);
+    EXPECT_EQ(pillTitles(), (std::vector<std::string>{"Quux saved / Saved"}));
+
+    PillLibrary::shared().remove(PillLibrary::shared().entries().front().id);
+    EXPECT_TRUE(pillTitles().empty());
+}
+
 // This test verifies the keys of the start list and the paste guess: arrows move the highlight
 // (up from the first row clears it), typing never guesses, a pasted path makes a file pill.
 TEST_F(AddShortcutSheetStartTest, ArrowsAndPastes) {

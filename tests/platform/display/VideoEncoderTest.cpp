@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
+#include <string>
 
 #include "Platform/display/VideoEncoder+Codec.h"
 #include "Platform/display/VideoEncoder.h"
@@ -336,6 +341,51 @@ TEST_F(VideoEncoderTest, refusesWhatItCannotTake) {
     auto hevc = VideoEncoders::shared().create(VideoCodec::hevc, 64, 64, {true});
     ASSERT_TRUE(hevc);
     EXPECT_EQ(hevc->setProfileHighAutoLevel(), kVideoEncoderPropertyNotSupported);
+}
+
+// The threads of this process, by id, with the CPUs each may run on as /proc lists them.
+std::map<std::string, std::string> videoEncoderTestThreadCpus() {
+    std::map<std::string, std::string> cpus;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("Cpus_allowed_list:"))
+                cpus[task.path().filename().string()] = line.substr(line.find_first_not_of(
+                    " \t", sizeof "Cpus_allowed_list:" - 1));
+    }
+    return cpus;
+}
+
+// A stream started from a thread held to one CPU codes on that CPU: no thread the HEVC encoder
+// starts is moved onto the others.
+TEST_F(VideoEncoderTest, hevcThreadsStayOnTheCpusTheyWereGiven) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU: nothing to move onto";
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    struct Restore {
+        cpu_set_t cpus;
+        ~Restore() { sched_setaffinity(0, sizeof cpus, &cpus); }
+    } restore{before};
+    const auto earlier = videoEncoderTestThreadCpus();
+    {
+        auto session = streamSession(VideoCodec::hevc, 64, 64);
+        ASSERT_TRUE(session);
+        EXPECT_TRUE(encode(*session, videoEncoderTestFrame(64, 64, 0), 0, true).sample);
+        EXPECT_TRUE(encode(*session, videoEncoderTestFrame(64, 64, 1), 1.0 / 60, false).sample);
+        std::size_t started = 0;
+        for (const auto& [thread, cpus] : videoEncoderTestThreadCpus()) {
+            if (earlier.contains(thread)) continue;
+            ++started;
+            EXPECT_EQ(cpus, std::to_string(first)) << "thread " << thread;
+        }
+        EXPECT_GT(started, 0u) << "the session codes on a thread of its own";
+    }
 }
 
 // A session let go with frames still queued finishes them: every handler runs once.
