@@ -26,6 +26,7 @@
 #include "Platform/wayland/WaylandAx.h"
 #include "Platform/wayland/WaylandWorkspace.h"
 #include "Platform/windows/WindowImages.h"
+#include "Platform/freedesktop/NotifierStatusBar.h"
 #include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
@@ -91,6 +92,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
 }
 
 WaylandDesktop::~WaylandDesktop() {
+    statusBar_.reset();
     if (installed_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
@@ -162,6 +164,9 @@ void WaylandDesktop::install(SystemInfo& facts) {
     // asked for as each toplevel is made): the windows then draw neither title nor buttons.
     Window::setDesktopDrawsTitleBars(connection_->decorations != nullptr);
     input_->install();
+    // Bars such as waybar host status items on the session bus; there is no tray to dock in.
+    statusBar_ = std::make_unique<freedesktop::NotifierStatusBar>();
+    statusBar_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
         if (gone_) return;

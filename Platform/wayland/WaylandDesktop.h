@@ -10,7 +10,8 @@
 // programs' windows and apps (the compositor's list of windows, the workspace, the window list
 // and the window pictures' port: `WaylandWorkspace`; their window commands: `WaylandAx`, their
 // insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
-// client has no such gate). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
+// client has no such gate), the status items (`freedesktop::NotifierStatusBar`: on the session
+// bus, where bars such as waybar host them). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
@@ -30,6 +31,9 @@
 
 namespace platform::atspi {
 class AtspiAx;
+}
+namespace platform::freedesktop {
+class NotifierStatusBar;
 }
 
 namespace platform::wayland {
@@ -81,6 +85,9 @@ public:
     // The Accessibility API installed: the windows through `accessibility()`, their insides
     // through the accessibility bus.
     atspi::AtspiAx& innerAccessibility() { return *atspi_; }
+    // The status items, shown by a panel that hosts them on the session bus; none before
+    // `install`.
+    freedesktop::NotifierStatusBar* statusBar() { return statusBar_.get(); }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -107,6 +114,7 @@ public:
     bool appearanceIsDark() const override;
     bool editsWithControl() const override { return true; }
     bool namesKeysInWords() const override { return true; }
+    bool hearsLoneTaps() const override { return false; }
 
 private:
     WaylandDesktop() = default;
@@ -126,6 +134,7 @@ private:
     std::unique_ptr<WaylandWorkspace> workspace_;
     std::unique_ptr<WaylandAx> ax_;
     std::unique_ptr<atspi::AtspiAx> atspi_;
+    std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;
