@@ -226,9 +226,11 @@ function(kestramond_test_folders)
             if(folder MATCHES "atspi")
                 target_link_libraries(${target} PRIVATE PlatformAtspi PlatformAtspiTesting)
             endif()
-            # The Wayland folders link the Wayland backend (and run a headless Sway of their own).
+            # The Wayland folders link the Wayland backend (and run a headless Sway of their own,
+            # and stand-ins of the desktop's services on a bus of their own: sd-bus).
             if(folder MATCHES "wayland")
-                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
+                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting
+                                      PkgConfig::SYSTEMD)
             endif()
             # The Linux services' folders link them and sd-bus (their stand-ins speak it).
             if(folder MATCHES "linux")

@@ -24,6 +24,7 @@
 #include "Platform/wayland/WaylandShared.h"
 #include "Platform/wayland/WaylandTitled.h"
 #include "Platform/wayland/WaylandAx.h"
+#include "Platform/wayland/WaylandDialogs.h"
 #include "Platform/wayland/WaylandWorkspace.h"
 #include "Platform/windows/WindowImages.h"
 #include "Platform/freedesktop/NotifierStatusBar.h"
@@ -93,6 +94,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
 
 WaylandDesktop::~WaylandDesktop() {
     statusBar_.reset();
+    dialogs_.reset();
     if (installed_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
@@ -167,6 +169,8 @@ void WaylandDesktop::install(SystemInfo& facts) {
     // Bars such as waybar host status items on the session bus; there is no tray to dock in.
     statusBar_ = std::make_unique<freedesktop::NotifierStatusBar>();
     statusBar_->install();
+    dialogs_ = std::make_unique<WaylandDialogs>();
+    dialogs_->install();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
         if (gone_) return;

@@ -11,7 +11,8 @@
 // and the window pictures' port: `WaylandWorkspace`; their window commands: `WaylandAx`, their
 // insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
 // client has no such gate), the status items (`freedesktop::NotifierStatusBar`: on the session
-// bus, where bars such as waybar host them). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
+// bus, where bars such as waybar host them) and the open and save panels (`WaylandDialogs`, the
+// desktop portal's file chooser). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
@@ -48,6 +49,7 @@ class ScreenCopy;
 class WaylandInput;
 class WaylandPasteboard;
 class WaylandAx;
+class WaylandDialogs;
 class WaylandWorkspace;
 
 class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
@@ -88,6 +90,8 @@ public:
     // The status items, shown by a panel that hosts them on the session bus; none before
     // `install`.
     freedesktop::NotifierStatusBar* statusBar() { return statusBar_.get(); }
+    // The open and save panels (the portal's file chooser); none before `install`.
+    WaylandDialogs* dialogs() { return dialogs_.get(); }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<WaylandAx> ax_;
     std::unique_ptr<atspi::AtspiAx> atspi_;
     std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
+    std::unique_ptr<WaylandDialogs> dialogs_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;

@@ -13,7 +13,7 @@
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/View.h"
-#include "Platform/x11/PortalFileChooser.h"
+#include "Platform/freedesktop/PortalFileChooser.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11FilePanel.h"
 #include "Platform/x11/X11TitledWindows.h"
@@ -62,7 +62,7 @@ X11Alerts::X11Alerts(Connection& connection, TitledWindows& titled)
     : connection_(connection),
       titled_(titled),
       filePanel_(std::make_unique<X11FilePanel>(connection, titled)),
-      portal_(std::make_unique<PortalFileChooser>()) {}
+      portal_(std::make_unique<freedesktop::PortalFileChooser>()) {}
 
 X11Alerts::~X11Alerts() {
     if (installed_ && DialogAnswers::installed() == this) DialogAnswers::install(previous_);
@@ -224,7 +224,7 @@ std::optional<std::vector<std::filesystem::path>> X11Alerts::answerFilePanel(Sav
     // The portal's dialog belongs to the key window, as the program's own panel would.
     std::string parent;
     if (Window* key = Application::shared().keyWindow(); key && key != &panel)
-        if (auto id = titled_.xWindow(key->windowNumber())) parent = PortalFileChooser::x11Parent(*id);
+        if (auto id = titled_.xWindow(key->windowNumber())) parent = freedesktop::PortalFileChooser::x11Parent(*id);
     if (auto chosen = portal_->choose(panel, open, parent)) return *chosen;
     return filePanel_->run(panel, open);
 }

@@ -19,12 +19,15 @@
 
 #include "Platform/appkit/Alert.h"
 
+namespace platform::freedesktop {
+class PortalFileChooser;
+}
+
 namespace platform::x11 {
 
 class Connection;
 class TitledWindows;
 class X11FilePanel;
-class PortalFileChooser;
 
 class X11Alerts final : public DialogAnswers {
 public:
@@ -41,7 +44,7 @@ public:
     // Whether the alert shown now has its answer (it goes once the turn that took it ends).
     bool answered() const { return answer_ && answer_->has_value(); }
     X11FilePanel& filePanel() { return *filePanel_; }
-    PortalFileChooser& portal() { return *portal_; }
+    freedesktop::PortalFileChooser& portal() { return *portal_; }
 
     // The button Escape answers: the one titled "Cancel", else the last.
     static std::size_t cancelButton(const std::vector<std::string>& buttons);
@@ -62,7 +65,7 @@ private:
     const Alert* running_ = nullptr;
     std::shared_ptr<const std::optional<ModalResponse>> answer_;
     std::unique_ptr<X11FilePanel> filePanel_;
-    std::unique_ptr<PortalFileChooser> portal_;
+    std::unique_ptr<freedesktop::PortalFileChooser> portal_;
 };
 
 }  // namespace platform::x11

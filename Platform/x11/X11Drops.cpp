@@ -10,9 +10,13 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
-#include "Platform/x11/X11UriList.h"
+#include "Platform/freedesktop/UriList.h"
 
 namespace platform::x11 {
+
+using freedesktop::localFileUris;
+using freedesktop::mozUrlText;
+using freedesktop::webLinks;
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "Platform/appkit/Alert.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 class PortalFileChooser {
 public:
@@ -57,4 +57,4 @@ private:
     double answerDeadline_ = kAnswerDeadline;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop
