@@ -25,6 +25,7 @@
 #include "Platform/wayland/WaylandTitled.h"
 #include "Platform/wayland/WaylandAx.h"
 #include "Platform/wayland/WaylandDialogs.h"
+#include "Platform/wayland/WaylandShortcuts.h"
 #include "Platform/wayland/WaylandWorkspace.h"
 #include "Platform/windows/WindowImages.h"
 #include "Platform/freedesktop/NotifierStatusBar.h"
@@ -93,6 +94,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
 }
 
 WaylandDesktop::~WaylandDesktop() {
+    if (input_) input_->onChordsHeld = nullptr;
+    shortcuts_.reset();
     statusBar_.reset();
     dialogs_.reset();
     if (installed_) {
@@ -171,6 +174,13 @@ void WaylandDesktop::install(SystemInfo& facts) {
     statusBar_->install();
     dialogs_ = std::make_unique<WaylandDialogs>();
     dialogs_->install();
+    // The lanes' chords go to the portal's global shortcuts where it offers them; the
+    // compositor's bindings of the command line serve everywhere.
+    shortcuts_ = std::make_unique<WaylandShortcuts>(
+        [this](int group) { return shared_->chords(group); },
+        [this](const std::string& verb, const std::string& lane) { return input_->command(verb, lane); });
+    input_->onChordsHeld = [this](int) { shortcuts_->chordsChanged(); };
+    shortcuts_->start();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
         if (gone_) return;

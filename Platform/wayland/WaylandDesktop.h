@@ -12,7 +12,8 @@
 // insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
 // client has no such gate), the status items (`freedesktop::NotifierStatusBar`: on the session
 // bus, where bars such as waybar host them) and the open and save panels (`WaylandDialogs`, the
-// desktop portal's file chooser). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
+// desktop portal's file chooser) and the triggers' chords as the portal's global shortcuts
+// where it offers them (`WaylandShortcuts`). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
@@ -50,6 +51,7 @@ class WaylandInput;
 class WaylandPasteboard;
 class WaylandAx;
 class WaylandDialogs;
+class WaylandShortcuts;
 class WaylandWorkspace;
 
 class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
@@ -92,6 +94,8 @@ public:
     freedesktop::NotifierStatusBar* statusBar() { return statusBar_.get(); }
     // The open and save panels (the portal's file chooser); none before `install`.
     WaylandDialogs* dialogs() { return dialogs_.get(); }
+    // The lanes' chords as the portal's global shortcuts; none before `install`.
+    WaylandShortcuts* shortcuts() { return shortcuts_.get(); }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<atspi::AtspiAx> atspi_;
     std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
     std::unique_ptr<WaylandDialogs> dialogs_;
+    std::unique_ptr<WaylandShortcuts> shortcuts_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;
