@@ -5,26 +5,10 @@
 
 namespace platform::wayland {
 
-WaylandDialogs::WaylandDialogs() : portal_(std::make_unique<freedesktop::PortalFileChooser>()) {}
+WaylandDialogs::WaylandDialogs(std::function<bool()> gone)
+    : gone_(std::move(gone)), portal_(std::make_unique<freedesktop::PortalFileChooser>()) {}
 
-WaylandDialogs::~WaylandDialogs() {
-    if (installed_ && DialogAnswers::installed() == this) DialogAnswers::install(previous_);
-}
-
-void WaylandDialogs::install() {
-    previous_ = DialogAnswers::installed();
-    DialogAnswers::install(this);
-    installed_ = true;
-}
-
-ModalResponse WaylandDialogs::answerAlert(Alert& alert, bool sheet) {
-    if (!previous_) return ModalResponses::alertFirstButton;
-    return previous_->answerAlert(alert, sheet);
-}
-
-std::optional<std::string> WaylandDialogs::answerAccessoryText(const Alert& alert) {
-    return previous_ ? previous_->answerAccessoryText(alert) : std::nullopt;
-}
+WaylandDialogs::~WaylandDialogs() = default;
 
 std::optional<std::vector<std::filesystem::path>> WaylandDialogs::answerFilePanel(SavePanel& panel,
                                                                                  bool open) {
@@ -38,8 +22,8 @@ std::optional<std::vector<std::filesystem::path>> WaylandDialogs::answerFilePane
             "as xdg-desktop-portal-gtk).");
         toldNoPortal_ = true;
     }
-    if (!previous_) return std::nullopt;
-    return previous_->answerFilePanel(panel, open);
+    if (!previous()) return std::nullopt;
+    return previous()->answerFilePanel(panel, open);
 }
 
 }  // namespace platform::wayland

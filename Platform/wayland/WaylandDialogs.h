@@ -1,17 +1,21 @@
 #pragma once
 
-// The open and save panels on a Wayland desktop: they go to the desktop portal's file chooser
-// where the session bus has one (`freedesktop::PortalFileChooser`, for no parent window: this
-// client exports none), which shows the desktop's own dialog. Without a portal the answers
-// installed before take the panel, and the program says once on the console that no file
-// chooser is there. Alerts stay with the answers installed before. Main thread only.
+// The alerts and the open and save panels on a Wayland desktop. Alerts are the view kit's
+// dialogs (`ui::AlertDialogs`), each an xdg toplevel whose parent is the window it belongs to;
+// the compositor going away answers one as Escape would. The panels go to the desktop portal's
+// file chooser where the session bus has one (`freedesktop::PortalFileChooser`, for no parent
+// window: this client exports none), which shows the desktop's own dialog. Without a portal the
+// answers installed before take the panel, and the program says once on the console that no
+// file chooser is there. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
+#include "Platform/ui/AlertDialogs.h"
 
 namespace platform::freedesktop {
 class PortalFileChooser;
@@ -19,26 +23,25 @@ class PortalFileChooser;
 
 namespace platform::wayland {
 
-class WaylandDialogs final : public DialogAnswers {
+class WaylandDialogs final : public ui::AlertDialogs {
 public:
-    WaylandDialogs();
+    // `gone` tells whether the compositor went away.
+    explicit WaylandDialogs(std::function<bool()> gone = {});
     ~WaylandDialogs() override;
     WaylandDialogs(const WaylandDialogs&) = delete;
     WaylandDialogs& operator=(const WaylandDialogs&) = delete;
 
-    // Puts it in place of the installed answers; the destructor puts them back.
-    void install();
     freedesktop::PortalFileChooser& portal() { return *portal_; }
 
     // DialogAnswers
-    ModalResponse answerAlert(Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
                                                                      bool open) override;
-    std::optional<std::string> answerAccessoryText(const Alert& alert) override;
+
+protected:
+    bool desktopGone() const override { return gone_ && gone_(); }
 
 private:
-    DialogAnswers* previous_ = nullptr;
-    bool installed_ = false;
+    std::function<bool()> gone_;
     bool toldNoPortal_ = false;
     std::unique_ptr<freedesktop::PortalFileChooser> portal_;
 };

@@ -29,7 +29,7 @@ using x11::privateBusConnect;
 using x11::privateBusDaemon;
 using x11::privateBusStart;
 
-constexpr double kDeadline = 20;
+constexpr double kNotifierDeadline = 20;
 
 // The panel's watcher at its smallest: it owns the name and notes who registers.
 class StandInWatcher {
@@ -153,7 +153,7 @@ protected:
                 }
                 return answer.done;
             },
-            kDeadline);
+            kNotifierDeadline);
         sd_bus_slot_unref(slot);
         if (!answered) return "no answer";
         if (answer.reply && read) read(answer.reply);
@@ -190,7 +190,7 @@ TEST_F(NotifierStatusBarTest, ThePanelReachesTheItemAndItsMenu) {
     const auto plainName = bar_->busName(*plain);
     ASSERT_TRUE(name && plainName);
     EXPECT_EQ(watcher.registered(), (std::vector<std::string>{*name, *plainName}));
-    EXPECT_TRUE(waitUntil([&] { return bar_->shown(*item) && bar_->shown(*plain); }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return bar_->shown(*item) && bar_->shown(*plain); }, kNotifierDeadline));
 
     std::map<std::string, int> ids;
     EXPECT_EQ(ask(*name, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
@@ -211,12 +211,12 @@ TEST_F(NotifierStatusBarTest, ThePanelReachesTheItemAndItsMenu) {
                   "")
             << row;
     }
-    EXPECT_TRUE(waitUntil([&] { return settings == 1 && inner == 1; }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return settings == 1 && inner == 1; }, kNotifierDeadline));
 
     EXPECT_EQ(ask(*plainName, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
                   [](sd_bus_message* m) { sd_bus_message_append(m, "ii", 10, 10); }),
               "");
-    EXPECT_TRUE(waitUntil([&] { return clicked == 1; }, kDeadline)) << "the activation clicks";
+    EXPECT_TRUE(waitUntil([&] { return clicked == 1; }, kNotifierDeadline)) << "the activation clicks";
 
     StatusBar::system().removeStatusItem(*plain);
     EXPECT_FALSE(bar_->busName(*plain).has_value());

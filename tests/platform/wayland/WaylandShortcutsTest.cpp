@@ -24,7 +24,7 @@ namespace platform::wayland {
 namespace {
 
 using freedesktop::PortalShortcuts;
-constexpr double kDeadline = 20;
+constexpr double kShortcutsDeadline = 20;
 
 // The portal's global shortcuts at their smallest. A session's request answers on the request
 // object its handle token names; a bind notes the shortcuts (id and preferred trigger) and, once
@@ -214,7 +214,7 @@ TEST_F(WaylandShortcutsTest, TheLanesChordsAreThePortalsShortcutsAndItsPressesTh
     chords_[0] = {{48, 0, "cmd+k x2"}, {40, 0, "ctrl+alt+shift+cmd+tab"}};
     chords_[2] = {{0, 0, "cmd+é"}};
     ASSERT_TRUE(shortcuts_->start());
-    ASSERT_TRUE(waitUntil([&] { return shortcuts_->portal()->bound() && commands_.size() >= 2; }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return shortcuts_->portal()->bound() && commands_.size() >= 2; }, kShortcutsDeadline));
     auto binds = portal.binds();
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].shortcuts, (std::map<std::string, std::string>{
@@ -227,7 +227,7 @@ TEST_F(WaylandShortcutsTest, TheLanesChordsAreThePortalsShortcutsAndItsPressesTh
     chords_.erase(0);
     shortcuts_->chordsChanged();
     shortcuts_->chordsChanged();
-    ASSERT_TRUE(waitUntil([&] { return portal.binds().size() >= 2 && commands_.size() >= 2; }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return portal.binds().size() >= 2 && commands_.size() >= 2; }, kShortcutsDeadline));
     binds = portal.binds();
     EXPECT_EQ(binds.back().shortcuts,
               (std::map<std::string, std::string>{{"context", "ALT+space"}, {"window", ""}}));
