@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "Platform/freedesktop/UriList.h"
 #include "Platform/x11/X11Settings.h"
 #include "Platform/x11/X11StartupNotice.h"
 #include "tests/fuzz/FuzzSupport.h"
