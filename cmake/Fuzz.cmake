@@ -46,7 +46,7 @@ set(FUZZ_SCOPE_SOURCES
     Platform/x11/X11Settings.cpp
     Platform/x11/X11StartupNotice.cpp
     # A drag's list of files from another program.
-    Platform/x11/X11UriList.cpp
+    Platform/freedesktop/UriList.cpp
     # Other apps' menu items' key bindings (xkbcommon names their keys).
     Platform/atspi/AtspiKeyBinding.cpp
     # The kernel's backlight and keyboard light files.

@@ -246,17 +246,20 @@ function(kestramond_test_folders)
             if(folder MATCHES "x11")
                 target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
             endif()
-            # The freedesktop folder reads desktop entries and icon themes written by its tests.
+            # The freedesktop folder reads desktop entries and icon themes written by its tests,
+            # and stands a panel's and a portal's stand-ins on a bus of its own (sd-bus).
             if(folder MATCHES "freedesktop")
-                target_link_libraries(${target} PRIVATE PlatformFreedesktop)
+                target_link_libraries(${target} PRIVATE PlatformFreedesktop PkgConfig::SYSTEMD)
             endif()
             # The accessibility bus folders start a bus of their own and real apps on it.
             if(folder MATCHES "atspi")
                 target_link_libraries(${target} PRIVATE PlatformAtspi PlatformAtspiTesting)
             endif()
-            # The Wayland folders link the Wayland backend (and run a headless Sway of their own).
+            # The Wayland folders link the Wayland backend (and run a headless Sway of their own,
+            # and stand-ins of the desktop's services on a bus of their own: sd-bus).
             if(folder MATCHES "wayland")
-                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting)
+                target_link_libraries(${target} PRIVATE PlatformWayland PlatformWaylandTesting
+                                      PkgConfig::SYSTEMD)
             endif()
             # The Linux services' folders link them and sd-bus (their stand-ins speak it).
             if(folder MATCHES "linux")

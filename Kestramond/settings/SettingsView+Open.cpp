@@ -17,6 +17,7 @@
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "Kestramond/view/kit/HotkeyRecorderField.h"
 #include "KestramondCore/input/ModifierTrigger.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 
@@ -159,8 +160,15 @@ ui::View SettingsView::triggerSection() {
     next(optionBlock("Compass pill", openCompassOptions(), bind(&SettingsView::compassPillStyle),
                      &StageDemo::compass, "trigger.compassPill"));
 
+    // Where the desktop keeps these from programs, each group says so and what to bind instead.
+    const bool tapsHeard = platform::SystemInfo::shared().hearsLoneTaps();
     next(ui::View(SettingsRow{"Four-finger click opens", "hand.tap",
                               openLanePicker(bind(&SettingsView::padClickTrigger), 140).tag("trigger.pad")}));
+    if (!tapsHeard)
+        items.push_back(openCaption("This desktop doesn't let programs hear trackpad taps. Bind "
+                                    "“Kestramond --trigger main” to a gesture in your compositor "
+                                    "instead.")
+                            .tag("trigger.pad.unheard"));
     if (padClickTrigger != ModifierTrigger::off)
         items.push_back(optionBlock("Open with", openPadOptions(), bind(&SettingsView::padGestureStyle),
                                     &StageDemo::pad, "trigger.padStyle"));
@@ -193,6 +201,11 @@ ui::View SettingsView::triggerSection() {
                             "fire, tap to park. Pressing a shortcut with it closes the menu instantly "
                             "and the shortcut goes through.")
                             .tag("trigger.bareKeyCaption"));
+    if (!tapsHeard)
+        items.push_back(openCaption("This desktop doesn't let programs hear a key tapped on its own. "
+                                    "Bind “Kestramond --trigger main” to that key in your "
+                                    "compositor instead (Sway: bindsym --release).")
+                            .tag("trigger.modifier.unheard"));
 
     next(ui::View(SettingsRow{"Caps Lock as trigger key", "capslock",
                               settingsTrailingSwitch(bind(&SettingsView::capsLockTrigger))
@@ -201,6 +214,11 @@ ui::View SettingsView::triggerSection() {
         items.push_back(openCaption("Hyperkey/Karabiner is running — it keeps owning Caps Lock; "
                                     "record its Hyper output directly.")
                             .tag("trigger.remapperCaption"));
+    if (!tapsHeard)
+        items.push_back(openCaption("This desktop doesn't let programs hear Caps Lock as a hyper "
+                                    "key. Make it one in your compositor's keyboard options "
+                                    "(caps:hyper) and bind “Kestramond --trigger main” to it.")
+                            .tag("trigger.capsLock.unheard"));
 
     char ms[32];
     std::snprintf(ms, sizeof ms, "%lld ms", static_cast<long long>(std::trunc(doubleTapWindow * 1000)));

@@ -47,6 +47,10 @@ public:
     // Whether the desktop names keys to its user in words joined by "+", its own modifier names
     // first ("Ctrl+Alt+Shift+Super+Tab"), rather than with the system's glyphs.
     virtual bool namesKeysInWords() const { return false; }
+    // Whether the program hears, wherever the user is typing, a modifier key tapped on its own,
+    // the hyper key and trackpad taps. A Wayland client hears only what reaches its own
+    // surfaces: its triggers come from the compositor's bindings instead.
+    virtual bool hearsLoneTaps() const { return true; }
 };
 
 // What this Linux machine says, for a run without a simulated desktop.

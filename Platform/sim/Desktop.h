@@ -256,6 +256,9 @@ public:
     bool reduceMotion = false;
     // A password prompt holds secure event input: key presses are hidden from event taps.
     bool secureInputEnabled = false;
+    // Off: a desktop (Wayland's) that lets no program hear a lone modifier's tap, the hyper key
+    // or trackpad taps outside its own windows.
+    bool loneTapsHeard = true;
 
     // ---- The pointer as events carry it, and the accessibility display options ----
     // The pointer in global display coordinates (origin at the top left of the first screen).

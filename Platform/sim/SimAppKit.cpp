@@ -196,6 +196,7 @@ void SimAppKit::openPlannedWindows(const std::string& bundleIdentifier) {
 
 bool SimAppKit::reduceMotion() const { return desktop_.reduceMotion; }
 bool SimAppKit::secureEventInputEnabled() const { return desktop_.secureInputEnabled; }
+bool SimAppKit::hearsLoneTaps() const { return desktop_.loneTapsHeard; }
 
 NotificationCenter& SimAppKit::notificationCenter() { return desktop_.workspaceNotifications(); }
 

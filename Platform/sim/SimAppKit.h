@@ -130,6 +130,8 @@ public:
     bool appearanceIsDark() const override;
     // The desktop's secure-input switch.
     bool secureEventInputEnabled() const override;
+    // The desktop's switch of lone taps.
+    bool hearsLoneTaps() const override;
 
     // Pointer
     Point location() const override;

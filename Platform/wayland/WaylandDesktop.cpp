@@ -24,8 +24,11 @@
 #include "Platform/wayland/WaylandShared.h"
 #include "Platform/wayland/WaylandTitled.h"
 #include "Platform/wayland/WaylandAx.h"
+#include "Platform/wayland/WaylandDialogs.h"
+#include "Platform/wayland/WaylandShortcuts.h"
 #include "Platform/wayland/WaylandWorkspace.h"
 #include "Platform/windows/WindowImages.h"
+#include "Platform/freedesktop/NotifierStatusBar.h"
 #include "Platform/freedesktop/ScreenLayout.h"
 
 namespace platform::wayland {
@@ -91,6 +94,10 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
 }
 
 WaylandDesktop::~WaylandDesktop() {
+    if (input_) input_->onChordsHeld = nullptr;
+    shortcuts_.reset();
+    statusBar_.reset();
+    dialogs_.reset();
     if (installed_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
@@ -162,6 +169,18 @@ void WaylandDesktop::install(SystemInfo& facts) {
     // asked for as each toplevel is made): the windows then draw neither title nor buttons.
     Window::setDesktopDrawsTitleBars(connection_->decorations != nullptr);
     input_->install();
+    // Bars such as waybar host status items on the session bus; there is no tray to dock in.
+    statusBar_ = std::make_unique<freedesktop::NotifierStatusBar>();
+    statusBar_->install();
+    dialogs_ = std::make_unique<WaylandDialogs>([this] { return gone_ || connection_->broken(); });
+    dialogs_->install();
+    // The lanes' chords go to the portal's global shortcuts where it offers them; the
+    // compositor's bindings of the command line serve everywhere.
+    shortcuts_ = std::make_unique<WaylandShortcuts>(
+        [this](int group) { return shared_->chords(group); },
+        [this](const std::string& verb, const std::string& lane) { return input_->command(verb, lane); });
+    input_->onChordsHeld = [this](int) { shortcuts_->chordsChanged(); };
+    shortcuts_->start();
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this] { pump(); });
     observer_ = RunLoop::main().addBeforeWaitingObserver(kCommitOrder, [this] {
         if (gone_) return;

@@ -10,7 +10,10 @@
 // programs' windows and apps (the compositor's list of windows, the workspace, the window list
 // and the window pictures' port: `WaylandWorkspace`; their window commands: `WaylandAx`, their
 // insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
-// client has no such gate). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
+// client has no such gate), the status items (`freedesktop::NotifierStatusBar`: on the session
+// bus, where bars such as waybar host them) and the open and save panels (`WaylandDialogs`, the
+// desktop portal's file chooser) and the triggers' chords as the portal's global shortcuts
+// where it offers them (`WaylandShortcuts`). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
 // run loop; the compositor going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
@@ -31,6 +34,9 @@
 namespace platform::atspi {
 class AtspiAx;
 }
+namespace platform::freedesktop {
+class NotifierStatusBar;
+}
 
 namespace platform::wayland {
 
@@ -44,6 +50,8 @@ class ScreenCopy;
 class WaylandInput;
 class WaylandPasteboard;
 class WaylandAx;
+class WaylandDialogs;
+class WaylandShortcuts;
 class WaylandWorkspace;
 
 class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
@@ -81,6 +89,13 @@ public:
     // The Accessibility API installed: the windows through `accessibility()`, their insides
     // through the accessibility bus.
     atspi::AtspiAx& innerAccessibility() { return *atspi_; }
+    // The status items, shown by a panel that hosts them on the session bus; none before
+    // `install`.
+    freedesktop::NotifierStatusBar* statusBar() { return statusBar_.get(); }
+    // The open and save panels (the portal's file chooser); none before `install`.
+    WaylandDialogs* dialogs() { return dialogs_.get(); }
+    // The lanes' chords as the portal's global shortcuts; none before `install`.
+    WaylandShortcuts* shortcuts() { return shortcuts_.get(); }
     // What runs on the main thread when the compositor goes away; by default one console line
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -107,6 +122,7 @@ public:
     bool appearanceIsDark() const override;
     bool editsWithControl() const override { return true; }
     bool namesKeysInWords() const override { return true; }
+    bool hearsLoneTaps() const override { return false; }
 
 private:
     WaylandDesktop() = default;
@@ -126,6 +142,9 @@ private:
     std::unique_ptr<WaylandWorkspace> workspace_;
     std::unique_ptr<WaylandAx> ax_;
     std::unique_ptr<atspi::AtspiAx> atspi_;
+    std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
+    std::unique_ptr<WaylandDialogs> dialogs_;
+    std::unique_ptr<WaylandShortcuts> shortcuts_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;

@@ -181,6 +181,7 @@ std::optional<Event> WaylandInput::throughTaps(Event event) {
 
 void WaylandInput::holdChords(int group, std::vector<TapChord> chords) {
     shared_.setChords(group, std::move(chords));
+    if (onChordsHeld) onChordsHeld(group);
 }
 
 void WaylandInput::setExclusive(bool on) {

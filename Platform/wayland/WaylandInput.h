@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,8 @@ public:
     bool command(const std::string& verb, const std::string& lane);
     // The seat's pointer entered a surface of ours.
     void pointerEntered();
+    // Told of each group whose chords the taps' owner named anew (main thread).
+    std::function<void(int group)> onChordsHeld;
 
     // Posts made so far through the virtual devices, and trigger commands played.
     std::uint64_t posts() const { return posts_.load(); }

@@ -6,14 +6,18 @@
 #include <cstring>
 
 #include "Platform/appkit/Window.h"
+#include "Platform/freedesktop/UriList.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
-#include "Platform/x11/X11UriList.h"
 #include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
+
+using freedesktop::localFileUris;
+using freedesktop::mozUrlText;
+using freedesktop::webLinks;
 
 namespace {
 

@@ -17,26 +17,15 @@
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
+#include "Platform/freedesktop/FileFilters.h"
 
 namespace platform::x11 {
 
 class Connection;
 class TitledWindows;
 
-// One choice of a types filter: its name, the name patterns it lets through ("*.json", matched
-// without regard to letter case; none for every file) and their MIME types (for the portal).
-struct FileFilter {
-    std::string name;
-    std::vector<std::string> patterns;
-    std::vector<std::string> mimeTypes;
-    bool matches(const std::string& fileName) const;
-    bool operator==(const FileFilter&) const = default;
-};
-
-// The filters of a panel's content types (uniform type names such as "public.json", or bare
-// file extensions): with several types, one for them all first, then one each; with none, a
-// single filter of every file.
-std::vector<FileFilter> fileFiltersFor(const std::vector<std::string>& contentTypes);
+using freedesktop::FileFilter;
+using freedesktop::fileFiltersFor;
 
 // One line of the panel's list.
 struct FileEntry {

@@ -15,17 +15,19 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Console.h"
+#include "Platform/freedesktop/StatusNotifier.h"
 #include "Platform/freedesktop/XkbKeys.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
-#include "Platform/x11/X11StatusNotifier.h"
 #include "Platform/x11/X11Wait.h"
 
 namespace platform::x11 {
 
+using freedesktop::StatusNotifier;
 using freedesktop::XkbKeys;
+using freedesktop::drawStatusImage;
 
 namespace {
 

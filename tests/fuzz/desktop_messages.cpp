@@ -6,13 +6,14 @@
 
 #include <cctype>
 
+#include "Platform/freedesktop/UriList.h"
 #include "Platform/x11/X11Settings.h"
 #include "Platform/x11/X11StartupNotice.h"
-#include "Platform/x11/X11UriList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace platform::x11;
+    using namespace platform::freedesktop;
     const std::string text(kestramond::fuzz::text(data, size));
     parseDesktopSettings(std::string(reinterpret_cast<const char*>(data), size));
     for (const std::string& uri : localFileUris(text, "thishost", 1000)) {

@@ -23,7 +23,7 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
-#include "Platform/x11/PortalFileChooser.h"
+#include "Platform/freedesktop/PortalFileChooser.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11FilePanel.h"
@@ -213,9 +213,9 @@ protected:
                                                 std::uint32_t version = 0;
                                                 sd_bus_error error = SD_BUS_ERROR_NULL;
                                                 const int r = sd_bus_get_property_trivial(
-                                                    bus, platform::x11::PortalFileChooser::kService,
-                                                    platform::x11::PortalFileChooser::kPath,
-                                                    platform::x11::PortalFileChooser::kInterface,
+                                                    bus, platform::freedesktop::PortalFileChooser::kService,
+                                                    platform::freedesktop::PortalFileChooser::kPath,
+                                                    platform::freedesktop::PortalFileChooser::kInterface,
                                                     "version", &error, 'u', &version);
                                                 sd_bus_error_free(&error);
                                                 return r >= 0;
@@ -400,7 +400,7 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
 
 TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
     ASSERT_TRUE(startPortal());
-    platform::x11::PortalFileChooser& portal = x11().alerts().portal();
+    platform::freedesktop::PortalFileChooser& portal = x11().alerts().portal();
     // A key the dialog missed fails the test instead of holding it up for an hour.
     portal.setAnswerDeadline(kDeadline);
     platform::SavePanel save;

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/freedesktop/PortalFileChooser.h"
 #include "Platform/testing/PlatformFixture.h"
-#include "Platform/x11/PortalFileChooser.h"
 #include "Platform/x11/X11FilePanel.h"
 
 namespace platform::x11 {
 namespace {
 
 namespace fs = std::filesystem;
+using freedesktop::PortalFileChooser;
 
 class X11FilePanelPartsTest : public platform::testing::PlatformFixture {};
 

@@ -3,7 +3,7 @@
 // Open and save panels through the desktop portal's file chooser
 // (`org.freedesktop.portal.FileChooser` on the session bus): the panel's title, its filters (one
 // per type filter, as glob patterns and MIME types), its proposed name and folder, whether it
-// takes several files or folders, for the parent window the caller names ("x11:<id>"); the
+// takes several files or folders, for the parent window the caller names ("x11:<id>", or "" for none); the
 // portal shows the desktop's own dialog and answers on the request object it made for the call
 // (`org.freedesktop.portal.Request.Response`, heard only from the portal). Asked only where a
 // portal on the session bus offers the file chooser; a portal that goes away, a bus that breaks
@@ -19,7 +19,7 @@
 
 #include "Platform/appkit/Alert.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 class PortalFileChooser {
 public:
@@ -57,4 +57,4 @@ private:
     double answerDeadline_ = kAnswerDeadline;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -1,11 +1,11 @@
-#include "Platform/x11/X11UriList.h"
+#include "Platform/freedesktop/UriList.h"
 
 #include <cctype>
 #include <cstdint>
 
 #include "Platform/foundation/Url.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::string mozUrlText(std::string_view data) {
     return text;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -1,4 +1,4 @@
-#include "Platform/x11/X11StatusNotifier.h"
+#include "Platform/freedesktop/StatusNotifier.h"
 
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/runtime/MainQueue.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace {
 
@@ -645,4 +645,4 @@ int StatusNotifier::onAboutToShowGroup(sd_bus_message* call, void* self, sd_bus_
     return r < 0 ? r : 1;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -33,7 +33,7 @@ class GraphicsContext;
 }
 }  // namespace platform
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 // Draws a status item's image fitted into `width`×`height` pixels with a 2-pixel margin; a
 // template image in `ink`.
@@ -135,4 +135,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

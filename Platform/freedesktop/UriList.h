@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 std::vector<std::string> localFileUris(std::string_view uriList, std::string_view host,
                                        std::size_t most);
@@ -25,4 +25,4 @@ std::vector<std::string> webLinks(std::string_view uriList, std::size_t most);
 // it, a byte-order mark honoured) made UTF-8; bytes that are no UTF-16 are taken as UTF-8.
 std::string mozUrlText(std::string_view data);
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

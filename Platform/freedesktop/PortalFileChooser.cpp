@@ -1,4 +1,4 @@
-#include "Platform/x11/PortalFileChooser.h"
+#include "Platform/freedesktop/PortalFileChooser.h"
 
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -10,12 +10,12 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Url.h"
+#include "Platform/freedesktop/FileFilters.h"
+#include "Platform/freedesktop/UriList.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
-#include "Platform/x11/X11FilePanel.h"
-#include "Platform/x11/X11UriList.h"
 
-namespace platform::x11 {
+namespace platform::freedesktop {
 
 namespace fs = std::filesystem;
 
@@ -312,4 +312,4 @@ std::optional<std::optional<std::vector<fs::path>>> PortalFileChooser::choose(
     return std::optional<std::vector<fs::path>>(std::move(chosen));
 }
 
-}  // namespace platform::x11
+}  // namespace platform::freedesktop

@@ -1,0 +1,49 @@
+#pragma once
+
+// The alerts and the open and save panels on a Wayland desktop. Alerts are the view kit's
+// dialogs (`ui::AlertDialogs`), each an xdg toplevel whose parent is the window it belongs to;
+// the compositor going away answers one as Escape would. The panels go to the desktop portal's
+// file chooser where the session bus has one (`freedesktop::PortalFileChooser`, for no parent
+// window: this client exports none), which shows the desktop's own dialog. Without a portal the
+// answers installed before take the panel, and the program says once on the console that no
+// file chooser is there. Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Platform/appkit/Alert.h"
+#include "Platform/ui/AlertDialogs.h"
+
+namespace platform::freedesktop {
+class PortalFileChooser;
+}
+
+namespace platform::wayland {
+
+class WaylandDialogs final : public ui::AlertDialogs {
+public:
+    // `gone` tells whether the compositor went away.
+    explicit WaylandDialogs(std::function<bool()> gone = {});
+    ~WaylandDialogs() override;
+    WaylandDialogs(const WaylandDialogs&) = delete;
+    WaylandDialogs& operator=(const WaylandDialogs&) = delete;
+
+    freedesktop::PortalFileChooser& portal() { return *portal_; }
+
+    // DialogAnswers
+    std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
+                                                                     bool open) override;
+
+protected:
+    bool desktopGone() const override { return gone_ && gone_(); }
+
+private:
+    std::function<bool()> gone_;
+    bool toldNoPortal_ = false;
+    std::unique_ptr<freedesktop::PortalFileChooser> portal_;
+};
+
+}  // namespace platform::wayland
