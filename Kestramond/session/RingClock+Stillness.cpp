@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingPorts.h"
@@ -57,8 +56,6 @@ void RingClock::noteStillness() {
     }
     if (++stillTicks_ < kStillTicksToRest || frameLink_->isPaused()) return;
     frameLink_->setPaused(true);
-    // What a watcher of the log waits for to know the open ring's picture is final.
-    DebugLog::write("[FRAMES] rest: the ring stands still");
     std::weak_ptr<bool> alive = weakSelf();
     stopWatchingForChange();
     changeWatch_ =

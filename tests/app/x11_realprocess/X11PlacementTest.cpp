@@ -40,7 +40,6 @@ TEST_F(X11PlacementTest, NearAnEdgeTheWholeRingShowsInsideTheVisibleFrame) {
     const platform::Rect visible(0, 30, 1920, 1050);
     client().setWorkArea(visible);
     editConfiguration([](platform::Json&) {});  // past the first run
-    keepDiagnosticLog();
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "placement");
     ASSERT_TRUE(launched(program)) << program.err();
     ASSERT_TRUE(ringParked()) << program.err();

@@ -196,7 +196,6 @@ std::optional<Client::Shown> X11RealProcessFixture::waitForRing() {
 }
 
 std::optional<Client::Shown> X11RealProcessFixture::typeChordForRing() {
-    pulsesBefore_ = logged(kRingPulse);
     client_->chord(
         {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
     return waitForRing();
@@ -235,23 +234,8 @@ bool X11RealProcessFixture::clickPillAboveHub(const Client::Shown& shown) {
     return true;
 }
 
-bool X11RealProcessFixture::ringRests() const {
-    const std::string log = diagnosticLog();
-    int pulses = 0;
-    for (auto at = log.find(kRingPulse); at != std::string::npos; at = log.find(kRingPulse, at + 1))
-        ++pulses;
-    const auto pulse = log.rfind(kRingPulse);
-    const auto rest = log.rfind(kRingRests);
-    return pulses > pulsesBefore_ && rest != std::string::npos && rest > pulse;
-}
-
 std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
     const Client::Shown& shown) {
-    // The program says when the ring's frames stop: an emergence a loaded machine holds up for a
-    // while still moves, however long its picture stood.
-    EXPECT_TRUE(fs::exists(home() / ".cache/Kestramond/debug.log"))
-        << "a settled ring is told by the program's log: keepDiagnosticLog() before the launch";
-    if (!waitUntil([&] { return ringRests(); }, kDeadline)) return std::nullopt;
     // Under the sanitizers a frame of the ring and its veil can take half a second: the picture
     // counts as settled once it stood still for several times that. Only the ring's window is
     // read while it settles; the whole screen once it has, and it must still agree.

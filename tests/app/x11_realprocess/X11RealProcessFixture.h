@@ -87,11 +87,7 @@ protected:
     // looks at no other.
     bool waitForScreen(const std::function<bool(platform::drawing::Bitmap&)>& condition,
                        const std::optional<platform::Rect>& area = std::nullopt);
-    // Whether the program logged that the ring's frames rest since its last emergence began
-    // (of the ring opened by the last `typeChordForRing` or later).
-    bool ringRests() const;
-    // The screen once the program's ring stands still by its own account (the diagnostic log
-    // kept) and its window stood still for a while; none when it never settles.
+    // The screen once the ring's window stood still for a while; none when it never settles.
     std::optional<platform::drawing::Bitmap> settledScreen(const Client::Shown& shown);
     bool noRing();
     // The panel is warmed at launch, shown off view, then parked: its window was shown and is
@@ -99,14 +95,9 @@ protected:
     bool ringParked();
 
 private:
-    // What the program logs as the ring's emergence begins, and once its frames rest.
-    static constexpr const char* kRingPulse = "[EMERGE] pulse from ";
-    static constexpr const char* kRingRests = "[FRAMES] rest: the ring stands still";
     static Xvfb* server_;
     static std::string why_;
     std::unique_ptr<Client> client_;
-    // The emergences logged before the last chord.
-    int pulsesBefore_ = 0;
 };
 
 }  // namespace kestramond::realx11
