@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/Menu.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/input/Event.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
@@ -286,7 +289,10 @@ bool HostingView::pointerUp(Point p) {
         return true;
     }
     if (!t.frame.insetBy(-1e-6, -1e-6).contains(p)) return true;  // released outside
-    const double now = Clock::shared().uptime();
+    // Clicks in a row are timed by when the user made them: a busy program may handle the
+    // second long after it came, and the user's double click is still one.
+    const std::optional<Event>& event = Application::shared().currentEvent();
+    const double now = event && event->timestamp > 0 ? event->timestamp : Clock::shared().uptime();
     if (t.id == in.lastClickTarget && now - in.lastClickTime <= kInteractionClickInterval &&
         std::hypot(p.x - in.lastClickPoint.x, p.y - in.lastClickPoint.y) <= kInteractionClickSlop)
         ++in.clickCount;

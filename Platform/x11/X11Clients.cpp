@@ -283,6 +283,9 @@ std::optional<ClientSnapshot> readClients(Connection& c, WaitClock::time_point d
                                deadline);
         !n.empty())
         snapshot.currentDesktop = n[0];
+    // A reply that did not come in time left a window or a figure out: no snapshot, rather
+    // than one that misses windows which are there.
+    if (WaitClock::now() >= deadline) return std::nullopt;
     return snapshot;
 }
 

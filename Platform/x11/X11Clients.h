@@ -70,7 +70,7 @@ struct ClientSnapshot {
     std::uint32_t currentDesktop = 0;
 };
 
-// The whole picture, within `deadline`; none when the root's lists cannot be read in time.
+// The whole picture, within `deadline`; none when any of it cannot be read in time.
 std::optional<ClientSnapshot> readClients(Connection& connection, WaitClock::time_point deadline);
 // Whether a window manager answers for the screen (`_NET_SUPPORTING_WM_CHECK` pointing at a
 // window that points back at itself).

@@ -245,7 +245,7 @@ void X11Desktop::pump() {
     }
     if (screensMoved) readScreens();
     if (managerChanged) readWindowManager();
-    if (windowsMoved) workspace_->refresh();
+    if (windowsMoved || workspace_->owesRefresh()) workspace_->refresh();
 }
 
 void X11Desktop::goneOnMain() {

@@ -123,6 +123,7 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
             if (titled_.modalWindow()) return true;
             Event made;
             made.flags = Typing::flagsOf(e.state);
+            made.timestamp = clickTime_.toUptime(e.time, Clock::shared().uptime());
             if (e.detail == 1) {
                 made.type = down ? EventType::leftMouseDown : EventType::leftMouseUp;
             } else if (e.detail == 3) {

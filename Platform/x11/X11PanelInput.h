@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "Platform/input/Event.h"
+#include "Platform/x11/X11ServerTime.h"
 #include "Platform/x11/X11Shared.h"
 
 namespace platform {
@@ -113,6 +114,8 @@ private:
     WindowMirror& windows_;
     TitledWindows& titled_;
     std::deque<Pending> pending_;
+    // The server's stamps of the clicks, as uptime: clicks in a row are timed by them.
+    ServerTime clickTime_;
     std::vector<Event> passedScratch_;
     // The buttons of presses let go by a tap that went to the program's windows, and whether
     // the last such move did.

@@ -584,6 +584,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             const bool down = type == XCB_BUTTON_PRESS;
             Event made;
             made.flags = Typing::flagsOf(e.state);
+            made.timestamp = clickTime_.toUptime(e.time, Clock::shared().uptime());
             if (e.detail == 1) {
                 made.type = down ? EventType::leftMouseDown : EventType::leftMouseUp;
                 shown->pressed = down;

@@ -32,6 +32,7 @@
 #include "Platform/drawing/Damage.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/input/Event.h"
+#include "Platform/x11/X11ServerTime.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
 
@@ -125,6 +126,8 @@ private:
         bool wakeAsked = false;
     };
     std::deque<Pending> pending_;
+    // The server's stamps of the clicks, as uptime: clicks in a row are timed by them.
+    ServerTime clickTime_;
     // The window the server last said had the focus, and the key window last asked for.
     int focused_ = 0;
     int asked_ = 0;

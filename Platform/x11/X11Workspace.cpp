@@ -97,12 +97,12 @@ RunningApplication X11Workspace::appOf(const ClientWindow& window) const {
     return app;
 }
 
-X11Workspace::State X11Workspace::read() const {
+std::optional<X11Workspace::State> X11Workspace::read() const {
     State state;
     std::optional<ClientSnapshot> snapshot;
     shared_->withConnection(
         [&](Connection& c) { snapshot = readClients(c, waitDeadline(kWorkspaceReadSeconds)); });
-    if (!snapshot) return state;
+    if (!snapshot) return std::nullopt;
     state.windows = snapshot->windows;
     state.desktop = snapshot->currentDesktop;
     // One app per program, though it may run several processes: windows go together by their
@@ -168,11 +168,14 @@ X11Workspace::State X11Workspace::current() const {
         std::lock_guard lock(mutex_);
         if (state_ && workspaceSteadySeconds() - stateAt_ < kFreshSeconds) return *state_;
     }
-    State fresh = read();
+    std::optional<State> fresh = read();
     std::lock_guard lock(mutex_);
+    // A read the server did not answer in time sees nothing: every app would seem to have quit
+    // and then launched again. What was known stands until a read succeeds (the next call asks).
+    if (!fresh) return state_.value_or(State{});
     state_ = fresh;
     stateAt_ = workspaceSteadySeconds();
-    return fresh;
+    return *fresh;
 }
 
 std::optional<const X11Workspace::App*> X11Workspace::find(const State& state, pid_t pid) const {
@@ -182,11 +185,15 @@ std::optional<const X11Workspace::App*> X11Workspace::find(const State& state, p
 }
 
 void X11Workspace::refresh() {
+    const std::optional<State> fresh = read();
+    owesRefresh_ = !fresh;
+    if (!fresh) return;
     {
         std::lock_guard lock(mutex_);
-        state_.reset();
+        state_ = fresh;
+        stateAt_ = workspaceSteadySeconds();
     }
-    const State state = current();
+    const State& state = *fresh;
     std::map<pid_t, RunningApplication> now;
     for (const auto& app : state.apps) now.emplace(app.app.processIdentifier, app.app);
     auto post = [&](const char* name, const RunningApplication& app) {

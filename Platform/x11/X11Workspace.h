@@ -49,8 +49,10 @@ public:
 
     // Whether a change of the root's property `atom` concerns the workspace.
     static bool watches(Connection& connection, xcb_atom_t atom);
-    // Reads the windows again and posts what changed since the last read. Main thread.
+    // Reads the windows again and posts what changed since the last read. Main thread. A read
+    // the server did not answer in time changes and posts nothing, and is owed.
     void refresh();
+    bool owesRefresh() const { return owesRefresh_; }
     // The app one of whose processes is `pid` (an app of several goes by its first).
     std::optional<RunningApplication> applicationOwning(pid_t pid) const;
 
@@ -81,7 +83,8 @@ private:
     };
     // A fresh state: the last read when younger than `kFreshSeconds`. Any thread.
     State current() const;
-    State read() const;
+    // None when the server did not answer in time: what was known stands.
+    std::optional<State> read() const;
     // The app a window belongs to.
     RunningApplication appOf(const ClientWindow& window) const;
     std::optional<const App*> find(const State& state, pid_t pid) const;
@@ -104,6 +107,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::optional<State> state_;          // guarded by `mutex_`
     mutable double stateAt_ = 0;                  // guarded by `mutex_` (steady seconds)
+    bool owesRefresh_ = false;                    // main thread
     // Main thread only: what the last refresh posted about.
     std::map<pid_t, RunningApplication> known_;
     std::optional<pid_t> knownFront_;

@@ -178,14 +178,34 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
         while (watch >= 0 && ::read(watch, buffer, sizeof buffer) > 0) {
         }
     }
-    if (watch >= 0) ::close(watch);
     if (made->display_.empty()) {
+        if (watch >= 0) ::close(watch);
         why = "sway did not start: " + made->log();
         return nullptr;
     }
-    // It answers its own clients once its outputs are up.
-    if (!made->message({"-t", "get_outputs"})) {
-        why = "sway does not answer: " + made->log();
+    // The display's socket comes before the control socket and before the backend starts: it
+    // is ready once it answers on the control socket with its output listed.
+    bool ready = false;
+    while (!ready && swayMillisecondsLeft(deadline) > 0) {
+        int status = 0;
+        if (::waitpid(made->pid_, &status, WNOHANG) == made->pid_) {
+            made->pid_ = 0;
+            break;
+        }
+        if (made->controlSocket()) {
+            const auto outputs = made->message({"-t", "get_outputs"});
+            ready = outputs && outputs->find("\"HEADLESS-1\"") != std::string::npos;
+            if (ready) break;
+        }
+        pollfd p{watch, POLLIN, 0};
+        ::poll(&p, 1, std::min(swayMillisecondsLeft(deadline), 100));
+        char buffer[4096];
+        while (watch >= 0 && ::read(watch, buffer, sizeof buffer) > 0) {
+        }
+    }
+    if (watch >= 0) ::close(watch);
+    if (!ready) {
+        why = "sway does not answer with its output: " + made->log();
         return nullptr;
     }
     return made;
@@ -259,11 +279,16 @@ std::optional<std::string> Sway::message(const std::vector<std::string>& argumen
     std::vector<std::string> argv = {"/usr/bin/swaymsg"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     // swaymsg finds the compositor through its socket's variable.
-    std::string socket;
-    for (const auto& entry : fs::directory_iterator(runtime_))
-        if (entry.path().filename().string().starts_with("sway-ipc.")) socket = entry.path();
-    if (socket.empty()) return std::nullopt;
-    return run(argv, 15, {{"SWAYSOCK", socket}});
+    const std::optional<fs::path> socket = controlSocket();
+    if (!socket) return std::nullopt;
+    return run(argv, 15, {{"SWAYSOCK", socket->string()}});
+}
+
+std::optional<fs::path> Sway::controlSocket() const {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(runtime_, ignored))
+        if (entry.path().filename().string().starts_with("sway-ipc.")) return entry.path();
+    return std::nullopt;
 }
 
 std::optional<drawing::Bitmap> Sway::screen() const {

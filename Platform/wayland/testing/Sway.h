@@ -69,6 +69,8 @@ public:
 
 private:
     Sway() = default;
+    // The compositor's control socket (swaymsg's), once it listens.
+    std::optional<std::filesystem::path> controlSocket() const;
 
     std::filesystem::path folder_;
     std::filesystem::path runtime_;

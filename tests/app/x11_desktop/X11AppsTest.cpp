@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/AppName.h"
@@ -183,6 +185,36 @@ TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuit
                    ::kill(app.processIdentifier, 0) != 0;
         },
         kDeadline));
+}
+
+// A read of the windows the server answers too late (held up here by SIGSTOP, as a loaded
+// machine holds it up now and then) changes nothing: no running app seems to quit and launch
+// again, and the read is made again once the server answers.
+TEST_F(X11AppsTest, AWindowListTheServerAnswersLateChangesNoRunningApp) {
+    const xcb_window_t shown = showMessage("kmlate", 60, 60, 200, 100);
+    ASSERT_NE(shown, 0u);
+    pid_t pid = 0;
+    for (const auto& window : x11().workspace().foreignWindows())
+        if (window.number == static_cast<int>(shown)) pid = window.ownerPid;
+    ASSERT_NE(pid, 0);
+    auto& workspace = x11().workspace();
+    ASSERT_TRUE(waitUntil([&] { return workspace.applicationOwning(pid).has_value(); }, kDeadline));
+    settle();
+    std::vector<std::string> heard;
+    for (const char* name : {platform::kWorkspaceDidLaunchApplicationNotification,
+                             platform::kWorkspaceDidTerminateApplicationNotification})
+        workspace.notificationCenter().addObserver(
+            name, [&heard, name](const platform::Notification&) { heard.push_back(name); });
+
+    ASSERT_EQ(::kill(serverPid(), SIGSTOP), 0);
+    workspace.refresh();
+    ::kill(serverPid(), SIGCONT);
+    EXPECT_TRUE(workspace.applicationOwning(pid)) << "the app seems gone";
+    EXPECT_TRUE(workspace.owesRefresh());
+    EXPECT_TRUE(waitUntil([&] { return !workspace.owesRefresh(); }, kDeadline))
+        << "the read is not made again";
+    EXPECT_TRUE(workspace.applicationOwning(pid));
+    EXPECT_EQ(heard, std::vector<std::string>{});
 }
 
 TEST_F(X11AppsTest, ALaunchThatCannotStartOrShowsNoWindowIsReported) {

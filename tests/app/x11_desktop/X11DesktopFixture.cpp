@@ -44,6 +44,8 @@ void X11DesktopFixture::SetUpTestSuite() {
 
 const std::string& X11DesktopFixture::display() const { return x11DesktopServer->display(); }
 
+pid_t X11DesktopFixture::serverPid() { return x11DesktopServer->pid(); }
+
 bool X11DesktopFixture::restartWindowManager(std::string& why) {
     delete x11DesktopManager;
     x11DesktopManager = nullptr;

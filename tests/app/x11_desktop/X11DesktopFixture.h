@@ -34,6 +34,8 @@ protected:
 
     platform::x11::X11Desktop& x11() { return *desktop_; }
     const std::string& display() const;
+    // The X server's process (a test may hold it up with SIGSTOP, as a loaded machine does).
+    static pid_t serverPid();
     // Ends the window manager and starts it again, as a user restarting it would; false, with
     // why, when the new one does not take the screen (the later tests then skip).
     static bool restartWindowManager(std::string& why);

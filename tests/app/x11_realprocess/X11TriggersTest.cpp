@@ -75,25 +75,37 @@ TEST_F(X11TriggersTest, AModifierTapAndItsFlickOpenTheRing) {
     // The flick: once the press has reached the program, the hand sweeps right at about 2,500
     // points a second, 400 points at most. The sweep follows the clock, not the turns of the
     // wait, so that a busy machine's slower turns make longer steps rather than a slower hand;
-    // the first step is short, as a long first jump reads as the pointer being moved.
-    client().moveTo(600, 500);
-    const int pressed = logged("pressed=control");
-    client().key(XKB_KEY_Control_L, true);
-    ASSERT_TRUE(waitForLogged("pressed=control", pressed + 1)) << why(*program);
-    client().moveTo(610, 500);
-    const auto sweepStart = std::chrono::steady_clock::now();
-    waitUntil(
-        [&] {
-            shown = ring();
-            if (shown) return true;
-            const double elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart).count();
-            client().moveTo(static_cast<int>(std::min(1000.0, 610 + 2500 * elapsed)), 500);
-            return false;
-        },
-        kDeadline);
+    // the first step is short, as a long first jump reads as the pointer being moved. A hand
+    // must start within 0.4 s of the press: on a loaded machine the test may learn of the press
+    // later than that, which the program then says, and the hand tries again (a slow or short
+    // swipe is the program's verdict and is not tried again).
+    constexpr const char* kLate = "too late to be a flick";
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        client().moveTo(600, 500);
+        const int pressed = logged("pressed=control");
+        const int late = logged(kLate);
+        client().key(XKB_KEY_Control_L, true);
+        ASSERT_TRUE(waitForLogged("pressed=control", pressed + 1)) << why(*program);
+        client().moveTo(610, 500);
+        const auto sweepStart = std::chrono::steady_clock::now();
+        bool tooLate = false;
+        waitUntil(
+            [&] {
+                shown = ring();
+                if (shown) return true;
+                tooLate = logged(kLate) > late;
+                if (tooLate) return true;
+                const double elapsed =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart)
+                        .count();
+                client().moveTo(static_cast<int>(std::min(1000.0, 610 + 2500 * elapsed)), 500);
+                return false;
+            },
+            kDeadline);
+        client().key(XKB_KEY_Control_L, false);
+        if (!tooLate) break;
+    }
     EXPECT_TRUE(shown) << "a flick with Control held opens nothing\n" << why(*program);
-    client().key(XKB_KEY_Control_L, false);
     if (shown) {
         // The first move 60 points from the press opens it: at 660 or past it, never short.
         EXPECT_GE(shown->root.midX(), 660 - 2) << "the ring opens where the hand went";

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/input/Event.h"
+#include "Platform/sim/SimEvents.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
+#include "Platform/ui/HostingView.h"
 #include "Platform/ui/Layouts.h"
 
 namespace platform::ui {
@@ -65,6 +71,46 @@ TEST_F(KitGesturesTest, TapCountsFireOnTheirClickInARow) {
     advance(1);
     pill.press();
     EXPECT_EQ(doubles, 1) << "too late for a double click";
+}
+
+// Clicks in a row count by when the user made them, not by when a busy program got to them:
+// two clicks 0.1 s apart handled 0.7 s apart are a double click; two 0.7 s apart are not, however
+// soon they are handled.
+TEST_F(KitGesturesTest, ClicksInARowAreTimedByTheirEventsNotByTheirHandling) {
+    struct Case {
+        const char* name;
+        double apart;    // between the user's clicks
+        double handled;  // between their handling
+        int doubles;
+    };
+    for (const Case& c : {Case{"a double click handled late", 0.1, 0.7, 1},
+                          Case{"two slow clicks handled at once", 0.7, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        int doubles = 0;
+        Window window{{100, 100, 200, 200}, StyleMask::borderless, BackingStore::buffered, false};
+        window.setContentView(std::make_shared<HostingView>(
+            Text("row").frame(200, 200).contentShape(Rectangle{}).onTapGesture(2, [&] {
+                ++doubles;
+            })));
+        window.orderFront();
+        const auto screens = Screen::screens();
+        ASSERT_FALSE(screens.empty());
+        const Point at{200, screens.front().frame.maxY() - 200};
+        advance(1);
+        const double start = clock().uptime();
+        const auto click = [&](double when) {
+            for (EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+                Event event = sim::SimEvents::make(type);
+                event.location = at;
+                event.timestamp = when;
+                sim::SimEvents::post(event, sim::SimEvents::Target::thisApplication);
+            }
+        };
+        click(start);
+        advance(c.handled);
+        click(start + c.apart);
+        EXPECT_EQ(doubles, c.doubles);
+    }
 }
 
 TEST_F(KitGesturesTest, ADropOfTwoFileURLsReachesItsTargetAndTextGoesElsewhere) {
