@@ -290,6 +290,122 @@ void GraphicsContext::endTransparencyLayer() {
     cairo_paint_with_alpha(impl_->cr, opacity);
 }
 
+namespace {
+
+// Groups kept by `drawKeptGroup`, the most recently used last; a few, each a small picture.
+struct KeptGroup {
+    std::uint64_t key = 0;
+    cairo_surface_t* surface = nullptr;
+    int x0 = 0, y0 = 0;  // where the picture starts, from the group's whole-pixel place
+};
+struct KeptGroups {
+    static constexpr std::size_t kMost = 24;
+    std::vector<KeptGroup> groups;
+    ~KeptGroups() {
+        for (KeptGroup& g : groups) cairo_surface_destroy(g.surface);
+    }
+};
+thread_local KeptGroups gKeptGroups;
+
+// The largest picture kept (pixels); a larger group is drawn each time.
+constexpr double kKeptGroupMostPixels = 1024.0 * 1024.0;
+
+// Whether the clip cuts the device box (x0, y0)-(x1, y1) along whole pixels only. A clip with
+// a curve or an edge inside a pixel covers that pixel in part, and a group drawn through it is
+// cut twice there (its content, then the group put down): a picture kept whole would differ.
+bool clipCutsWholePixels(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        if (r.x >= x1 || r.y >= y1 || r.x + r.width <= x0 || r.y + r.height <= y0) continue;
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) &&
+                r.width == std::floor(r.width) && r.height == std::floor(r.height);
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
+}  // namespace
+
+void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
+                                    const std::function<void(GraphicsContext&)>& draw) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool keepable = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && !bounds.isNull() &&
+                          bounds.width() > 0 && bounds.height() > 0 &&
+                          cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && !impl_->recording &&
+                          std::isfinite(m.x0) && std::isfinite(m.y0);
+    // The picture's box on a device moved by the transform's fraction of a pixel only.
+    const double ix = std::floor(m.x0), iy = std::floor(m.y0);
+    const double fx = m.x0 - ix, fy = m.y0 - iy;
+    const double bx0 = std::floor(bounds.minX() * m.xx + fx) - 1;
+    const double by0 = std::floor(bounds.minY() * m.yy + fy) - 1;
+    const double bx1 = std::ceil(bounds.maxX() * m.xx + fx) + 1;
+    const double by1 = std::ceil(bounds.maxY() * m.yy + fy) + 1;
+    if (!keepable || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels ||
+        (!impl_->recorder && !clipCutsWholePixels(cr, ix + bx0, iy + by0, ix + bx1, iy + by1))) {
+        beginTransparencyLayer(opacity);
+        draw(*this);
+        endTransparencyLayer();
+        return;
+    }
+    Fingerprint f(0x6E97u);
+    f.add(key).add(m.xx).add(m.yy).add(fx).add(fy).add(bounds).add(static_cast<int>(scheme));
+    const std::uint64_t print = f.value();
+    if (DrawRecorder* rec = impl_->recorder) {
+        const double a = std::clamp(opacity, 0.0, 1.0);
+        if (a <= 0) return;
+        rec->add({ix + bx0, iy + by0, bx1 - bx0, by1 - by0}, Fingerprint(print).add(a).value());
+        return;
+    }
+    std::vector<KeptGroup>& kept = gKeptGroups.groups;
+    auto it =
+        std::find_if(kept.begin(), kept.end(), [&](const KeptGroup& g) { return g.key == print; });
+    if (it == kept.end()) {
+        KeptGroup made;
+        made.key = print;
+        made.x0 = static_cast<int>(bx0);
+        made.y0 = static_cast<int>(by0);
+        made.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bx1 - bx0),
+                                                  static_cast<int>(by1 - by0));
+        {
+            cairo_t* into = cairo_create(made.surface);
+            cairo_matrix_t local{m.xx, 0, 0, m.yy, fx - bx0, fy - by0};
+            cairo_set_matrix(into, &local);
+            auto impl = std::make_unique<Impl>();
+            impl->cr = into;
+            GraphicsContext off(std::move(impl));
+            off.scheme = scheme;
+            draw(off);
+            cairo_destroy(into);
+        }
+        cairo_surface_flush(made.surface);
+        if (kept.size() >= KeptGroups::kMost) {
+            cairo_surface_destroy(kept.front().surface);
+            kept.erase(kept.begin());
+        }
+        kept.push_back(made);
+        it = kept.end() - 1;
+    } else if (it + 1 != kept.end()) {
+        std::rotate(it, it + 1, kept.end());
+        it = kept.end() - 1;
+    }
+    // Put down by whole pixels: a copy, no sampling.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, it->surface, ix + it->x0, iy + it->y0);
+    if (opacity >= 1)
+        cairo_paint(cr);
+    else if (opacity > 0)
+        cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+}
+
 void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
     impl_->filterLayers.push_back(filters);
     if (DrawRecorder* rec = impl_->recorder) {
