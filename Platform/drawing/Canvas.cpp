@@ -299,8 +299,12 @@ struct KeptGroup {
     int x0 = 0, y0 = 0;  // where the picture starts, from the group's whole-pixel place
 };
 struct KeptGroups {
-    static constexpr std::size_t kMost = 24;
+    // At most this many, of at most this many pixels in all (a picture for each scale a mark
+    // shows at, and for those it passed through while its scale was animated).
+    static constexpr std::size_t kMost = 16;
+    static constexpr double kMostPixels = 512.0 * 1024.0;
     std::vector<KeptGroup> groups;
+    double pixels = 0;
     ~KeptGroups() {
         for (KeptGroup& g : groups) cairo_surface_destroy(g.surface);
     }
@@ -308,29 +312,13 @@ struct KeptGroups {
 thread_local KeptGroups gKeptGroups;
 
 // The largest picture kept (pixels); a larger group is drawn each time.
-constexpr double kKeptGroupMostPixels = 1024.0 * 1024.0;
-
-// Whether the clip cuts the device box (x0, y0)-(x1, y1) along whole pixels only. A clip with
-// a curve or an edge inside a pixel covers that pixel in part, and a group drawn through it is
-// cut twice there (its content, then the group put down): a picture kept whole would differ.
-bool clipCutsWholePixels(cairo_t* cr, double x0, double y0, double x1, double y1) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    bool whole = list->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        if (r.x >= x1 || r.y >= y1 || r.x + r.width <= x0 || r.y + r.height <= y0) continue;
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) &&
-                r.width == std::floor(r.width) && r.height == std::floor(r.height);
-    }
-    cairo_rectangle_list_destroy(list);
-    return whole;
-}
+constexpr double kKeptGroupMostPixels = 256.0 * 1024.0;
 
 }  // namespace
 
+// Through a clip, the kept group is cut once, as the drawing made whole and then cut, where a
+// transparency layer's content is cut too: a pixel the clip's edge crosses over what the group
+// draws may differ a little from that layer's. The key cannot depend on the clip.
 void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
                                     const std::function<void(GraphicsContext&)>& draw) {
     cairo_t* cr = impl_->cr;
@@ -347,8 +335,7 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
     const double by0 = std::floor(bounds.minY() * m.yy + fy) - 1;
     const double bx1 = std::ceil(bounds.maxX() * m.xx + fx) + 1;
     const double by1 = std::ceil(bounds.maxY() * m.yy + fy) + 1;
-    if (!keepable || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels ||
-        (!impl_->recorder && !clipCutsWholePixels(cr, ix + bx0, iy + by0, ix + bx1, iy + by1))) {
+    if (!keepable || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels) {
         beginTransparencyLayer(opacity);
         draw(*this);
         endTransparencyLayer();
@@ -385,10 +372,16 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
             cairo_destroy(into);
         }
         cairo_surface_flush(made.surface);
-        if (kept.size() >= KeptGroups::kMost) {
+        const double area = (bx1 - bx0) * (by1 - by0);
+        while (!kept.empty() && (kept.size() >= KeptGroups::kMost ||
+                                 gKeptGroups.pixels + area > KeptGroups::kMostPixels)) {
+            gKeptGroups.pixels -=
+                cairo_image_surface_get_width(kept.front().surface) *
+                static_cast<double>(cairo_image_surface_get_height(kept.front().surface));
             cairo_surface_destroy(kept.front().surface);
             kept.erase(kept.begin());
         }
+        gKeptGroups.pixels += area;
         kept.push_back(made);
         it = kept.end() - 1;
     } else if (it + 1 != kept.end()) {

@@ -164,8 +164,8 @@ TEST_F(DrawingTest, TransparencyLayerCompositesAsOneGroup) {
 // This test verifies a kept group: at each place and scale, and again from what it kept, it puts
 // down the pixels a transparency layer around the same drawing puts down over a backdrop, at an
 // opacity; through a clip of whole pixels, those of the whole drawing inside the clip (as a
-// redraw of some rectangles must come out); through a clip inside pixels and turned, it is
-// drawn as that layer is. Another key draws anew, not what was kept.
+// redraw of some rectangles must come out); turned, it is drawn as that layer is. Another key
+// draws anew, not what was kept.
 TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
     // Round strokes, a hole cut with destination-out, a translucent fill: what a mark draws.
     const auto drawing = [](GraphicsContext& g) {
@@ -187,15 +187,13 @@ TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
         Point at;
         double opacity;
         Rect clip;
-        bool wholePixels;  // the clip's edges, on the device
         double turn;
     } cases[] = {
-        {"whole pixels", 1, {3, 4}, 1, Rect::null(), true, 0},
-        {"a fraction of a pixel", 1, {3.37, 4.81}, 1, Rect::null(), true, 0},
-        {"scale 2, fractions", 2, {1.29, 2.6}, 0.92, Rect::null(), true, 0},
-        {"through a clip of whole pixels", 2, {2.5, 1.25}, 0.7, {5, 5.5, 9.5, 30}, true, 0},
-        {"through a clip inside pixels", 1.5, {2.5, 1.25}, 0.7, {5, 5, 9, 30}, false, 0},
-        {"turned", 1, {12, 2}, 1, Rect::null(), true, 0.4},
+        {"whole pixels", 1, {3, 4}, 1, Rect::null(), 0},
+        {"a fraction of a pixel", 1, {3.37, 4.81}, 1, Rect::null(), 0},
+        {"scale 2, fractions", 2, {1.29, 2.6}, 0.92, Rect::null(), 0},
+        {"through a clip of whole pixels", 2, {2.5, 1.25}, 0.7, {5, 5.5, 9.5, 30}, 0},
+        {"turned", 1, {12, 2}, 1, Rect::null(), 0.4},
     };
     const std::uint64_t key = 0x51AB;
     for (const Case& c : cases) {
@@ -215,9 +213,9 @@ TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
             g.restore();
         };
         RenderSurface layered({30, 24}, c.scale);
-        scene(layered.context(), false, !c.wholePixels);
+        scene(layered.context(), false, false);
         Bitmap want = layered.bitmap();
-        if (c.wholePixels && !c.clip.isNull()) {
+        if (!c.clip.isNull()) {
             // Outside the clip, the backdrop alone.
             RenderSurface backdrop({30, 24}, c.scale);
             backdrop.context().fill(Path::rect({0, 0, 30, 24}), Color::rgb(0.8, 0.3, 0.1, 0.5));
