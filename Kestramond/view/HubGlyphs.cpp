@@ -37,7 +37,8 @@ std::vector<std::string> hubGlyphCharacters(const std::string& text) {
 
 View HubGlyph::body(platform::ui::Context&) const {
     const double g = hubSize * KestramondContent::hubGlyphFraction(icon);
-    if (icon == "kestramond.mark") return View(KestramondMark{g}).opacity(0.92);
+    // Its opacity drawn with its own group: no second group the size of what is drawn again.
+    if (icon == "kestramond.mark") return View(KestramondMark{g, 0.92});
     if (icon == "kestramond.appmark") return View(AppStoreMark{g}).foreground(color).opacity(0.9);
     if (icon.starts_with("/")) {
         if (auto image = CustomIconCache::icon(icon)) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Damage.h"
 #include "Platform/ui/HostingView.h"
 
 namespace kestramond {
@@ -55,23 +57,33 @@ KestramondMark::Widths KestramondMark::widths(double size) {
 
 platform::ui::View KestramondMark::body(platform::ui::Context&) const {
     const double side = size;
-    return platform::ui::Canvas([side](platform::drawing::GraphicsContext& g, platform::Size area) {
+    const double alpha = opacity;
+    return platform::ui::Canvas([side, alpha](platform::drawing::GraphicsContext& g,
+                                              platform::Size area) {
                using platform::drawing::Color;
                using platform::drawing::LineJoin;
                constexpr double pi = std::numbers::pi;
                const Widths w = widths(side);
                const KestramondGlyph glyph{side / 760, area.width / 2, area.height / 2};
-               g.beginTransparencyLayer();
-               g.stroke(glyph.arc(0, 2 * pi, true), Color::white(1),
-                        markStroke(w.thick, LineJoin::round));
-               g.save();
-               g.setBlendMode(platform::drawing::BlendMode::destinationOut);
-               g.stroke(glyph.arc(pi / 2 - 0.42, pi / 2 + 0.42, false), Color::black,
-                        markStroke(w.thick + 2 * w.gap, LineJoin::miter));
-               g.restore();
-               g.stroke(glyph.arc(pi / 2 - 0.5, pi / 2 + 0.5, false), Color::white(1),
-                        markStroke(w.thick, LineJoin::miter));
-               g.endTransparencyLayer();
+               // Drawn from the size alone: rasterized once, put down again at each frame.
+               const platform::Rect bounds =
+                   platform::Rect{0, 0, area.width, area.height}.insetBy(-w.thick, -w.thick);
+               const std::uint64_t key = platform::drawing::Fingerprint(0x4D41524Bu)
+                                             .add(side)
+                                             .add(area.width)
+                                             .add(area.height)
+                                             .value();
+               g.drawKeptGroup(key, bounds, alpha, [&](platform::drawing::GraphicsContext& mark) {
+                   mark.stroke(glyph.arc(0, 2 * pi, true), Color::white(1),
+                               markStroke(w.thick, LineJoin::round));
+                   mark.save();
+                   mark.setBlendMode(platform::drawing::BlendMode::destinationOut);
+                   mark.stroke(glyph.arc(pi / 2 - 0.42, pi / 2 + 0.42, false), Color::black,
+                               markStroke(w.thick + 2 * w.gap, LineJoin::miter));
+                   mark.restore();
+                   mark.stroke(glyph.arc(pi / 2 - 0.5, pi / 2 + 0.5, false), Color::white(1),
+                               markStroke(w.thick, LineJoin::miter));
+               });
            })
         .frame(side, side);
 }

@@ -23,6 +23,7 @@ struct KestramondGlyph {
 
 struct KestramondMark {
     double size = 18;  // side of the square it fills
+    double opacity = 1;  // the whole mark's, as one group
 
     struct Widths {
         double thick = 0;  // the strokes

@@ -291,6 +291,115 @@ void GraphicsContext::endTransparencyLayer() {
     cairo_paint_with_alpha(impl_->cr, opacity);
 }
 
+namespace {
+
+// Groups kept by `drawKeptGroup`, the most recently used last; a few, each a small picture.
+struct KeptGroup {
+    std::uint64_t key = 0;
+    cairo_surface_t* surface = nullptr;
+    int x0 = 0, y0 = 0;  // where the picture starts, from the group's whole-pixel place
+};
+struct KeptGroups {
+    // At most this many, of at most this many pixels in all (a picture for each scale a mark
+    // shows at, and for those it passed through while its scale was animated).
+    static constexpr std::size_t kMost = 16;
+    static constexpr double kMostPixels = 512.0 * 1024.0;
+    std::vector<KeptGroup> groups;
+    double pixels = 0;
+    ~KeptGroups() {
+        for (KeptGroup& g : groups) cairo_surface_destroy(g.surface);
+    }
+};
+thread_local KeptGroups gKeptGroups;
+
+// The largest picture kept (pixels); a larger group is drawn each time.
+constexpr double kKeptGroupMostPixels = 256.0 * 1024.0;
+
+}  // namespace
+
+// Through a clip, the kept group is cut once, as the drawing made whole and then cut, where a
+// transparency layer's content is cut too: a pixel the clip's edge crosses over what the group
+// draws may differ a little from that layer's. The key cannot depend on the clip.
+void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
+                                    const std::function<void(GraphicsContext&)>& draw) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool keepable = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && !bounds.isNull() &&
+                          bounds.width() > 0 && bounds.height() > 0 &&
+                          cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && !impl_->recording &&
+                          std::isfinite(m.x0) && std::isfinite(m.y0);
+    // The picture's box on a device moved by the transform's fraction of a pixel only.
+    const double ix = std::floor(m.x0), iy = std::floor(m.y0);
+    const double fx = m.x0 - ix, fy = m.y0 - iy;
+    const double bx0 = std::floor(bounds.minX() * m.xx + fx) - 1;
+    const double by0 = std::floor(bounds.minY() * m.yy + fy) - 1;
+    const double bx1 = std::ceil(bounds.maxX() * m.xx + fx) + 1;
+    const double by1 = std::ceil(bounds.maxY() * m.yy + fy) + 1;
+    if (!keepable || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels) {
+        beginTransparencyLayer(opacity);
+        draw(*this);
+        endTransparencyLayer();
+        return;
+    }
+    Fingerprint f(0x6E97u);
+    f.add(key).add(m.xx).add(m.yy).add(fx).add(fy).add(bounds).add(static_cast<int>(scheme));
+    const std::uint64_t print = f.value();
+    if (DrawRecorder* rec = impl_->recorder) {
+        const double a = std::clamp(opacity, 0.0, 1.0);
+        if (a <= 0) return;
+        rec->add({ix + bx0, iy + by0, bx1 - bx0, by1 - by0}, Fingerprint(print).add(a).value());
+        return;
+    }
+    std::vector<KeptGroup>& kept = gKeptGroups.groups;
+    auto it =
+        std::find_if(kept.begin(), kept.end(), [&](const KeptGroup& g) { return g.key == print; });
+    if (it == kept.end()) {
+        KeptGroup made;
+        made.key = print;
+        made.x0 = static_cast<int>(bx0);
+        made.y0 = static_cast<int>(by0);
+        made.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bx1 - bx0),
+                                                  static_cast<int>(by1 - by0));
+        {
+            cairo_t* into = cairo_create(made.surface);
+            cairo_matrix_t local{m.xx, 0, 0, m.yy, fx - bx0, fy - by0};
+            cairo_set_matrix(into, &local);
+            auto impl = std::make_unique<Impl>();
+            impl->cr = into;
+            GraphicsContext off(std::move(impl));
+            off.scheme = scheme;
+            draw(off);
+            cairo_destroy(into);
+        }
+        cairo_surface_flush(made.surface);
+        const double area = (bx1 - bx0) * (by1 - by0);
+        while (!kept.empty() && (kept.size() >= KeptGroups::kMost ||
+                                 gKeptGroups.pixels + area > KeptGroups::kMostPixels)) {
+            gKeptGroups.pixels -=
+                cairo_image_surface_get_width(kept.front().surface) *
+                static_cast<double>(cairo_image_surface_get_height(kept.front().surface));
+            cairo_surface_destroy(kept.front().surface);
+            kept.erase(kept.begin());
+        }
+        gKeptGroups.pixels += area;
+        kept.push_back(made);
+        it = kept.end() - 1;
+    } else if (it + 1 != kept.end()) {
+        std::rotate(it, it + 1, kept.end());
+        it = kept.end() - 1;
+    }
+    // Put down by whole pixels: a copy, no sampling.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, it->surface, ix + it->x0, iy + it->y0);
+    if (opacity >= 1)
+        cairo_paint(cr);
+    else if (opacity > 0)
+        cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+}
+
 void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
     impl_->filterLayers.push_back(filters);
     if (DrawRecorder* rec = impl_->recorder) {

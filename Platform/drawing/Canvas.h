@@ -110,6 +110,13 @@ public:
     // Everything drawn until the matching end is composited as one group at `opacity`.
     void beginTransparencyLayer(double opacity = 1);
     void endTransparencyLayer();
+    // What `draw` draws, all of it within `bounds`, composited as one group at `opacity`, pixel
+    // for pixel as a transparency layer around it would. Where the transform only scales and
+    // moves, the group's pixels are kept under `key`, the scale and the fraction of a pixel the
+    // group stands at, and put down again by whole pixels: a drawing shown again and again
+    // (a mark, a glyph) is rasterized once. `key` must tell apart every drawing `draw` makes.
+    void drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
+                       const std::function<void(GraphicsContext&)>& draw);
     // Everything drawn until the matching end is filtered as one picture, then drawn.
     void beginFilterLayer(const LayerFilters& filters);
     void endFilterLayer();

@@ -34,17 +34,21 @@ std::shared_ptr<DisplayLink> DisplayLink::make(ui::NativeView& view, Tick tick) 
     if (Window* window = view.window()) screen = window->screen();
     if (!screen) screen = Screen::main();
     const double maximum = screen ? screen->maximumFramesPerSecond : kMaxFramesPerSecond;
-    return std::shared_ptr<DisplayLink>(new DisplayLink(maximum, std::move(tick)));
+    return std::shared_ptr<DisplayLink>(
+        new DisplayLink(maximum, std::move(tick), view.weak_from_this(), true));
 }
 
 std::shared_ptr<DisplayLink> DisplayLink::make(const Screen& screen, Tick tick) {
     return std::shared_ptr<DisplayLink>(
-        new DisplayLink(screen.maximumFramesPerSecond, std::move(tick)));
+        new DisplayLink(screen.maximumFramesPerSecond, std::move(tick), {}, false));
 }
 
-DisplayLink::DisplayLink(double screenMaximum, Tick tick)
+DisplayLink::DisplayLink(double screenMaximum, Tick tick, std::weak_ptr<ui::NativeView> view,
+                         bool forView)
     : screenMaximum_(screenMaximum > 0 ? screenMaximum : kMaxFramesPerSecond),
-      tick_(std::move(tick)) {
+      tick_(std::move(tick)),
+      view_(std::move(view)),
+      forView_(forView) {
     displayLinkAll().push_back(this);
 }
 
@@ -132,6 +136,17 @@ void DisplayLink::invalidate() {
 
 int DisplayLink::liveCount() {
     return displayLinkLiveCount().load();
+}
+
+bool DisplayLink::ticksFor(const Window& window) {
+    for (const DisplayLink* link : displayLinkAll()) {
+        if (!link->isRunning() || !link->isValid()) continue;
+        if (!link->forView_) return true;
+        const std::shared_ptr<ui::NativeView> view = link->view_.lock();
+        // A view not held by a shared pointer cannot be followed: taken as anywhere.
+        if (!view || !view->window() || view->window() == &window) return true;
+    }
+    return false;
 }
 
 void fireDisplayLinksForInput() {

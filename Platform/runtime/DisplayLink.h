@@ -13,6 +13,7 @@
 namespace platform {
 
 struct Screen;
+class Window;
 namespace ui {
 class NativeView;
 }
@@ -62,14 +63,21 @@ public:
 
     // Links added to the main run loop, not paused and not invalidated.
     static int liveCount();
+    // Whether a live link may change what `window` draws without saying so: one made for a view
+    // in it, for a view now in no window or gone, or for a screen (its ticks may touch any
+    // window). A window none of whose views has a live link changes only through what it says.
+    static bool ticksFor(const Window& window);
 
 private:
-    DisplayLink(double screenMaximum, Tick tick);
+    DisplayLink(double screenMaximum, Tick tick, std::weak_ptr<ui::NativeView> view, bool forView);
     void schedule(double firstFire);
     void fire();
 
     double screenMaximum_;
     Tick tick_;
+    // The view a link was made for (none for a screen's link).
+    std::weak_ptr<ui::NativeView> view_;
+    bool forView_ = false;
     FrameRateRange range_{60, 60, 60};
     bool valid_ = true;
     bool added_ = false;

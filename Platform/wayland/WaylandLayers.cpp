@@ -213,7 +213,6 @@ void LayerWindows::sync() {
     const std::uint64_t writes = drawing::Layer::writes();
     const bool layersChanged = writes != lastWrites_;
     lastWrites_ = writes;
-    const bool ticking = DisplayLink::liveCount() > 0;
     auto& app = Application::shared();
     const Layout layout = shared_.layout();
 
@@ -336,8 +335,10 @@ void LayerWindows::sync() {
             zwlr_layer_surface_v1_set_keyboard_interactivity(layer.layer, keyboard);
             layer.dirty = true;
         }
-        const bool redraw = w.window->viewsNeedDisplay() || layersChanged || ticking ||
-                            (w.window->contentView() && layersViewAnimates(*w.window->contentView()));
+        // A frame clock ticking elsewhere leaves a window that says nothing changed alone.
+        const bool redraw =
+            w.window->viewsNeedDisplay() || layersChanged || DisplayLink::ticksFor(*w.window) ||
+            (w.window->contentView() && layersViewAnimates(*w.window->contentView()));
         w.window->setViewsNeedDisplay(false);
         frame(layer, *w.window, redraw);
         // Placed or retyped without a new picture: the state still needs its commit.

@@ -37,7 +37,9 @@ TEST_F(HubGlyphsTest, TheHubGlyphTakesItsShareOfTheHub) {
         Probe p(host);
         const auto mark = p.find(type<KestramondMark>());
         EXPECT_EQ(mark.frame().size, (platform::Size{54, 54}));
-        EXPECT_NEAR(mark.presented().opacity, 0.92, 1e-12);
+        // Drawn at 0.92 as one group of its own.
+        const auto& box = static_cast<const ui::BoxOf<KestramondMark>&>(*mark.node().node->box);
+        EXPECT_NEAR(box.value.opacity * mark.presented().opacity, 0.92, 1e-12);
     }
     {
         ui::HostingView host(ui::View(HubGlyph{"kestramond.appmark", 100, Color::red}));

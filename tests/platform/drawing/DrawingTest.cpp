@@ -202,6 +202,86 @@ TEST_F(DrawingTest, TransparencyLayerCompositesAsOneGroup) {
     EXPECT_NEAR(surface.bitmap().color(5, 5).a, 0.5, 0.01);
 }
 
+// This test verifies a kept group: at each place and scale, and again from what it kept, it puts
+// down the pixels a transparency layer around the same drawing puts down over a backdrop, at an
+// opacity; through a clip of whole pixels, those of the whole drawing inside the clip (as a
+// redraw of some rectangles must come out); turned, it is drawn as that layer is. Another key
+// draws anew, not what was kept.
+TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
+    // Round strokes, a hole cut with destination-out, a translucent fill: what a mark draws.
+    const auto drawing = [](GraphicsContext& g) {
+        Path ring;
+        ring.addEllipse({2, 3, 15, 11});
+        StrokeStyle style;
+        style.lineWidth = 3;
+        style.lineJoin = LineJoin::round;
+        g.stroke(ring, Color::white(1), style);
+        g.save();
+        g.setBlendMode(BlendMode::destinationOut);
+        g.fill(Path::rect({8, 0, 2.5, 20}), Color::black);
+        g.restore();
+        g.fill(Path::rect({4.3, 6.1, 9.2, 3.7}), Color::rgb(0.2, 0.5, 0.9, 0.6));
+    };
+    struct Case {
+        const char* name;
+        double scale;
+        Point at;
+        double opacity;
+        Rect clip;
+        double turn;
+    } cases[] = {
+        {"whole pixels", 1, {3, 4}, 1, Rect::null(), 0},
+        {"a fraction of a pixel", 1, {3.37, 4.81}, 1, Rect::null(), 0},
+        {"scale 2, fractions", 2, {1.29, 2.6}, 0.92, Rect::null(), 0},
+        {"through a clip of whole pixels", 2, {2.5, 1.25}, 0.7, {5, 5.5, 9.5, 30}, 0},
+        {"turned", 1, {12, 2}, 1, Rect::null(), 0.4},
+    };
+    const std::uint64_t key = 0x51AB;
+    for (const Case& c : cases) {
+        const auto scene = [&](GraphicsContext& g, bool kept, bool clipped) {
+            g.fill(Path::rect({0, 0, 30, 24}), Color::rgb(0.8, 0.3, 0.1, 0.5));
+            g.save();
+            if (clipped && !c.clip.isNull()) g.clip(Path::rect(c.clip));
+            g.translate(c.at.x, c.at.y);
+            g.rotate(c.turn);
+            if (kept) {
+                g.drawKeptGroup(key, {0, 0, 20, 20}, c.opacity, drawing);
+            } else {
+                g.beginTransparencyLayer(c.opacity);
+                drawing(g);
+                g.endTransparencyLayer();
+            }
+            g.restore();
+        };
+        RenderSurface layered({30, 24}, c.scale);
+        scene(layered.context(), false, false);
+        Bitmap want = layered.bitmap();
+        if (!c.clip.isNull()) {
+            // Outside the clip, the backdrop alone.
+            RenderSurface backdrop({30, 24}, c.scale);
+            backdrop.context().fill(Path::rect({0, 0, 30, 24}), Color::rgb(0.8, 0.3, 0.1, 0.5));
+            const Bitmap behind = backdrop.bitmap();
+            for (int y = 0; y < want.height; ++y)
+                for (int x = 0; x < want.width; ++x)
+                    if (!c.clip.contains({(x + 0.5) / c.scale, (y + 0.5) / c.scale}))
+                        want.pixels[y * want.width + x] = behind.pixels[y * want.width + x];
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            RenderSurface kept({30, 24}, c.scale);
+            scene(kept.context(), true, true);
+            EXPECT_EQ(kept.bitmap(), want) << c.name << ", pass " << pass;
+        }
+    }
+    // A key that says another drawing is drawn anew, not taken from the picture kept.
+    RenderSurface first({30, 24}, 1), other({30, 24}, 1);
+    first.context().drawKeptGroup(key + 1, {0, 0, 20, 20}, 1, drawing);
+    other.context().drawKeptGroup(key + 2, {0, 0, 20, 20}, 1, [](GraphicsContext& g) {
+        g.fill(Path::rect({1, 1, 4, 4}), Color::rgb(0, 1, 0));
+    });
+    EXPECT_NE(first.bitmap(), other.bitmap());
+    EXPECT_EQ(other.bitmap().color(3, 3), (Rgba{0, 1, 0, 1}));
+}
+
 TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
     for (const char* name : {"plus", "minus", "option", "gearshape.fill", "arrow.uturn.backward",
                              "hand.tap.fill", "checkmark.shield.fill", "cursorarrow.click",

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/NativeView.h"
 
@@ -104,6 +106,39 @@ TEST_F(DisplayLinkTest, InputTicksALinkThatTickedAFrameAgoAtOnce) {
     fireDisplayLinksForInput();
     EXPECT_EQ(ticks.size(), 3u) << "paused";
     link->invalidate();
+}
+
+// This test verifies which windows a live link may change unasked: the one holding its view,
+// every one for a screen's link or a view in no window, none once the link is paused or gone.
+TEST_F(DisplayLinkTest, ALinkTicksForTheWindowOfItsView) {
+    Window ring(Rect(0, 0, 100, 100), StyleMask::borderless, BackingStore::buffered, false);
+    Window veil(Rect(0, 0, 100, 100), StyleMask::borderless, BackingStore::buffered, false);
+    auto content = std::make_shared<ui::NativeView>();
+    auto inner = std::make_shared<ui::NativeView>();
+    content->addSubview(inner);
+    ring.setContentView(content);
+    auto link = DisplayLink::make(*inner, [](DisplayLink&) {});
+    EXPECT_FALSE(DisplayLink::ticksFor(ring)) << "not added";
+    link->addToMainRunLoop();
+    EXPECT_TRUE(DisplayLink::ticksFor(ring));
+    EXPECT_FALSE(DisplayLink::ticksFor(veil));
+    inner->removeFromSuperview();
+    EXPECT_TRUE(DisplayLink::ticksFor(veil)) << "a view in no window may draw anywhere next";
+    content->addSubview(inner);
+    link->setPaused(true);
+    EXPECT_FALSE(DisplayLink::ticksFor(ring)) << "paused";
+    link->setPaused(false);
+    inner.reset();
+    ring.setContentView(nullptr);
+    content.reset();
+    EXPECT_TRUE(DisplayLink::ticksFor(veil)) << "its view gone";
+    link->invalidate();
+    EXPECT_FALSE(DisplayLink::ticksFor(ring));
+    auto screenLink = DisplayLink::make(*Screen::main(), [](DisplayLink&) {});
+    screenLink->addToMainRunLoop();
+    EXPECT_TRUE(DisplayLink::ticksFor(ring));
+    EXPECT_TRUE(DisplayLink::ticksFor(veil));
+    screenLink->invalidate();
 }
 
 // This test verifies that a preference above the screen's maximum runs at the maximum.
