@@ -5,6 +5,7 @@
 #include "Kestramond/windows/PanelSlide.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/drawing/Appearance.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerAnimation.h"
 
 namespace kestramond {

@@ -139,7 +139,10 @@ protected:
     // What the server shows where the panel stands, against the simulated desktop's picture of
     // this frame over the screen as it was, once they agree to 2/255 (frames the server has not
     // copied in yet get real time to arrive); what the server shows there.
-    Bitmap showsTheSimulatedPicture(const std::string& picture) {
+    // Given `changedFrom`, also waits until the picture has moved on from it: a hover is taken
+    // before its first frame is drawn, and a loaded machine may show the old picture a while.
+    Bitmap showsTheSimulatedPicture(const std::string& picture,
+                                    const Bitmap* changedFrom = nullptr) {
         const platform::Rect where = panelRoot();
         Bitmap simulated;
         Bitmap shown;
@@ -152,7 +155,8 @@ protected:
                                        where);
                 shown = platform::x11::testing::crop(client_->capture(), where);
                 gap = parityLargestGap(shown, simulated);
-                return gap.gap <= 2;
+                return gap.gap <= 2 &&
+                       (!changedFrom || parityLargestGap(shown, *changedFrom).gap > 100);
             },
             kDeadline);
         platform::drawing::Image::fromBitmap(shown, 1, picture)
@@ -191,7 +195,7 @@ TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHov
     ASSERT_TRUE(frames([&] { return ring().model()->hoveredSlice.peek().has_value(); }))
         << "the hover does not reach the ring";
     ASSERT_TRUE(frames([&] { return settled(); })) << "the hover does not settle";
-    const Bitmap hoveredRing = showsTheSimulatedPicture("parity-hovered");
+    const Bitmap hoveredRing = showsTheSimulatedPicture("parity-hovered", &settledRing);
     EXPECT_GT(parityLargestGap(settledRing, hoveredRing).gap, 100) << "the hover does not show";
 }
 
