@@ -89,11 +89,15 @@ void inputPost(SharedState& shared, Connection& c, const Event& event) {
             const std::uint64_t held = shared.flags.load();
             for (std::uint16_t modifier : kModifierKeys) {
                 const std::uint64_t flag = XkbKeys::flagOfModifierKey(modifier);
-                if (!(event.flags & flag) || (held & flag)) continue;
-                if (auto x = XkbKeys::xKeyCode(modifier)) {
-                    fake(XCB_KEY_PRESS, *x);
-                    pressed[count++] = *x;
-                }
+                if (!(event.flags & flag)) continue;
+                auto x = XkbKeys::xKeyCode(modifier);
+                if (!x) continue;
+                // The tap's flags lag behind what this program sent: a modifier an earlier post
+                // pressed (and let go) shows as held until the tap has read its release. Only
+                // one nobody here sent is the user's.
+                if ((held & flag) && !shared.keyPostPending(*x, now)) continue;
+                fake(XCB_KEY_PRESS, *x);
+                pressed[count++] = *x;
             }
             fake(event.type == EventType::keyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *xKey);
             while (count > 0) fake(XCB_KEY_RELEASE, pressed[--count]);

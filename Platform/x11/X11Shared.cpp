@@ -1,5 +1,7 @@
 #include "Platform/x11/X11Shared.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 
 namespace platform::x11 {
@@ -63,6 +65,14 @@ std::optional<std::int64_t> SharedState::takePost(std::uint8_t kind, std::uint8_
         return slot.userData;
     }
     return std::nullopt;
+}
+
+bool SharedState::keyPostPending(std::uint8_t detail, double now) {
+    std::lock_guard lock(postMutex_);
+    return std::any_of(posts_.begin(), posts_.end(), [&](const Post& slot) {
+        return slot.at >= 0 && now - slot.at <= kPostLifetime && slot.detail == detail &&
+               (slot.kind == XCB_KEY_PRESS || slot.kind == XCB_KEY_RELEASE);
+    });
 }
 
 void SharedState::noteUserTime(std::uint32_t serverMs) {

@@ -78,6 +78,8 @@ public:
     void notePost(std::uint8_t kind, std::uint8_t detail, std::int64_t userData, double now);
     std::optional<std::int64_t> takePost(std::uint8_t kind, std::uint8_t detail, double now);
     bool postsPending() const { return pendingPosts_.load() > 0; }
+    // Whether a key event of `detail` this program sent has not come round to the tap yet.
+    bool keyPostPending(std::uint8_t detail, double now);
 
     // The server time (milliseconds) of the user's last press of a key or a button, wherever it
     // went: what a window the program shows in answer is stamped with, so that the window

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Kestramond/arrange/ArrangeMode.h"
@@ -39,6 +40,7 @@
 #include "Platform/ui/HostingView.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11StatusBar.h"
+#include "tests/app/log/LogCapture.h"
 #include "tests/app/x11_panels/X11PanelsFixture.h"
 
 namespace kestramond {
@@ -358,21 +360,41 @@ TEST_F(X11OnboardingTest, ANewUserDoesEveryLessonWithTheShippedSettings) {
     press("main button");
     ASSERT_TRUE(waitFor(text("Hold Ctrl and swipe"), window)) << page();
 
-    client().moveTo(700, 400);
-    client().key(XKB_KEY_Control_L, true);
     // The key is down before the hand moves; then the hand sweeps right at about 2,500 points a
     // second, following the clock rather than the loop's turns (a busy machine makes longer
-    // steps, not a slower hand), a short first step, until the ring opens under it.
-    linger(0.05);
-    client().moveTo(710, 400);
-    const auto sweepStart = std::chrono::steady_clock::now();
-    EXPECT_TRUE(frames([&] {
-        if (ring().isVisible()) return true;
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart).count();
-        client().moveTo(static_cast<int>(std::min(1100.0, 710 + 2500 * elapsed)), 400);
+    // steps, not a slower hand), a short first step, until the ring opens under it. A hand must
+    // start within 0.4 s of the press: on a loaded machine the first move may come later, which
+    // the program says, and the hand tries again (any other verdict is not tried again).
+    constexpr std::string_view kLate = "too late to be a flick";
+    kestramond::testing::LogCapture log;
+    const auto saidLate = [&] {
+        for (const std::string& line : log.messages())
+            if (line.find(kLate) != std::string::npos) return true;
         return false;
-    })) << "the swipe with Control held opened nothing";
+    };
+    bool swiped = false;
+    for (int attempt = 0; attempt < 5 && !swiped; ++attempt) {
+        log.clear();
+        client().moveTo(700, 400);
+        client().key(XKB_KEY_Control_L, true);
+        linger(0.05);
+        client().moveTo(710, 400);
+        const auto sweepStart = std::chrono::steady_clock::now();
+        bool tooLate = false;
+        swiped = frames([&] {
+            if (ring().isVisible()) return true;
+            tooLate = saidLate();
+            if (tooLate) return true;
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart)
+                    .count();
+            client().moveTo(static_cast<int>(std::min(1100.0, 710 + 2500 * elapsed)), 400);
+            return false;
+        }) && !tooLate;
+        if (!tooLate) break;
+        client().key(XKB_KEY_Control_L, false);
+    }
+    EXPECT_TRUE(swiped) << "the swipe with Control held opened nothing";
     client().moveTo(static_cast<int>(client().pointer().x) + 40, 400);
     linger(0.05);
     client().key(XKB_KEY_Control_L, false);

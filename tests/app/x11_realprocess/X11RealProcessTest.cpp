@@ -270,6 +270,7 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
     json["onboardingDone"] = true;  // past the first run
     json["onboardingVersion"] = 1;
     ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
+    keepDiagnosticLog();
 
     for (const bool terminal : {true, false}) {
         SCOPED_TRACE(terminal ? "into an xterm" : "into a plain program");
@@ -313,6 +314,7 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
             return editor->pastes()[0].text;
         };
 
+        platform::Files::remove(home() / ".cache/Kestramond/debug.log");
         ChildProgram program(KESTRAMOND_EXECUTABLE, home(), terminal ? "paster" : "paster-plain");
         ASSERT_TRUE(launched(program)) << program.err();
         ASSERT_TRUE(ringParked()) << program.err();
@@ -336,7 +338,7 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
         }
 
         // Any other program reads it too, also once the ring is gone: the text stays.
-        EXPECT_TRUE(noRing());
+        EXPECT_TRUE(noRing()) << "--- diagnostic log ---\n" << diagnosticLog();
         ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
                            {"-display", server().display(), "-selection", "clipboard", "-o"});
         ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));

@@ -7,6 +7,8 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -35,10 +37,22 @@ struct Seen {
     std::vector<Event> events;
     std::vector<std::string> threads;
     std::atomic<bool> swallowTab{true};
+    // Holds the tap's thread at the next modifier edge until `letGo`, as a busy machine would.
+    std::atomic<bool> stallAtFlags{false};
+    std::mutex stallMutex;
+    std::condition_variable stallChanged;
+    bool stalled = false, released = false;
 
     static std::optional<Event> callback(EventTapProxy, EventType, const Event& event,
                                          void* userInfo) {
         auto* self = static_cast<Seen*>(userInfo);
+        if (event.type == EventType::flagsChanged && self->stallAtFlags.exchange(false)) {
+            std::unique_lock lock(self->stallMutex);
+            self->stalled = true;
+            self->stallChanged.notify_all();
+            self->stallChanged.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return self->released; });
+        }
         {
             std::lock_guard lock(self->mutex);
             self->events.push_back(event);
@@ -60,6 +74,15 @@ struct Seen {
     void clear() {
         std::lock_guard lock(mutex);
         events.clear();
+    }
+    bool waitStalled() {
+        std::unique_lock lock(stallMutex);
+        return stallChanged.wait_for(lock, std::chrono::seconds(30), [&] { return stalled; });
+    }
+    void letGo() {
+        std::lock_guard lock(stallMutex);
+        released = true;
+        stallChanged.notify_all();
     }
 };
 
@@ -331,6 +354,36 @@ TEST_F(X11InputTest, PostedEventsReachTheFocusAndComeBackMarked) {
     client().key(XKB_KEY_d, false);
     ASSERT_TRUE(sees(seen, EventType::keyDown, 2));
     EXPECT_EQ(seen.find(EventType::keyDown, 2)->sourceUserData, 0);
+    made->invalidate();
+}
+
+// This test verifies that a post's modifiers are the poster's while the tap lags: the tap has
+// read only the first modifier press of a Control+Shift+V press when its release is posted;
+// Shift, pressed and let go by the first post, is still pressed around the second, so Control
+// never goes down alone (which would read as a tap of Control).
+TEST_F(X11InputTest, AModifierAnEarlierPostLetGoIsPressedAgainWhileTheTapLags) {
+    client().showFocusWindow();
+    Seen seen;
+    auto made = tap(seen);
+    ASSERT_TRUE(made);
+    constexpr std::uint16_t kV = 9;
+    constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000;
+    auto down = EventPost::keyboardEvent(kV, true);
+    auto up = EventPost::keyboardEvent(kV, false);
+    ASSERT_TRUE(down && up);
+    down->flags = up->flags = kShift | kControl;
+    seen.stallAtFlags.store(true);
+    EventPost::post(*down, EventPost::Location::hid);
+    ASSERT_TRUE(seen.waitStalled()) << "the tap saw no modifier press";
+    EventPost::post(*up, EventPost::Location::hid);
+    seen.letGo();
+    ASSERT_TRUE(sees(seen, EventType::keyUp, kV));
+    EXPECT_EQ(seen.find(EventType::keyUp, kV)->flags, kShift | kControl);
+    for (const Event& event : seen.copy()) {
+        if (event.type == EventType::flagsChanged) {
+            EXPECT_NE(event.flags & (kShift | kControl), kControl) << "Control went down alone";
+        }
+    }
     made->invalidate();
 }
 
