@@ -7,7 +7,8 @@
 // view kit; Return answers the first button, Escape and the desktop's close button the cancel
 // one (the button titled "Cancel", else the last). The answer returns once given: the main loop
 // turns meanwhile. A desktop makes the dialog modal in its own way (`beginModal`), and a desktop
-// that goes away answers it as Escape would. Open and save panels are each desktop's own.
+// that goes away answers it as Escape would. Open and save panels are the portal's or, without
+// one, `freedesktop::FilePanelDialog`.
 // Main thread only.
 
 #include <cstddef>
