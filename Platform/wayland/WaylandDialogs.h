@@ -5,8 +5,8 @@
 // the compositor going away answers one as Escape would. The panels go to the desktop portal's
 // file chooser where the session bus has one (`freedesktop::PortalFileChooser`, for no parent
 // window: this client exports none), which shows the desktop's own dialog. Without a portal the
-// answers installed before take the panel, and the program says once on the console that no
-// file chooser is there. Main thread only.
+// program's own panel shows (`freedesktop::FilePanelDialog`), an xdg toplevel like the alerts;
+// the compositor going away cancels it. Main thread only.
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "Platform/ui/AlertDialogs.h"
 
 namespace platform::freedesktop {
+class FilePanelDialog;
 class PortalFileChooser;
 }
 
@@ -32,6 +33,7 @@ public:
     WaylandDialogs& operator=(const WaylandDialogs&) = delete;
 
     freedesktop::PortalFileChooser& portal() { return *portal_; }
+    freedesktop::FilePanelDialog& filePanel() { return *filePanel_; }
 
     // DialogAnswers
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(SavePanel& panel,
@@ -42,8 +44,8 @@ protected:
 
 private:
     std::function<bool()> gone_;
-    bool toldNoPortal_ = false;
     std::unique_ptr<freedesktop::PortalFileChooser> portal_;
+    std::unique_ptr<freedesktop::FilePanelDialog> filePanel_;
 };
 
 }  // namespace platform::wayland

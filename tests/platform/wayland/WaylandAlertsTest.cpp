@@ -1,8 +1,11 @@
 // Alerts on a Wayland desktop: on a headless Sway of the test's own, with the Wayland desktop in
 // this process, an alert shows as an xdg toplevel named by its message, drawn by the view kit,
 // and a click on one of its buttons (the test's virtual pointer) answers it; answered, it goes.
+// Without a portal on the bus an open panel is the program's own, a toplevel too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +16,8 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Coding.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/freedesktop/FilePanelDialog.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
@@ -100,6 +105,25 @@ protected:
         return found;
     }
 
+    // The screen once the dialog at `at` is drawn (its default button in the accent colour).
+    std::optional<drawing::Bitmap> drawnScreen(const Rect& at) {
+        std::optional<drawing::Bitmap> screen;
+        const bool drawn = waitUntil(
+            [&] {
+                screen = sway_->screen();
+                if (!screen) return false;
+                for (int y = static_cast<int>(at.midY()); y < static_cast<int>(at.maxY()); ++y)
+                    for (int x = static_cast<int>(at.midX()); x < static_cast<int>(at.maxX()); ++x) {
+                        const std::uint32_t p = screen->at(x, y);
+                        if ((p & 0xFF) > ((p >> 16) & 0xFF) + 80) return true;
+                    }
+                return false;
+            },
+            kAlertsDeadline);
+        if (!drawn) screen.reset();
+        return screen;
+    }
+
     static Sway* sway_;
     static std::string why_;
     std::unique_ptr<WaylandDesktop> desktop_;
@@ -133,21 +157,9 @@ TEST_F(WaylandAlertsTest, AnAlertIsAToplevelWhoseButtonsTakeClicks) {
             auto* host = dynamic_cast<ui::HostingView*>(alert.window().contentView());
             EXPECT_NE(host, nullptr);
             if (at && host) {
-                // Once drawn (the default button in the accent colour), it takes clicks.
-                std::optional<drawing::Bitmap> screen;
-                EXPECT_TRUE(waitUntil(
-                    [&] {
-                        screen = sway_->screen();
-                        if (!screen) return false;
-                        for (int y = static_cast<int>(at->midY()); y < static_cast<int>(at->maxY()); ++y)
-                            for (int x = static_cast<int>(at->midX()); x < static_cast<int>(at->maxX()); ++x) {
-                                const std::uint32_t p = screen->at(x, y);
-                                if ((p & 0xFF) > ((p >> 16) & 0xFF) + 80) return true;
-                            }
-                        return false;
-                    },
-                    kAlertsDeadline))
-                    << "the alert is drawn";
+                // Once drawn, it takes clicks.
+                std::optional<drawing::Bitmap> screen = drawnScreen(*at);
+                EXPECT_TRUE(screen) << "the alert is drawn";
                 if (screen && first) {
                     EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "alert")
                                     .writePng(platform::testing::snapshotPath("alert", "wayland")));
@@ -177,6 +189,74 @@ TEST_F(WaylandAlertsTest, AnAlertIsAToplevelWhoseButtonsTakeClicks) {
         hand_->sync();
         first = false;
     }
+}
+
+// This test verifies the program's own open panel on the compositor when no portal is on the bus:
+// it shows as a toplevel named by its title, drawn, and a path typed on the keyboard (a virtual
+// keyboard of the compositor's) and Return answer it with that file. Pictured.
+TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPath) {
+    // A bus that is not there: no portal answers.
+    const char* busBefore = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = busBefore ? busBefore : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home() / "no-bus").string()).c_str(), 1);
+    const std::filesystem::path chosen = home() / "notes.json";
+    ASSERT_TRUE(Files::write(chosen, "{}"));
+    OpenPanel panel;
+    bool typed = false;
+    auto user = [&] {
+        const auto at = toplevelShown("Open");
+        ASSERT_TRUE(at) << "the panel shows as a toplevel";
+        EXPECT_EQ(desktop_->dialogs()->filePanel().running(), &panel);
+        auto* host = dynamic_cast<ui::HostingView*>(panel.contentView());
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(drawnScreen(*at)) << "the panel is drawn";
+        ASSERT_TRUE(waitUntil([&] { return panel.isKeyWindow(); }, kAlertsDeadline))
+            << "the panel takes the keyboard";
+        platform::testing::Probe probe(*host);
+        ASSERT_TRUE(sway_->run({"wtype", chosen.string()}));
+        EXPECT_TRUE(waitUntil([&] { return probe.find(tag("filePanel.path")).value() == chosen.string(); },
+                              kAlertsDeadline))
+            << "the typed path is in the field: " << probe.find(tag("filePanel.path")).value();
+        // Pictured once the typed path is drawn in the field (dark text past its start).
+        const Rect field = probe.find(tag("filePanel.path")).frame();
+        std::optional<drawing::Bitmap> screen;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                screen = sway_->screen();
+                if (!screen) return false;
+                const int y = static_cast<int>(at->minY() + field.midY());
+                for (int x = static_cast<int>(at->minX() + field.minX() + 40);
+                     x < static_cast<int>(at->minX() + field.maxX()); ++x)
+                    if ((screen->at(x, y) & 0xFF) < 0x60) return true;
+                return false;
+            },
+            kAlertsDeadline))
+            << "the typed path is drawn";
+        if (screen) {
+            EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "file panel")
+                            .writePng(platform::testing::snapshotPath("file-panel", "wayland")));
+        }
+        ASSERT_TRUE(sway_->run({"wtype", "-k", "Return"}));
+        typed = true;
+    };
+    std::optional<ModalResponse> got;
+    MainQueue::async([&] {
+        MainQueue::async([&] {
+            user();
+            // A failure above leaves the panel up: it goes.
+            if (!typed) panel.performClose();
+        });
+        got = panel.runModal();
+    });
+    EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
+    if (busBefore)
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, ModalResponses::ok);
+    EXPECT_EQ(panel.url(), chosen);
+    EXPECT_TRUE(waitUntil([&] { return !toplevel("Open"); }, kAlertsDeadline)) << "the toplevel goes";
 }
 
 }  // namespace
