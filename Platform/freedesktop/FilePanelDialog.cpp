@@ -375,9 +375,11 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
                                    .buttonStyle(ButtonStyle::borderedProminent)
                                    .tag("filePanel.confirm")},
                               8));
+        // It fills the window it is given: a tiling compositor sizes it as it sizes any window,
+        // and the list takes what is more or less than the panel's own size.
         return VStack(std::move(rows), 10, HorizontalAlignment::leading)
             .padding(kFilePanelPadding)
-            .frame(kFilePanelWidth, kFilePanelHeight);
+            .flexFrame(0, std::nullopt, infinity, 0, std::nullopt, infinity);
     }}));
 
     // Whose panel it is: the window it hangs from, else the key window.

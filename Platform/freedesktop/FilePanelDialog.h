@@ -7,9 +7,10 @@
 // the folder, an absolute path or one under "~" (Tab completes its last part as far as the names
 // it starts agree), the types filter the caller gave, and Cancel and Open or Save. Return answers
 // the field (a folder typed or double-clicked is entered instead), Escape and the desktop's close
-// button cancel; a save over an existing file asks first. Drawn by the view kit. A desktop makes
-// the panel modal in its own way (`beginModal`), says which of its windows a panel may belong to
-// and whether it went away (which cancels). Main thread only.
+// button cancel; a save over an existing file asks first. Drawn by the view kit, filling the
+// window however the desktop sizes it (the list takes the difference). A desktop makes the panel
+// modal in its own way (`beginModal`), says which of its windows a panel may belong to and
+// whether it went away (which cancels). Main thread only.
 
 #include <filesystem>
 #include <memory>

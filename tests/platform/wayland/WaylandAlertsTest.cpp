@@ -213,6 +213,13 @@ TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPat
         ASSERT_TRUE(waitUntil([&] { return panel.isKeyWindow(); }, kAlertsDeadline))
             << "the panel takes the keyboard";
         platform::testing::Probe probe(*host);
+        // The compositor's tile is the panel's size, and the panel is laid out whole inside it,
+        // using all of it (its confirm button at the tile's right edge, past the padding).
+        EXPECT_EQ(panel.frame().size, at->size);
+        const Rect inside(0, 0, at->width(), at->height());
+        for (const char* part : {"filePanel.up", "filePanel.path", "filePanel.confirm"})
+            EXPECT_TRUE(inside.contains(probe.find(tag(part)).frame())) << part;
+        EXPECT_GT(probe.find(tag("filePanel.confirm")).frame().maxX(), at->width() - 32);
         ASSERT_TRUE(sway_->run({"wtype", chosen.string()}));
         EXPECT_TRUE(waitUntil([&] { return probe.find(tag("filePanel.path")).value() == chosen.string(); },
                               kAlertsDeadline))
