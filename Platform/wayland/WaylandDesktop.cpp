@@ -67,8 +67,12 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
             self->input_->userEvent(event);
     };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
-    made->layers_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
-    made->titled_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
+    // The windows still shown when the desktop goes lose their surfaces after the seat.
+    const auto forget = [self](wl_surface* surface) {
+        if (self->seat_) self->seat_->forget(surface);
+    };
+    made->layers_->onSurfaceGone = forget;
+    made->titled_->onSurfaceGone = forget;
     made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
         self->seat_->capabilities(caps);
     };
