@@ -176,7 +176,8 @@ void WaylandDesktop::install(SystemInfo& facts) {
     // Bars such as waybar host status items on the session bus; there is no tray to dock in.
     statusBar_ = std::make_unique<freedesktop::NotifierStatusBar>();
     statusBar_->install();
-    dialogs_ = std::make_unique<WaylandDialogs>([this] { return gone_ || connection_->broken(); });
+    dialogs_ = std::make_unique<WaylandDialogs>([this] { return gone_ || connection_->broken(); },
+                                                titled_.get());
     dialogs_->install();
     // The lanes' chords go to the portal's global shortcuts where it offers them; the
     // compositor's bindings of the command line serve everywhere.

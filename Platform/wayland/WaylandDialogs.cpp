@@ -6,32 +6,43 @@
 
 #include "Platform/freedesktop/FilePanelDialog.h"
 #include "Platform/freedesktop/PortalFileChooser.h"
+#include "Platform/wayland/WaylandTitled.h"
 
 namespace platform::wayland {
 
 namespace {
 
-// The program's own panel on the compositor: a toplevel of its own that the compositor going
-// away cancels.
+// The program's own panel on the compositor: a toplevel over the window it belongs to, which
+// the compositor going away cancels.
 class WaylandFilePanel final : public freedesktop::FilePanelDialog {
 public:
-    explicit WaylandFilePanel(std::function<bool()> gone) : gone_(std::move(gone)) {}
+    WaylandFilePanel(std::function<bool()> gone, TitledWindows* titled)
+        : gone_(std::move(gone)), titled_(titled) {}
 
 protected:
+    void beginModal(int number, int owner) override {
+        if (titled_) titled_->setDialogOwner(number, owner);
+    }
     bool desktopGone() const override { return gone_ && gone_(); }
 
 private:
     std::function<bool()> gone_;
+    TitledWindows* titled_;
 };
 
 }  // namespace
 
-WaylandDialogs::WaylandDialogs(std::function<bool()> gone)
+WaylandDialogs::WaylandDialogs(std::function<bool()> gone, TitledWindows* titled)
     : gone_(gone),
+      titled_(titled),
       portal_(std::make_unique<freedesktop::PortalFileChooser>()),
-      filePanel_(std::make_unique<WaylandFilePanel>(std::move(gone))) {}
+      filePanel_(std::make_unique<WaylandFilePanel>(std::move(gone), titled)) {}
 
 WaylandDialogs::~WaylandDialogs() = default;
+
+void WaylandDialogs::beginModal(int number, int owner) {
+    if (titled_) titled_->setDialogOwner(number, owner);
+}
 
 std::optional<std::vector<std::filesystem::path>> WaylandDialogs::answerFilePanel(SavePanel& panel,
                                                                                  bool open) {

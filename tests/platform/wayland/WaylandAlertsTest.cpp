@@ -1,7 +1,8 @@
 // Alerts on a Wayland desktop: on a headless Sway of the test's own, with the Wayland desktop in
 // this process, an alert shows as an xdg toplevel named by its message, drawn by the view kit,
 // and a click on one of its buttons (the test's virtual pointer) answers it; answered, it goes.
-// Without a portal on the bus an open panel is the program's own, a toplevel too.
+// Without a portal on the bus an open panel is the program's own, a toplevel too, floating over
+// the window it belongs to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
+#include "Platform/ui/View.h"
 #include "Platform/wayland/WaylandDesktop.h"
 #include "Platform/wayland/WaylandDialogs.h"
 #include "Platform/wayland/testing/Sway.h"
@@ -36,6 +38,26 @@ using wayland::testing::Hand;
 using wayland::testing::Sway;
 
 constexpr double kAlertsDeadline = 30;
+
+// The session bus at a path where none listens, while it lives: no portal answers.
+class NoSessionBus {
+public:
+    explicit NoSessionBus(const std::filesystem::path& nowhere) {
+        if (const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS")) before_ = before;
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + nowhere.string()).c_str(), 1);
+    }
+    ~NoSessionBus() {
+        if (before_)
+            setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NoSessionBus(const NoSessionBus&) = delete;
+    NoSessionBus& operator=(const NoSessionBus&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
 
 class WaylandAlertsTest : public platform::testing::PlatformFixture {
 protected:
@@ -103,6 +125,26 @@ protected:
             },
             kAlertsDeadline);
         return found;
+    }
+
+    // Whether the toplevel named `name` floats (Sway keeps it above the tiles at its own size).
+    bool floats(const std::string& name) {
+        auto text = sway_->message({"-t", "get_tree"});
+        if (!text) return false;
+        const Json tree = Json::parse(*text, nullptr, false);
+        std::function<bool(const Json&, bool)> walk = [&](const Json& node, bool floating) {
+            if (!node.is_object()) return false;
+            if (node.contains("name") && node["name"].is_string() && node["name"] == name &&
+                node.contains("window_rect"))
+                return floating;
+            for (const char* children : {"nodes", "floating_nodes"})
+                if (node.contains(children))
+                    for (const auto& child : node[children])
+                        if (walk(child, floating || std::string(children) == "floating_nodes"))
+                            return true;
+            return false;
+        };
+        return walk(tree, false);
     }
 
     // The screen once the dialog at `at` is drawn (its default button in the accent colour).
@@ -195,10 +237,7 @@ TEST_F(WaylandAlertsTest, AnAlertIsAToplevelWhoseButtonsTakeClicks) {
 // it shows as a toplevel named by its title, drawn, and a path typed on the keyboard (a virtual
 // keyboard of the compositor's) and Return answer it with that file. Pictured.
 TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPath) {
-    // A bus that is not there: no portal answers.
-    const char* busBefore = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string kept = busBefore ? busBefore : "";
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home() / "no-bus").string()).c_str(), 1);
+    const NoSessionBus noBus(home() / "no-bus");
     const std::filesystem::path chosen = home() / "notes.json";
     ASSERT_TRUE(Files::write(chosen, "{}"));
     OpenPanel panel;
@@ -215,7 +254,8 @@ TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPat
         platform::testing::Probe probe(*host);
         // The compositor's tile is the panel's size, and the panel is laid out whole inside it,
         // using all of it (its confirm button at the tile's right edge, past the padding).
-        EXPECT_EQ(panel.frame().size, at->size);
+        EXPECT_EQ(panel.frame().width(), at->width());
+        EXPECT_EQ(panel.frame().height(), at->height());
         const Rect inside(0, 0, at->width(), at->height());
         for (const char* part : {"filePanel.up", "filePanel.path", "filePanel.confirm"})
             EXPECT_TRUE(inside.contains(probe.find(tag(part)).frame())) << part;
@@ -256,14 +296,61 @@ TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPat
         got = panel.runModal();
     });
     EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
-    if (busBefore)
-        setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
-    else
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, ModalResponses::ok);
     EXPECT_EQ(panel.url(), chosen);
     EXPECT_TRUE(waitUntil([&] { return !toplevel("Open"); }, kAlertsDeadline)) << "the toplevel goes";
+}
+
+// This test verifies a panel that belongs to a window: over the program's key window, the panel's
+// toplevel is that window's child, so Sway floats it at the panel's own size instead of tiling it
+// beside its window; Escape cancels it and the window it belonged to is key again. Pictured.
+TEST_F(WaylandAlertsTest, APanelOverTheKeyWindowFloatsAtItsOwnSizeAndEscapeCancelsIt) {
+    const NoSessionBus noBus(home() / "no-bus");
+    Window settings({0, 0, 480, 320}, StyleMask::titled | StyleMask::resizable, BackingStore::buffered,
+                    false);
+    settings.setTitle("Kestramond Settings");
+    settings.setContentView(std::make_shared<ui::HostingView>(ui::Text("Settings")));
+    settings.makeKeyAndOrderFront();
+    ASSERT_TRUE(toplevelShown("Kestramond Settings"));
+    ASSERT_TRUE(waitUntil([&] { return settings.isKeyWindow(); }, kAlertsDeadline))
+        << "the window takes the keyboard";
+    OpenPanel panel;
+    panel.setTitle("Import config");
+    bool escaped = false;
+    auto user = [&] {
+        const auto at = toplevelShown("Import config");
+        ASSERT_TRUE(at) << "the panel shows as a toplevel";
+        EXPECT_TRUE(floats("Import config")) << "the panel floats over its window";
+        EXPECT_FALSE(floats("Kestramond Settings"));
+        EXPECT_EQ(at->width(), 640) << "at the panel's own size";
+        EXPECT_EQ(at->height(), 420) << "at the panel's own size";
+        ASSERT_TRUE(waitUntil([&] { return panel.isKeyWindow(); }, kAlertsDeadline))
+            << "the panel takes the keyboard";
+        std::optional<drawing::Bitmap> screen = drawnScreen(*at);
+        EXPECT_TRUE(screen) << "the panel is drawn";
+        if (screen) {
+            EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "file panel over its window")
+                            .writePng(platform::testing::snapshotPath("file-panel-over-window", "wayland")));
+        }
+        ASSERT_TRUE(sway_->run({"wtype", "-k", "Escape"}));
+        escaped = true;
+    };
+    std::optional<ModalResponse> got;
+    MainQueue::async([&] {
+        MainQueue::async([&] {
+            user();
+            if (!escaped) panel.performClose();
+        });
+        got = panel.runModal();
+    });
+    EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, ModalResponses::cancel);
+    EXPECT_TRUE(waitUntil([&] { return !toplevel("Import config"); }, kAlertsDeadline))
+        << "the toplevel goes";
+    EXPECT_TRUE(settings.isKeyWindow()) << "its window is key again";
+    settings.orderOut();
 }
 
 }  // namespace
