@@ -147,6 +147,31 @@ protected:
         return walk(tree, false);
     }
 
+    // Runs `panel` as the user meets it: `user` runs in the panel's own loop and sets `answered`
+    // once it has given the panel its answer; a panel it left up (a failure) goes. The answer.
+    std::optional<ModalResponse> runPanel(SavePanel& panel,
+                                          const std::function<void(bool& answered)>& user) {
+        std::optional<ModalResponse> got;
+        MainQueue::async([&] {
+            MainQueue::async([&] {
+                bool answered = false;
+                user(answered);
+                if (!answered) panel.performClose();
+            });
+            got = panel.runModal();
+        });
+        EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
+        return got;
+    }
+
+    // Keeps `screen` as the suite's picture `name`.
+    static void picture(std::optional<drawing::Bitmap>& screen, const std::string& name) {
+        if (!screen) return;
+        EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, name)
+                        .writePng(platform::testing::snapshotPath(name, "wayland")));
+        screen.reset();
+    }
+
     // The screen once the dialog at `at` is drawn (its default button in the accent colour).
     std::optional<drawing::Bitmap> drawnScreen(const Rect& at) {
         std::optional<drawing::Bitmap> screen;
@@ -202,10 +227,7 @@ TEST_F(WaylandAlertsTest, AnAlertIsAToplevelWhoseButtonsTakeClicks) {
                 // Once drawn, it takes clicks.
                 std::optional<drawing::Bitmap> screen = drawnScreen(*at);
                 EXPECT_TRUE(screen) << "the alert is drawn";
-                if (screen && first) {
-                    EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "alert")
-                                    .writePng(platform::testing::snapshotPath("alert", "wayland")));
-                }
+                if (first) picture(screen, "alert");
                 platform::testing::Probe probe(*host);
                 const Point button = probe.find(tag("alert " + std::string(c.button))).center();
                 hand_->moveTo({at->minX() + button.x, at->minY() + button.y}, 4);
@@ -241,8 +263,7 @@ TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPat
     const std::filesystem::path chosen = home() / "notes.json";
     ASSERT_TRUE(Files::write(chosen, "{}"));
     OpenPanel panel;
-    bool typed = false;
-    auto user = [&] {
+    const auto got = runPanel(panel, [&](bool& answered) {
         const auto at = toplevelShown("Open");
         ASSERT_TRUE(at) << "the panel shows as a toplevel";
         EXPECT_EQ(desktop_->dialogs()->filePanel().running(), &panel);
@@ -279,23 +300,10 @@ TEST_F(WaylandAlertsTest, WithoutAPortalAnOpenPanelIsAToplevelThatTakesATypedPat
             },
             kAlertsDeadline))
             << "the typed path is drawn";
-        if (screen) {
-            EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "file panel")
-                            .writePng(platform::testing::snapshotPath("file-panel", "wayland")));
-        }
+        picture(screen, "file-panel");
         ASSERT_TRUE(sway_->run({"wtype", "-k", "Return"}));
-        typed = true;
-    };
-    std::optional<ModalResponse> got;
-    MainQueue::async([&] {
-        MainQueue::async([&] {
-            user();
-            // A failure above leaves the panel up: it goes.
-            if (!typed) panel.performClose();
-        });
-        got = panel.runModal();
+        answered = true;
     });
-    EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, ModalResponses::ok);
     EXPECT_EQ(panel.url(), chosen);
@@ -317,8 +325,7 @@ TEST_F(WaylandAlertsTest, APanelOverTheKeyWindowFloatsAtItsOwnSizeAndEscapeCance
         << "the window takes the keyboard";
     OpenPanel panel;
     panel.setTitle("Import config");
-    bool escaped = false;
-    auto user = [&] {
+    const auto got = runPanel(panel, [&](bool& answered) {
         const auto at = toplevelShown("Import config");
         ASSERT_TRUE(at) << "the panel shows as a toplevel";
         EXPECT_TRUE(floats("Import config")) << "the panel floats over its window";
@@ -329,22 +336,10 @@ TEST_F(WaylandAlertsTest, APanelOverTheKeyWindowFloatsAtItsOwnSizeAndEscapeCance
             << "the panel takes the keyboard";
         std::optional<drawing::Bitmap> screen = drawnScreen(*at);
         EXPECT_TRUE(screen) << "the panel is drawn";
-        if (screen) {
-            EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "file panel over its window")
-                            .writePng(platform::testing::snapshotPath("file-panel-over-window", "wayland")));
-        }
+        picture(screen, "file-panel-over-window");
         ASSERT_TRUE(sway_->run({"wtype", "-k", "Escape"}));
-        escaped = true;
-    };
-    std::optional<ModalResponse> got;
-    MainQueue::async([&] {
-        MainQueue::async([&] {
-            user();
-            if (!escaped) panel.performClose();
-        });
-        got = panel.runModal();
+        answered = true;
     });
-    EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kAlertsDeadline));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, ModalResponses::cancel);
     EXPECT_TRUE(waitUntil([&] { return !toplevel("Import config"); }, kAlertsDeadline))
