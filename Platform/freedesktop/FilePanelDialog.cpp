@@ -14,12 +14,12 @@
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/AlertDialogs.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/Observation.h"
 #include "Platform/ui/View.h"
-#include "Platform/ui/AlertDialogs.h"
 
 namespace platform::freedesktop {
 
@@ -66,18 +66,6 @@ bool filePanelIsFolder(const fs::path& path) {
 struct FilePanelBody {
     std::function<ui::View(ui::Context&)> make;
     ui::View body(ui::Context& ctx) const { return make(ctx); }
-};
-
-class FilePanelCloseDelegate final : public WindowDelegate {
-public:
-    explicit FilePanelCloseDelegate(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
-    bool windowShouldClose(Window&) override {
-        onClose_();
-        return false;
-    }
-
-private:
-    std::function<void()> onClose_;
 };
 
 }  // namespace
@@ -401,7 +389,7 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
     panel.setContentView(host);
     panel.setFrame(ui::AlertDialogs::placement(Size(kFilePanelWidth, kFilePanelHeight), over, screen), false);
     WindowDelegate* delegateBefore = panel.delegate();
-    FilePanelCloseDelegate closer([m] { m->cancel(); });
+    ui::DialogCloser closer([m] { m->cancel(); });
     panel.setDelegate(&closer);
 
     const EventMonitor::Token keys = EventMonitor::addLocalMonitor(
