@@ -34,19 +34,6 @@ struct AlertsBody {
     ui::View body(ui::Context& ctx) const { return make(ctx); }
 };
 
-// The window manager's close button answers as Escape does; the dialog goes once answered.
-class AlertsCloseDelegate final : public WindowDelegate {
-public:
-    explicit AlertsCloseDelegate(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
-    bool windowShouldClose(Window&) override {
-        onClose_();
-        return false;
-    }
-
-private:
-    std::function<void()> onClose_;
-};
-
 bool alertsLive(const Window* window) {
     if (!window) return false;
     const auto& all = Application::shared().windows();
@@ -166,7 +153,8 @@ ModalResponse AlertDialogs::answerAlert(Alert& alert, bool sheet) {
     dialog.setContentView(host);
     dialog.setFrame(placement(Size(kAlertsWidth, fit.height), over, screen), false);
     WindowDelegate* delegateBefore = dialog.delegate();
-    AlertsCloseDelegate closer([answerWith, cancel] { answerWith(cancel); });
+    // The desktop's close button answers as Escape does.
+    DialogCloser closer([answerWith, cancel] { answerWith(cancel); });
     dialog.setDelegate(&closer);
 
     // Return and Escape answer it wherever the focus is in it.

@@ -7,19 +7,37 @@
 // view kit; Return answers the first button, Escape and the desktop's close button the cancel
 // one (the button titled "Cancel", else the last). The answer returns once given: the main loop
 // turns meanwhile. A desktop makes the dialog modal in its own way (`beginModal`), and a desktop
-// that goes away answers it as Escape would. Open and save panels are each desktop's own.
+// that goes away answers it as Escape would. Open and save panels are the portal's or, without
+// one, `freedesktop::FilePanelDialog`.
 // Main thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform::ui {
+
+// A dialog's window's delegate while the dialog waits for its answer: the desktop's close button
+// gives `onClose` and leaves the window up (the dialog orders it out once answered).
+class DialogCloser final : public WindowDelegate {
+public:
+    explicit DialogCloser(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+    bool windowShouldClose(Window&) override {
+        onClose_();
+        return false;
+    }
+
+private:
+    std::function<void()> onClose_;
+};
 
 class AlertDialogs : public DialogAnswers {
 public:

@@ -67,8 +67,12 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
             self->input_->userEvent(event);
     };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
-    made->layers_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
-    made->titled_->onSurfaceGone = [self](wl_surface* surface) { self->seat_->forget(surface); };
+    // The windows still shown when the desktop goes lose their surfaces after the seat.
+    const auto forget = [self](wl_surface* surface) {
+        if (self->seat_) self->seat_->forget(surface);
+    };
+    made->layers_->onSurfaceGone = forget;
+    made->titled_->onSurfaceGone = forget;
     made->connection_->onSeatCapabilities = [self](std::uint32_t caps) {
         self->seat_->capabilities(caps);
     };
@@ -172,7 +176,8 @@ void WaylandDesktop::install(SystemInfo& facts) {
     // Bars such as waybar host status items on the session bus; there is no tray to dock in.
     statusBar_ = std::make_unique<freedesktop::NotifierStatusBar>();
     statusBar_->install();
-    dialogs_ = std::make_unique<WaylandDialogs>([this] { return gone_ || connection_->broken(); });
+    dialogs_ = std::make_unique<WaylandDialogs>([this] { return gone_ || connection_->broken(); },
+                                                titled_.get());
     dialogs_->install();
     // The lanes' chords go to the portal's global shortcuts where it offers them; the
     // compositor's bindings of the command line serve everywhere.

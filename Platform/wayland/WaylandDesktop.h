@@ -11,11 +11,12 @@
 // and the window pictures' port: `WaylandWorkspace`; their window commands: `WaylandAx`, their
 // insides through the accessibility bus: `atspi::AtspiAx`) and Accessibility trust (a Wayland
 // client has no such gate), the status items (`freedesktop::NotifierStatusBar`: on the session
-// bus, where bars such as waybar host them) and the open and save panels (`WaylandDialogs`, the
-// desktop portal's file chooser) and the triggers' chords as the portal's global shortcuts
-// where it offers them (`WaylandShortcuts`). Every other port stays with the backend installed before it. The main thread reads and dispatches the connection on the main
-// run loop; the compositor going away ends the program through the termination path, as SIGTERM
-// does, with one console line.
+// bus, where bars such as waybar host them), the alerts and the open and save panels
+// (`WaylandDialogs`: the desktop portal's file chooser, else the program's own panel) and the
+// triggers' chords as the portal's global shortcuts where it offers them (`WaylandShortcuts`).
+// Every other port stays with the backend installed before it. The main thread reads and
+// dispatches the connection on the main run loop; the compositor going away ends the program
+// through the termination path, as SIGTERM does, with one console line.
 
 #include <functional>
 #include <memory>

@@ -75,6 +75,13 @@ bool TitledWindows::shows(int number) const {
     return it != shown_.end() && it->second.attached;
 }
 
+void TitledWindows::setDialogOwner(int number, int owner) {
+    if (owner && owner != number)
+        dialogOwners_[number] = owner;
+    else
+        dialogOwners_.erase(number);
+}
+
 std::optional<Point> TitledWindows::originOf(wl_surface* surface) const {
     for (const auto& [number, shown] : shown_) {
         if (shown.surface != surface) continue;
@@ -144,7 +151,9 @@ void TitledWindows::describe(Shown& shown, const Window& window) {
         shown.title = window.title();
         xdg_toplevel_set_title(shown.toplevel, shown.title.c_str());
     }
-    const int owner = titledOwner(window);
+    int owner = titledOwner(window);
+    if (auto dialog = dialogOwners_.find(window.windowNumber()); !owner && dialog != dialogOwners_.end())
+        owner = dialog->second;
     if (owner != shown.parent) {
         shown.parent = owner;
         auto it = shown_.find(owner);
@@ -229,6 +238,7 @@ void TitledWindows::sync() {
             continue;
         }
         destroy(it->second);
+        dialogOwners_.erase(it->first);
         it = shown_.erase(it);
     }
     bool made = false;
@@ -238,7 +248,10 @@ void TitledWindows::sync() {
                             window->frame().width() >= 1 && window->frame().height() >= 1;
         auto it = shown_.find(window->windowNumber());
         if (!wanted) {
-            if (it != shown_.end() && it->second.surface) destroy(it->second);
+            if (it != shown_.end() && it->second.surface) {
+                destroy(it->second);
+                dialogOwners_.erase(it->first);
+            }
             continue;
         }
         Shown& shown = shown_[window->windowNumber()];

@@ -3,11 +3,11 @@
 // The program's windows with a title bar (the settings window, editors, alerts, file panels)
 // shown as xdg-shell toplevels the compositor manages: titled, of app id "kestramond", with the
 // compositor's own decorations where it offers them (`zxdg_decoration_manager_v1`; else the
-// compositor's choice), a sheet or child window set as the child of its parent, a window that
-// cannot be resized given its size as both least and most (a tiling compositor floats it). A
-// size the compositor gives becomes the window's frame (keeping its top edge); its close asks
-// the window as its own close button does (`performClose`); the keyboard's coming and going
-// makes the window key or not. The compositor places them and tells no client where: the
+// compositor's choice), a sheet or child window set as the child of its parent (a dialog as the
+// child of the window it belongs to), a window that cannot be resized given its size as both
+// least and most (a tiling compositor floats it). A size the compositor gives becomes the
+// window's frame (keeping its top edge); its close asks the window as its own close button does
+// (`performClose`); the keyboard's coming and going makes the window key or not. The compositor places them and tells no client where: the
 // window's frame keeps the program's own idea of its place, and the pointer's events in it are
 // read against that place. Each window draws what changed (`WindowBacking`) over the window
 // background of its scheme, copied into the shared buffers only where they are stale. Main
@@ -58,6 +58,10 @@ public:
     std::uint64_t commits() const { return commits_; }
     // Whether the window `number` shows as a toplevel now.
     bool shows(int number) const;
+    // Window `number` is a dialog of window `owner` (0: of none) until it next goes: its
+    // toplevel's parent is the owner's, so the compositor keeps it over that window (Sway floats
+    // it there). The compositor makes nothing modal: the owner still takes input.
+    void setDialogOwner(int number, int owner);
 
     // The protocol's callbacks.
     void surfaceConfigured(xdg_surface* surface, std::uint32_t serial);
@@ -87,6 +91,7 @@ private:
     Connection& connection_;
     Shared& shared_;
     std::map<int, Shown> shown_;
+    std::map<int, int> dialogOwners_;
     std::uint64_t commits_ = 0;
     int closing_ = 0;
 };

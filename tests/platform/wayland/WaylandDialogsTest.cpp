@@ -1,7 +1,7 @@
 // The open and save panels on a Wayland desktop: through a stand-in of the desktop portal's file
 // chooser on a private bus, a panel asks the portal (for no parent window, with its title, its
 // filters and its proposed name) and takes the files it answers; a cancel is a cancel. Without a
-// portal the answers installed before take the panel, and the program says why once.
+// portal the program's own panel shows.
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
@@ -15,10 +15,16 @@
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/freedesktop/FilePanelDialog.h"
 #include "Platform/freedesktop/PortalFileChooser.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HostingView.h"
 #include "Platform/wayland/WaylandDialogs.h"
 #include "tests/platform/x11/PrivateBus.h"
 
@@ -141,13 +147,6 @@ protected:
         PlatformFixture::TearDown();
         daemon_.reset();
     }
-    int toldNoPortal() const {
-        int told = 0;
-        for (const auto& line : consoleLines())
-            told += line.find("No desktop portal offers a file chooser") != std::string::npos;
-        return told;
-    }
-
     std::unique_ptr<platform::testing::ChildProgram> daemon_;
     std::string address_;
     std::unique_ptr<WaylandDialogs> dialogs_;
@@ -193,20 +192,29 @@ TEST_F(WaylandDialogsTest, PanelsGoToThePortalsFileChooser) {
         }
         EXPECT_TRUE(desktop().takeFilePanelAnswer().has_value()) << "the simulation was not asked";
     }
-    EXPECT_EQ(toldNoPortal(), 0);
 }
 
-// This test verifies a session without the portal: the answers installed before take each panel
-// and the program says once that no file chooser is there.
-TEST_F(WaylandDialogsTest, WithoutAPortalThePanelGoesToTheAnswersBeforeAndItIsSaidOnce) {
+// This test verifies a session without the portal: the program's own panel takes it, and a path
+// typed into its field and confirmed answers with that file; the answers installed before are
+// never asked.
+TEST_F(WaylandDialogsTest, WithoutAPortalTheProgramsOwnPanelShows) {
     const fs::path chosen = home() / "kept.json";
-    for (int round = 0; round < 2; ++round) {
-        desktop().queueFilePanelAnswer(std::vector<fs::path>{chosen});
-        OpenPanel panel;
-        EXPECT_EQ(panel.runModal(), ModalResponses::ok);
-        EXPECT_EQ(panel.url(), chosen);
-    }
-    EXPECT_EQ(toldNoPortal(), 1);
+    ASSERT_TRUE(Files::write(chosen, "{}"));
+    OpenPanel panel;
+    bool typed = false;
+    MainQueue::async([&] {
+        EXPECT_EQ(dialogs_->filePanel().running(), &panel);
+        auto* host = dynamic_cast<ui::HostingView*>(panel.contentView());
+        ASSERT_NE(host, nullptr);
+        platform::testing::Probe probe(*host);
+        probe.find(platform::testing::tag("filePanel.path")).type(chosen.string());
+        probe.find(platform::testing::tag("filePanel.confirm")).press();
+        typed = true;
+    });
+    EXPECT_EQ(panel.runModal(), ModalResponses::ok);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(panel.url(), chosen);
+    EXPECT_TRUE(journal().effects<sim::FilePanelShown>().empty()) << "the answers before are not asked";
 }
 
 }  // namespace
