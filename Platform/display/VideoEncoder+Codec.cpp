@@ -29,63 +29,6 @@ RateKbps rateKbps(const Settings& settings) {
     return rate;
 }
 
-// BT.709 limited range, coefficients in 4096ths; chroma from the sum of four pixels.
-namespace {
-
-inline std::uint8_t pictureLuma(const std::uint8_t* p) {
-    return static_cast<std::uint8_t>(((748 * p[2] + 2516 * p[1] + 254 * p[0] + 2048) >> 12) + 16);
-}
-
-// One row of luma, the last pixel repeated into an odd row's padding.
-void pictureLumaRow(const std::uint8_t* row, int w, int width, std::uint8_t* out) {
-    for (int x = 0; x < w; ++x) out[x] = pictureLuma(row + static_cast<std::size_t>(x) * 4);
-    if (width > w) out[w] = out[w - 1];
-}
-
-// One row of chroma from two rows of pixels; an odd last column counts its pixel twice.
-void pictureChromaRow(const std::uint8_t* top, const std::uint8_t* bottom, int w,
-                      std::uint8_t* cb, std::uint8_t* cr) {
-    const int pairs = w / 2;
-    auto put = [&](int i, int b, int g, int r) {
-        cb[i] = static_cast<std::uint8_t>(((-412 * r - 1387 * g + 1799 * b + 8192) >> 14) + 128);
-        cr[i] = static_cast<std::uint8_t>(((1799 * r - 1634 * g - 165 * b + 8192) >> 14) + 128);
-    };
-    for (int i = 0; i < pairs; ++i) {
-        const std::uint8_t* a = top + static_cast<std::size_t>(i) * 8;
-        const std::uint8_t* c = bottom + static_cast<std::size_t>(i) * 8;
-        put(i, a[0] + a[4] + c[0] + c[4], a[1] + a[5] + c[1] + c[5], a[2] + a[6] + c[2] + c[6]);
-    }
-    if (w & 1) {
-        const std::uint8_t* a = top + static_cast<std::size_t>(w - 1) * 4;
-        const std::uint8_t* c = bottom + static_cast<std::size_t>(w - 1) * 4;
-        put(pairs, 2 * (a[0] + c[0]), 2 * (a[1] + c[1]), 2 * (a[2] + c[2]));
-    }
-}
-
-}  // namespace
-
-void Picture::fill(const PixelBuffer& buffer) {
-    const int w = buffer.width();
-    const int h = buffer.height();
-    width = w + (w & 1);
-    height = h + (h & 1);
-    const auto luma = static_cast<std::size_t>(width) * height;
-    y.resize(luma);
-    cb.resize(luma / 4);
-    cr.resize(luma / 4);
-    const std::uint8_t* base = buffer.baseAddress();
-    const std::size_t stride = buffer.bytesPerRow();
-    const auto chromaWidth = static_cast<std::size_t>(width / 2);
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* source = base + stride * std::min(row, h - 1);
-        pictureLumaRow(source, w, width, y.data() + static_cast<std::size_t>(row) * width);
-        if (row & 1) continue;
-        const std::uint8_t* below = base + stride * std::min(row + 1, h - 1);
-        pictureChromaRow(source, below, w, cb.data() + (row / 2) * chromaWidth,
-                         cr.data() + (row / 2) * chromaWidth);
-    }
-}
-
 }  // namespace videoencoding
 
 namespace {

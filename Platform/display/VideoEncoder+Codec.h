@@ -41,6 +41,8 @@ struct Picture {
 
     // The BGRA buffer's pixels in BT.709 limited range; an odd last column or row is repeated.
     void fill(const PixelBuffer& buffer);
+    // The same without the CPU's vector instructions when `vectors` is false: the same bytes.
+    void fill(const PixelBuffer& buffer, bool vectors);
 };
 
 // What a codec made of one picture.

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Platform/display/VideoEncoder+Codec.h"
 #include "Platform/display/VideoEncoder.h"
@@ -475,6 +476,32 @@ TEST(VideoPictureTest, convertsBgraToLimitedRange420) {
     const std::vector<std::uint8_t> expected = {16, 16, 235, 235, 16, 16, 235, 235,
                                                 235, 235, 235, 235, 235, 235, 235, 235};
     EXPECT_EQ(picture.y, expected);
+}
+
+// The vector path gives the plain loop's bytes: widths around its 32- and 64-pixel steps, odd
+// sizes, and pixels of every value (extremes included, where a sum could overflow or saturate).
+TEST(VideoPictureTest, vectorInstructionsGiveThePlainLoopsBytes) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {31, 3}, {32, 2}, {63, 5}, {64, 4},
+                                         {65, 3}, {129, 6}, {1179, 7}};
+    std::uint32_t seed = 12345;
+    for (const auto& [w, h] : sizes) {
+        auto buffer = PixelBuffer::create(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) {
+                seed = seed * 1664525 + 1013904223;
+                const std::uint8_t value = static_cast<std::uint8_t>(seed >> 24);
+                // Every fifth row all white, every seventh all black.
+                buffer->mutableBaseAddress()[y * buffer->bytesPerRow() + x] =
+                    y % 5 == 4 ? 255 : y % 7 == 6 ? 0 : value;
+            }
+        videoencoding::Picture vectors;
+        videoencoding::Picture plain;
+        vectors.fill(*buffer, true);
+        plain.fill(*buffer, false);
+        EXPECT_EQ(vectors.y, plain.y) << w << "x" << h;
+        EXPECT_EQ(vectors.cb, plain.cb) << w << "x" << h;
+        EXPECT_EQ(vectors.cr, plain.cr) << w << "x" << h;
+    }
 }
 
 // The simulated desktop makes a codec unavailable, refuses frames, and keeps every setting.
