@@ -1,5 +1,7 @@
 #include "Platform/display/VideoEncoder+Codec.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,33 @@ bool Settings::sameShape(const Settings& other) const {
            profileHigh == other.profileHigh && maxKeyFrameInterval == other.maxKeyFrameInterval &&
            allowFrameReordering == other.allowFrameReordering &&
            expectedFrameRate == other.expectedFrameRate;
+}
+
+int allowedCpus() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+    return std::max(CPU_COUNT(&allowed), 1);
+}
+
+// Milliseconds per million pixels of a P picture (a desktop with a moving panel of text, the
+// stream's rate) on the machine of 28 December 2026, an AMD EPYC at 2.45 GHz: the part that
+// stays on one thread (the conversion, lookahead, entropy coding, the filters behind the rows)
+// and the part the pool spreads over its rows. libx265 took 58 ms for 1179 × 2556 on one CPU, 40
+// on two, 30 on three and 29 on four or more, and the conversion 1.5 more; the sums below round
+// up, so a size is taken as HEVC only with some room left.
+constexpr double kX265SerialMsPerMegapixel = 7;
+constexpr double kX265SharedMsPerMegapixel = 13;
+constexpr int kX265MostPoolThreads = 8;
+
+bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond) {
+    if (!(framesPerSecond > 0)) return true;
+    const int pool = std::clamp(cpus, 1, kX265MostPoolThreads);
+    const double megapixels = static_cast<double>(width + (width & 1)) *
+                              static_cast<double>(height + (height & 1)) / 1e6;
+    const double ms =
+        megapixels * (kX265SerialMsPerMegapixel + kX265SharedMsPerMegapixel / pool);
+    return ms <= 1000 / framesPerSecond;
 }
 
 RateKbps rateKbps(const Settings& settings) {
@@ -262,6 +291,12 @@ public:
         if (width < 1 || height < 1 || width > PixelSurface::kMaxSide ||
             height > PixelSurface::kMaxSide) {
             report(kVideoEncoderBadArgument);
+            return nullptr;
+        }
+        if (codec == VideoCodec::hevc &&
+            !videoencoding::x265KeepsUp(videoencoding::allowedCpus(), width, height,
+                                        options.keepUpFramesPerSecond)) {
+            report(kVideoEncoderNotFound);
             return nullptr;
         }
         Settings settings;

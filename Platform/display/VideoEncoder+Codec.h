@@ -67,6 +67,14 @@ public:
     virtual bool isHeaderUnit(const std::vector<std::uint8_t>& nal) const = 0;
 };
 
+// The CPUs this process may run on (those of the calling thread), at least one.
+int allowedCpus();
+
+// Whether libx265 (the real-time preset, pictures after the first) with the conversion before it
+// codes `width`×`height` at `framesPerSecond` on `cpus` CPUs, of which its pool takes at most
+// eight: the cost measured on one CPU, of which the part the pool shares out shrinks with more.
+bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond);
+
 // Opens a codec for an even `width`×`height`; null when it refuses.
 std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings);
 std::unique_ptr<Codec> openX264(int width, int height, const Settings& settings);
