@@ -27,12 +27,13 @@ int allowedCpus() {
 // Milliseconds per million pixels of a P picture (a desktop with a moving panel of text, the
 // stream's rate) on the machine of 28 December 2026, an AMD EPYC at 2.45 GHz: the part that
 // stays on one thread (the conversion, lookahead, entropy coding, the filters behind the rows)
-// and the part the pool spreads over its rows. libx265 took 58 ms for 1179 × 2556 on one CPU, 40
-// on two, 30 on three and 29 on four or more, and the conversion 1.5 more; the sums below round
-// up, so a size is taken as HEVC only with some room left.
-constexpr double kX265SerialMsPerMegapixel = 7;
-constexpr double kX265SharedMsPerMegapixel = 13;
+// and the part the pool spreads over its rows. libx265 took 60 ms for 1179 × 2556 on one
+// thread, 35 with a pool of two, 27 to 32 of three and 23 to 26 of four, and the conversion 1.5
+// more. A tenth of each frame's time is left to the rest of the program and the machine.
+constexpr double kX265SerialMsPerMegapixel = 5;
+constexpr double kX265SharedMsPerMegapixel = 15;
 constexpr int kX265MostPoolThreads = 8;
+constexpr double kX265ShareOfFrameTime = 0.9;
 
 bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond) {
     if (!(framesPerSecond > 0)) return true;
@@ -41,7 +42,7 @@ bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond) {
                               static_cast<double>(height + (height & 1)) / 1e6;
     const double ms =
         megapixels * (kX265SerialMsPerMegapixel + kX265SharedMsPerMegapixel / pool);
-    return ms <= 1000 / framesPerSecond;
+    return ms <= kX265ShareOfFrameTime * 1000 / framesPerSecond;
 }
 
 RateKbps rateKbps(const Settings& settings) {
