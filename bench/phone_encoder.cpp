@@ -1,6 +1,6 @@
 // The phone stream's encoder on phone-sized frames (1179 × 2556, the odd width padded): one
 // changing BGRA picture after another through a session with the stream's settings, waiting for
-// each sample; and the BGRA to 4:2:0 conversion alone.
+// each sample; and the BGRA to 4:2:0 conversion alone, with and without vector instructions.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -82,5 +82,16 @@ void BM_PhoneEncoderConvert(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhoneEncoderConvert)->Unit(benchmark::kMillisecond);
+
+// The same conversion without the CPU's vector instructions.
+void BM_PhoneEncoderConvertPlain(benchmark::State& state) {
+    const auto frames = phoneEncoderFrames(1);
+    platform::videoencoding::Picture picture;
+    for (auto _ : state) {
+        picture.fill(*frames[0], false);
+        benchmark::DoNotOptimize(picture.y.data());
+    }
+}
+BENCHMARK(BM_PhoneEncoderConvertPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

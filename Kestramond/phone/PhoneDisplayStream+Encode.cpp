@@ -24,6 +24,9 @@ constexpr std::int64_t kEncodeNetworkBitRate = 14'000'000;
 constexpr int kEncodeKeyframeFrames = 600;
 constexpr double kEncodeKeyframeSeconds = 10;
 constexpr double kEncodeFrameRate = 60;
+// HEVC only where it keeps at least this many frames a second at the frame's size; otherwise
+// H.264, which codes the same picture in about a third of the time.
+constexpr double kEncodeHEVCLeastFrameRate = 30;
 constexpr std::int64_t kEncodeNetworkInFlight = 2;
 constexpr std::int64_t kEncodeCableInFlight = 3;
 constexpr double kCursorPeriod = 1.0 / 120;
@@ -102,14 +105,18 @@ void PhoneDisplayStream::makeEncoder(const platform::PixelBuffer& buffer) {
     encoderH_ = buffer.height();
     platform::VideoEncoderOptions options;
     options.lowLatencyRateControl = true;
+    options.keepUpFramesPerSecond = kEncodeHEVCLeastFrameRate;
     auto& encoders = platform::VideoEncoders::shared();
     std::int32_t hevcStatus = platform::kVideoEncoderOK, h264Status = platform::kVideoEncoderOK;
     auto encoder =
         encoders.create(platform::VideoCodec::hevc, encoderW_, encoderH_, options, &hevcStatus);
     isHEVC_ = encoder != nullptr;
-    if (!encoder)
+    if (!encoder) {
+        // H.264 is the one left: whatever its speed, it is what the phone gets.
+        options.keepUpFramesPerSecond = 0;
         encoder = encoders.create(platform::VideoCodec::h264, encoderW_, encoderH_, options,
                                   &h264Status);
+    }
     if (!encoder) {
         // Said once for the size, not for every frame the capture offers.
         encoderRefused_ = std::make_pair(encoderW_, encoderH_);

@@ -1,5 +1,7 @@
 #include "Platform/display/VideoEncoder+Codec.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,34 @@ bool Settings::sameShape(const Settings& other) const {
            expectedFrameRate == other.expectedFrameRate;
 }
 
+int allowedCpus() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+    return std::max(CPU_COUNT(&allowed), 1);
+}
+
+// Milliseconds per million pixels of a P picture (a desktop with a moving panel of text, the
+// stream's rate) on the machine of 28 December 2026, an AMD EPYC at 2.45 GHz: the part that
+// stays on one thread (the conversion, lookahead, entropy coding, the filters behind the rows)
+// and the part the pool spreads over its rows. libx265 took 60 ms for 1179 × 2556 on one
+// thread, 35 with a pool of two, 27 to 32 of three and 23 to 26 of four, and the conversion 1.5
+// more. A tenth of each frame's time is left to the rest of the program and the machine.
+constexpr double kX265SerialMsPerMegapixel = 5;
+constexpr double kX265SharedMsPerMegapixel = 15;
+constexpr int kX265MostPoolThreads = 8;
+constexpr double kX265ShareOfFrameTime = 0.9;
+
+bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond) {
+    if (!(framesPerSecond > 0)) return true;
+    const int pool = std::clamp(cpus, 1, kX265MostPoolThreads);
+    const double megapixels = static_cast<double>(width + (width & 1)) *
+                              static_cast<double>(height + (height & 1)) / 1e6;
+    const double ms =
+        megapixels * (kX265SerialMsPerMegapixel + kX265SharedMsPerMegapixel / pool);
+    return ms <= kX265ShareOfFrameTime * 1000 / framesPerSecond;
+}
+
 RateKbps rateKbps(const Settings& settings) {
     RateKbps rate;
     rate.average = static_cast<int>(std::clamp<std::int64_t>(settings.averageBitRate / 1000, 1,
@@ -27,63 +57,6 @@ RateKbps rateKbps(const Settings& settings) {
             std::clamp(std::floor(kbps * settings.dataRateSeconds), 1.0, 2'000'000.0));
     }
     return rate;
-}
-
-// BT.709 limited range, coefficients in 4096ths; chroma from the sum of four pixels.
-namespace {
-
-inline std::uint8_t pictureLuma(const std::uint8_t* p) {
-    return static_cast<std::uint8_t>(((748 * p[2] + 2516 * p[1] + 254 * p[0] + 2048) >> 12) + 16);
-}
-
-// One row of luma, the last pixel repeated into an odd row's padding.
-void pictureLumaRow(const std::uint8_t* row, int w, int width, std::uint8_t* out) {
-    for (int x = 0; x < w; ++x) out[x] = pictureLuma(row + static_cast<std::size_t>(x) * 4);
-    if (width > w) out[w] = out[w - 1];
-}
-
-// One row of chroma from two rows of pixels; an odd last column counts its pixel twice.
-void pictureChromaRow(const std::uint8_t* top, const std::uint8_t* bottom, int w,
-                      std::uint8_t* cb, std::uint8_t* cr) {
-    const int pairs = w / 2;
-    auto put = [&](int i, int b, int g, int r) {
-        cb[i] = static_cast<std::uint8_t>(((-412 * r - 1387 * g + 1799 * b + 8192) >> 14) + 128);
-        cr[i] = static_cast<std::uint8_t>(((1799 * r - 1634 * g - 165 * b + 8192) >> 14) + 128);
-    };
-    for (int i = 0; i < pairs; ++i) {
-        const std::uint8_t* a = top + static_cast<std::size_t>(i) * 8;
-        const std::uint8_t* c = bottom + static_cast<std::size_t>(i) * 8;
-        put(i, a[0] + a[4] + c[0] + c[4], a[1] + a[5] + c[1] + c[5], a[2] + a[6] + c[2] + c[6]);
-    }
-    if (w & 1) {
-        const std::uint8_t* a = top + static_cast<std::size_t>(w - 1) * 4;
-        const std::uint8_t* c = bottom + static_cast<std::size_t>(w - 1) * 4;
-        put(pairs, 2 * (a[0] + c[0]), 2 * (a[1] + c[1]), 2 * (a[2] + c[2]));
-    }
-}
-
-}  // namespace
-
-void Picture::fill(const PixelBuffer& buffer) {
-    const int w = buffer.width();
-    const int h = buffer.height();
-    width = w + (w & 1);
-    height = h + (h & 1);
-    const auto luma = static_cast<std::size_t>(width) * height;
-    y.resize(luma);
-    cb.resize(luma / 4);
-    cr.resize(luma / 4);
-    const std::uint8_t* base = buffer.baseAddress();
-    const std::size_t stride = buffer.bytesPerRow();
-    const auto chromaWidth = static_cast<std::size_t>(width / 2);
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* source = base + stride * std::min(row, h - 1);
-        pictureLumaRow(source, w, width, y.data() + static_cast<std::size_t>(row) * width);
-        if (row & 1) continue;
-        const std::uint8_t* below = base + stride * std::min(row + 1, h - 1);
-        pictureChromaRow(source, below, w, cb.data() + (row / 2) * chromaWidth,
-                         cr.data() + (row / 2) * chromaWidth);
-    }
 }
 
 }  // namespace videoencoding
@@ -319,6 +292,12 @@ public:
         if (width < 1 || height < 1 || width > PixelSurface::kMaxSide ||
             height > PixelSurface::kMaxSide) {
             report(kVideoEncoderBadArgument);
+            return nullptr;
+        }
+        if (codec == VideoCodec::hevc &&
+            !videoencoding::x265KeepsUp(videoencoding::allowedCpus(), width, height,
+                                        options.keepUpFramesPerSecond)) {
+            report(kVideoEncoderNotFound);
             return nullptr;
         }
         Settings settings;

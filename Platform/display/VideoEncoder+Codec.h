@@ -41,6 +41,8 @@ struct Picture {
 
     // The BGRA buffer's pixels in BT.709 limited range; an odd last column or row is repeated.
     void fill(const PixelBuffer& buffer);
+    // The same without the CPU's vector instructions when `vectors` is false: the same bytes.
+    void fill(const PixelBuffer& buffer, bool vectors);
 };
 
 // What a codec made of one picture.
@@ -64,6 +66,14 @@ public:
     // Whether the unit is a parameter set or a delimiter, kept out of samples.
     virtual bool isHeaderUnit(const std::vector<std::uint8_t>& nal) const = 0;
 };
+
+// The CPUs this process may run on (those of the calling thread), at least one.
+int allowedCpus();
+
+// Whether libx265 (the real-time preset, pictures after the first) with the conversion before it
+// codes `width`×`height` at `framesPerSecond` on `cpus` CPUs, of which its pool takes at most
+// eight: the cost measured on one CPU, of which the part the pool shares out shrinks with more.
+bool x265KeepsUp(int cpus, int width, int height, double framesPerSecond);
 
 // Opens a codec for an even `width`×`height`; null when it refuses.
 std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings);

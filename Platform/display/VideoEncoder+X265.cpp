@@ -1,7 +1,5 @@
 // HEVC through libx265.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -51,15 +49,6 @@ int x265UnitType(const std::vector<std::uint8_t>& nal) {
 std::vector<std::uint8_t> x265Unit(const x265_nal& nal) {
     if (nal.sizeBytes <= 4) return {};
     return std::vector<std::uint8_t>(nal.payload + 4, nal.payload + nal.sizeBytes);
-}
-
-// The CPUs this process may run on, at most eight. libx265's own pool takes every CPU of the
-// machine and moves its threads onto all of them, whatever the process was held to.
-int x265PoolThreads() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-    return std::clamp(CPU_COUNT(&allowed), 1, 8);
 }
 
 void x265ApplyRate(x265_param& param, const Settings& settings) {
@@ -174,7 +163,9 @@ std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings)
     // Rows coded in parallel need a second thread to gain anything. Without a pool no thread of
     // the encoder is moved to other CPUs: a process held to one CPU codes on that one.
     static constexpr const char* kPoolSizes[] = {"none", "2", "3", "4", "5", "6", "7", "8"};
-    const int threads = x265PoolThreads();
+    // libx265's own pool takes every CPU of the machine and moves its threads onto all of them,
+    // whatever the process was held to: it gets the CPUs this process may run on, at most eight.
+    const int threads = std::clamp(allowedCpus(), 1, 8);
     param->numaPools = kPoolSizes[threads - 1];
     param->bEnableWavefront = threads > 1;
     param->keyframeMax = settings.maxKeyFrameInterval;

@@ -11,6 +11,8 @@
 // Odd frame sizes are padded to even (the last column or row repeated); the stream's header crops
 // what 4:2:0 allows, so its picture is the even size. Backends: libx265 and libx264 by default;
 // the simulated desktop's `SimVideoEncoders` can make a codec unavailable or refuse frames.
+// libx265 codes in software: HEVC asked to keep up with a frame rate is refused where the CPUs
+// this process may run on cannot code the size that fast (`VideoEncoderOptions`).
 
 #include <cstddef>
 #include <cstdint>
@@ -66,10 +68,15 @@ inline constexpr std::int32_t kVideoEncoderBadArgument = -12902;
 inline constexpr std::int32_t kVideoEncoderInvalidSession = -12903;
 inline constexpr std::int32_t kVideoEncoderFailed = -12911;
 inline constexpr std::int32_t kVideoEncoderPropertyNotSupported = -12900;
+// No encoder of the codec meets what was asked of it when the session was made.
+inline constexpr std::int32_t kVideoEncoderNotFound = -12908;
 
 // What is asked of the encoder when the session is made.
 struct VideoEncoderOptions {
     bool lowLatencyRateControl = false;
+    // The frames a second the session must keep up with at its size on the CPUs this process may
+    // run on; a codec that cannot is refused (`kVideoEncoderNotFound`). None asked at 0.
+    double keepUpFramesPerSecond = 0;
 };
 
 // One compression session.

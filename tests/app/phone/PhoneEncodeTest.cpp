@@ -88,6 +88,14 @@ TEST_F(PhoneEncodeTest, ANewClientHearsTheParameterSetsThenAKeyframe) {
         EXPECT_EQ(first.type, 1);
         EXPECT_TRUE(encodeHoldsKeyframe(first.payload, hevc));
         EXPECT_EQ(countLines(std::string("[DISPLAY] encoder ") + (hevc ? "HEVC 589x1278" : "H.264 589x1278")), 1u);
+        // HEVC is asked to keep up with 30 frames a second; H.264, the last resort, with nothing.
+        const auto requests = encoders.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().codec, VideoCodec::hevc);
+        EXPECT_EQ(requests.front().options.keepUpFramesPerSecond, 30);
+        if (!hevc) {
+            EXPECT_EQ(requests.back().options.keepUpFramesPerSecond, 0);
+        }
         const auto settings = encoders.settings();
         const std::string codec = hevc ? "HEVC" : "H.264";
         for (const std::string& wanted :

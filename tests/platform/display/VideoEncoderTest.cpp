@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Platform/display/VideoEncoder+Codec.h"
 #include "Platform/display/VideoEncoder.h"
@@ -356,22 +357,41 @@ std::map<std::string, std::string> videoEncoderTestThreadCpus() {
     return cpus;
 }
 
+// Holds the calling thread to the first CPU it may run on, for as long as it lives.
+class VideoEncoderTestOneCpu {
+public:
+    VideoEncoderTestOneCpu() {
+        CPU_ZERO(&before_);
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        cpus_ = CPU_COUNT(&before_);
+        while (!CPU_ISSET(cpu_, &before_)) ++cpu_;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu_, &one);
+        held_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~VideoEncoderTestOneCpu() {
+        if (held_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    bool held() const { return held_; }
+    // The CPU held to, and how many the thread had before.
+    int cpu() const { return cpu_; }
+    int cpusBefore() const { return cpus_; }
+
+private:
+    cpu_set_t before_;
+    int cpus_ = 0;
+    int cpu_ = 0;
+    bool held_ = false;
+};
+
 // A stream started from a thread held to one CPU codes on that CPU: no thread the HEVC encoder
 // starts is moved onto the others.
 TEST_F(VideoEncoderTest, hevcThreadsStayOnTheCpusTheyWereGiven) {
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU: nothing to move onto";
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    struct Restore {
-        cpu_set_t cpus;
-        ~Restore() { sched_setaffinity(0, sizeof cpus, &cpus); }
-    } restore{before};
+    VideoEncoderTestOneCpu one;
+    ASSERT_TRUE(one.held());
+    if (one.cpusBefore() < 2) GTEST_SKIP() << "one CPU: nothing to move onto";
+    const int first = one.cpu();
     const auto earlier = videoEncoderTestThreadCpus();
     {
         auto session = streamSession(VideoCodec::hevc, 64, 64);
@@ -386,6 +406,44 @@ TEST_F(VideoEncoderTest, hevcThreadsStayOnTheCpusTheyWereGiven) {
         }
         EXPECT_GT(started, 0u) << "the session codes on a thread of its own";
     }
+}
+
+// HEVC keeps up with a frame rate only where the CPUs can code the size that fast: the phone's
+// 1179 × 2556 at 30 frames a second needs four of them, a quarter of its size one, the pool
+// takes no more than eight, and nothing asked (0) is always met.
+TEST(VideoEncoderKeepUpTest, hevcKeepsUpWhereTheCpusCodeTheSizeThatFast) {
+    struct Case {
+        int cpus;
+        int width;
+        int height;
+        double framesPerSecond;
+        bool keepsUp;
+    };
+    const Case cases[] = {
+        {1, 1179, 2556, 30, false}, {2, 1179, 2556, 30, false}, {3, 1179, 2556, 30, false},
+        {4, 1179, 2556, 30, true},  {8, 1179, 2556, 30, true},  {8, 1179, 2556, 60, false},
+        {1, 589, 1278, 30, true},   {1, 1920, 1080, 30, false}, {2, 1920, 1080, 30, true},
+        {8, 3840, 2160, 30, false}, {64, 3840, 2160, 30, false}, {1, 1179, 2556, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(videoencoding::x265KeepsUp(c.cpus, c.width, c.height, c.framesPerSecond),
+                  c.keepsUp)
+            << c.cpus << " CPUs, " << c.width << "x" << c.height << " at " << c.framesPerSecond;
+}
+
+// Held to one CPU, a session asked to keep up with 30 frames a second at the phone's size is not
+// HEVC (no encoder meets it) but is H.264; asked for nothing, HEVC is still made.
+TEST_F(VideoEncoderTest, oneCpuRefusesHevcThatCannotKeepUpButNotH264) {
+    VideoEncoderTestOneCpu one;
+    ASSERT_TRUE(one.held());
+    VideoEncoderOptions keepUp{true, 30};
+    std::int32_t status = kVideoEncoderOK;
+    EXPECT_FALSE(VideoEncoders::shared().create(VideoCodec::hevc, 1179, 2556, keepUp, &status));
+    EXPECT_EQ(status, kVideoEncoderNotFound);
+    EXPECT_TRUE(VideoEncoders::shared().create(VideoCodec::h264, 1179, 2556, keepUp, &status));
+    EXPECT_EQ(status, kVideoEncoderOK);
+    EXPECT_TRUE(VideoEncoders::shared().create(VideoCodec::hevc, 1179, 2556, {true}, &status));
+    EXPECT_EQ(status, kVideoEncoderOK);
 }
 
 // A session let go with frames still queued finishes them: every handler runs once.
@@ -475,6 +533,32 @@ TEST(VideoPictureTest, convertsBgraToLimitedRange420) {
     const std::vector<std::uint8_t> expected = {16, 16, 235, 235, 16, 16, 235, 235,
                                                 235, 235, 235, 235, 235, 235, 235, 235};
     EXPECT_EQ(picture.y, expected);
+}
+
+// The vector path gives the plain loop's bytes: widths around its 32- and 64-pixel steps, odd
+// sizes, and pixels of every value (extremes included, where a sum could overflow or saturate).
+TEST(VideoPictureTest, vectorInstructionsGiveThePlainLoopsBytes) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {31, 3}, {32, 2}, {63, 5}, {64, 4},
+                                         {65, 3}, {129, 6}, {1179, 7}};
+    std::uint32_t seed = 12345;
+    for (const auto& [w, h] : sizes) {
+        auto buffer = PixelBuffer::create(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) {
+                seed = seed * 1664525 + 1013904223;
+                const std::uint8_t value = static_cast<std::uint8_t>(seed >> 24);
+                // Every fifth row all white, every seventh all black.
+                buffer->mutableBaseAddress()[y * buffer->bytesPerRow() + x] =
+                    y % 5 == 4 ? 255 : y % 7 == 6 ? 0 : value;
+            }
+        videoencoding::Picture vectors;
+        videoencoding::Picture plain;
+        vectors.fill(*buffer, true);
+        plain.fill(*buffer, false);
+        EXPECT_EQ(vectors.y, plain.y) << w << "x" << h;
+        EXPECT_EQ(vectors.cb, plain.cb) << w << "x" << h;
+        EXPECT_EQ(vectors.cr, plain.cr) << w << "x" << h;
+    }
 }
 
 // The simulated desktop makes a codec unavailable, refuses frames, and keeps every setting.
