@@ -223,6 +223,76 @@ TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDra
     EXPECT_EQ(windows.snapshots(), 1u);
 }
 
+// A veil fading in under a blurred panel (the ring's arrival): at every step the screen is the
+// renderer's picture of the panel blurring the veil at that step's alpha (the blur made from the
+// two ends of the fade), and once the fade is over nothing is drawn again or sent.
+TEST_F(X11BackdropTest, APanelOverAFadingVeilShowsItsBlurAtEveryStep) {
+    client().paintRoot(0x3A4A5C);
+    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
+    const Bitmap before = client().capture();
+
+    const Rect veilRoot(100, 100, 1000, 700), topRoot(300, 300, 500, 400);
+    auto veil = panelAt(veilRoot, drawing::Color::rgb(0.05, 0.05, 0.12, 0.7));
+    auto spot = std::make_shared<LayerView>(Rect(150, 100, 300, 200));
+    spot->layer().backgroundColor = drawing::Color::rgb(0.9, 0.3, 0.1, 0.5);
+    veil->contentView()->addSubview(spot);
+    auto top = panelAt(topRoot, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
+    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 300, 400));
+    blur->setMaterial(VisualEffectMaterial::hudWindow);
+    auto bar = std::make_shared<LayerView>(Rect(40, 160, 420, 80));
+    bar->layer().backgroundColor = drawing::Color::white(1, 0.3);
+    top->contentView()->addSubview(blur);
+    top->contentView()->addSubview(bar);
+    auto& windows = x11().windows();
+
+    constexpr double kFade = 0.3, kStep = 0.05;
+    veil->setAlphaValue(0.05);
+    veil->orderFrontRegardless();
+    top->orderFrontRegardless();
+    veil->animateAlpha(0.8, kFade, CubicBezier{0.42, 0, 0.58, 1});
+    std::uint64_t pixels = 0, bytes = 0;
+    for (int step = 0; step * kStep <= kFade + kStep; ++step) {
+        if (step > 0) advance(kStep);
+        runUntilIdle();
+        ASSERT_TRUE(mapped(*veil) && mapped(*top));
+        const double at = veil->alphaValue();
+        if (step * kStep > kFade + kStep / 2) {
+            EXPECT_EQ(windows.pixelsDrawn(), pixels) << "drawn again after the fade";
+            EXPECT_EQ(windows.imageBytes(), bytes) << "sent again after the fade";
+        }
+        pixels = windows.pixelsDrawn();
+        bytes = windows.imageBytes();
+
+        drawing::RenderSurface screen(Size(1920, 1080), 1);
+        screen.context().drawImage(drawing::Image::fromBitmap(before, 1), Rect(0, 0, 1920, 1080));
+        screen.context().drawImage(renderWindowContent(*veil, 1), veilRoot, at);
+        auto below = std::make_shared<Bitmap>(testing::crop(screen.bitmap(), topRoot));
+        drawing::Image drawn;
+        {
+            drawing::BackdropScope backdrop({below, 0, 0});
+            drawn = renderWindowContent(*top, 1);
+        }
+        screen.context().drawImage(drawn, topRoot, 1);
+        const Bitmap expected = testing::crop(screen.bitmap(), topRoot);
+        Bitmap onScreen;
+        int gap = 255;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                onScreen = testing::crop(client().capture(), topRoot);
+                gap = backdropLargestGap(onScreen, expected);
+                return gap <= 3;
+            },
+            kDeadline))
+            << "at the veil's alpha " << at << " the panel is " << gap
+            << "/255 off the renderer's picture";
+        if (step == 3)
+            drawing::Image::fromBitmap(onScreen, 1)
+                .writePng(platform::testing::snapshotPath("panel-over-fading-veil", "x11"));
+    }
+    EXPECT_FALSE(veil->isAnimatingAlpha());
+    EXPECT_EQ(windows.snapshots(), 1u);
+}
+
 // The screen is read once per showing: windows that come up while one of ours shows, and every
 // frame after, draw over the same picture; once none shows, the next one reads the screen anew.
 TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWentAway) {
