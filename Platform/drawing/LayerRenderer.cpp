@@ -256,8 +256,10 @@ void layerReduce(const Bitmap& picture, int x0, int y0, int k, Bitmap& small) {
 
 // A picture that stays the same reduced whole by `k`, on cells from picture pixel (−k, −k): one
 // cell beyond each edge stands for every cell beyond it (its samples all read the edge), so any
-// cells aligned to k are a crop of these. Kept for the last few pictures, most recent first: a
-// backdrop growing or moving over a still picture, or blending two, reduces each once.
+// cells aligned to k are a crop of these. Made the second time a picture is asked for at one k
+// (a backdrop growing steps through several, each asked for once or twice) and kept for the
+// last few, most recent first: a backdrop moving over a still picture, or blending two, reduces
+// each once.
 struct LayerReducedPicture {
     std::uint64_t stillAs = 0;
     int k = 0;
@@ -265,22 +267,31 @@ struct LayerReducedPicture {
 };
 constexpr std::size_t kLayerReducedKept = 4;
 
-const Bitmap& layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k) {
+const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k) {
     static auto* kept = new std::vector<LayerReducedPicture>;  // kept for the process's life
     const auto found = std::find_if(kept->begin(), kept->end(), [&](const LayerReducedPicture& r) {
         return r.stillAs == stillAs && r.k == k;
     });
     if (found != kept->end()) {
         std::rotate(kept->begin(), found, found + 1);
-        return kept->front().cells;
+        return &kept->front().cells;
     }
+    // Asked for once so far: the caller reduces what it needs.
+    static auto* asked = new std::vector<std::pair<std::uint64_t, int>>;  // as `kept`
+    const auto once = std::find(asked->begin(), asked->end(), std::pair{stillAs, k});
+    if (once == asked->end()) {
+        if (asked->size() >= 2 * kLayerReducedKept) asked->erase(asked->begin());
+        asked->push_back({stillAs, k});
+        return nullptr;
+    }
+    asked->erase(once);
     if (kept->size() >= kLayerReducedKept) kept->pop_back();
     LayerReducedPicture reduced{stillAs, k,
                                 Bitmap((picture.width + k - 1) / k + 2,
                                        (picture.height + k - 1) / k + 2)};
     layerReduce(picture, -k, -k, k, reduced.cells);
     kept->insert(kept->begin(), std::move(reduced));
-    return kept->front().cells;
+    return &kept->front().cells;
 }
 
 // The cells of `picture` reduced by `k` from picture pixel (x0, y0) (multiples of k) into
@@ -289,11 +300,14 @@ const Bitmap& layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, in
 void layerReduced(const Bitmap& picture, std::uint64_t stillAs, int x0, int y0, int k,
                   Bitmap& small) {
     const long covered = static_cast<long>(small.width) * small.height * k * k;
-    if (stillAs == 0 || 2 * covered < static_cast<long>(picture.width) * picture.height) {
+    const Bitmap* kept = stillAs == 0 || 2 * covered < static_cast<long>(picture.width) * picture.height
+                             ? nullptr
+                             : layerReducedWhole(picture, stillAs, k);
+    if (!kept) {
         layerReduce(picture, x0, y0, k, small);
         return;
     }
-    const Bitmap& whole = layerReducedWhole(picture, stillAs, k);
+    const Bitmap& whole = *kept;
     const int i0 = x0 / k + 1, j0 = y0 / k + 1;
     for (int j = 0; j < small.height; ++j) {
         const std::uint32_t* row =

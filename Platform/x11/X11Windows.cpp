@@ -778,6 +778,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         } else {
             for (const auto* changes : {&changedRoot, &mirror.underPending})
                 for (const RootChange& change : *changes) {
+                    // A window in front of it (or it itself) changes nothing under it.
+                    if (change.rank >= 0 && change.rank <= mirror.rank) continue;
                     if (change.by == fader && change.step)
                         serverUnder.add(inWindow(change.rect));
                     else
@@ -863,7 +865,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
                 xcb_unmap_window(connection_.raw(), mirror.id);
                 mirror.mapped = false;
                 mirror.mapSequence.reset();
-                changedRoot.push_back({drawing::PixelRect::covering(mirror.root), &mirror, false});
+                changedRoot.push_back(
+                    {drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
             }
             unmapHand(mirror);
             mirror.blank = true;
@@ -904,8 +907,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         };
         redrawn.clipTo(all);
         for (const drawing::PixelRect& r : redrawn.rects())
-            changedRoot.push_back({onRoot(r), &mirror, false});
-        if (stepped) changedRoot.push_back({onRoot(all), &mirror, true});
+            changedRoot.push_back({onRoot(r), &mirror, false, mirror.rank});
+        if (stepped) changedRoot.push_back({onRoot(all), &mirror, true, mirror.rank});
     }
     mirror.alpha = alpha;
     mirror.whole = false;
@@ -1070,6 +1073,7 @@ void WindowMirror::sync() {
 
     std::vector<xcb_window_t> order;
     bool mapping = false;
+    int rank = 0;
     for (Window* window : app.orderedWindows()) {
         if (!windowsShown(*window)) continue;
         const bool wanted = window->isVisible() && window->alphaValue() > 0 &&
@@ -1080,13 +1084,15 @@ void WindowMirror::sync() {
             it = mirrors_.emplace(window->windowNumber(), make(*window)).first;
         }
         Mirror& mirror = it->second;
+        mirror.rank = rank++;
         if (!wanted) {
             if (mirror.mapped) {
                 xcb_unmap_window(raw, mirror.id);
                 mirror.mapped = false;
                 // Where it stood, the windows above show something else: what they show
                 // with it at alpha 0.
-                changed.push_back({drawing::PixelRect::covering(mirror.root), &mirror, true});
+                changed.push_back(
+                    {drawing::PixelRect::covering(mirror.root), &mirror, true, mirror.rank});
             }
             hide(mirror);
             continue;
@@ -1099,8 +1105,8 @@ void WindowMirror::sync() {
                  std::clamp(std::round(root.minY()), -30000.0, 30000.0),
                  std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
         if (mirror.mapped && root != mirror.root) {
-            changed.push_back({drawing::PixelRect::covering(mirror.root)});
-            changed.push_back({drawing::PixelRect::covering(root)});
+            changed.push_back({drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
+            changed.push_back({drawing::PixelRect::covering(root), &mirror, false, mirror.rank});
         }
         place(mirror, root);
         const bool comingUp = !mirror.mapped && !mirror.blank;
@@ -1119,7 +1125,9 @@ void WindowMirror::sync() {
             if (!heldUntil_) heldUntil_ = now;
             if (!animates || now - *heldUntil_ > kWindowsPictureGrace) {
                 leavePicture(mirror);
-                if (mirror.mapped) changed.push_back({drawing::PixelRect::covering(mirror.root)});
+                if (mirror.mapped)
+                    changed.push_back(
+                        {drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
                 redraw = true;
             }
         }

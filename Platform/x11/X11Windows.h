@@ -122,17 +122,21 @@ public:
 
 private:
     struct Mirror;
-    // What changed on screen in a pass (root pixels), by which window (none: by the pass itself,
-    // a window unmapped for good or moved), and whether only by a step of that window's alpha
-    // (unmapped at alpha 0 counts as one).
+    // What changed on screen in a pass (root pixels), by which window (none: one gone for
+    // good), whether only by a step of that window's alpha (unmapped counts as one to alpha 0),
+    // and that window's place among ours (`Mirror::rank`; -1: unknown): what lies under a
+    // window changes only by the windows behind it.
     struct RootChange {
         drawing::PixelRect rect;
         const Mirror* by = nullptr;
         bool step = false;
+        int rank = -1;
     };
 
     struct Mirror {
         xcb_window_t id = 0;
+        // Its place among ours this pass, front first.
+        int rank = 0;
         xcb_gcontext_t gc = 0;
         Rect root;  // as configured
         bool mapped = false;
