@@ -88,6 +88,8 @@ public:
 
     // While an alpha animation runs, the value in flight; else the value set.
     virtual double alphaValue() const;
+    // The value set: where an alpha animation in flight ends.
+    double alphaTarget() const { return alpha_; }
     // Sets the value; an animation in flight runs on to its end and the value set shows after.
     virtual void setAlphaValue(double alpha) { alpha_ = alpha; }
     // Animates the alpha from the value in flight to `to` in `duration` seconds along the

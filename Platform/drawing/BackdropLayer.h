@@ -43,11 +43,17 @@ protected:
 // picture's pixel where the drawing's device origin (its top-left corner) falls. A picture that
 // stays the same from one drawing to the next may say so with the same `stillAs` (0: a new
 // picture each time): a backdrop over it with unchanged filters reuses what it filtered last.
+// A blend of two pictures of one size may be given instead, `picture` at `weight` over
+// `lowPicture` (what lies behind while a window below fades, between the fade's two ends): each
+// is reduced once while it stays the same, and the blend is made on the reduced copies.
 struct BackdropSource {
     std::shared_ptr<const Bitmap> picture;
     double originX = 0;
     double originY = 0;
     std::uint64_t stillAs = 0;
+    std::shared_ptr<const Bitmap> lowPicture = nullptr;
+    std::uint64_t lowStillAs = 0;
+    double weight = 1;
 };
 
 // Gives backdrop layers drawn on this thread `source` until the scope ends; scopes nest.

@@ -207,6 +207,117 @@ std::vector<std::uint32_t>& layerSampleSums(int which, std::size_t n) {
     return sums;
 }
 
+// The picture reduced by `k` into the `small.width` × `small.height` cells of `small`: cell
+// (i, j) the mean of the k × k pixels from picture pixel (x0 + i k, y0 + j k), the edges
+// continuing outwards.
+void layerReduce(const Bitmap& picture, int x0, int y0, int k, Bitmap& small) {
+    const int w = small.width, h = small.height;
+    // The picture columns the samples read are the same on every row: worked out once.
+    std::vector<int> sampleColumns(static_cast<std::size_t>(w) * k);
+    for (std::size_t s = 0; s < sampleColumns.size(); ++s)
+        sampleColumns[s] = std::clamp(x0 + static_cast<int>(s), 0, picture.width - 1);
+    std::vector<const std::uint32_t*> sampleRows(static_cast<std::size_t>(k));
+    const std::uint64_t half = static_cast<std::uint64_t>(k * k / 2);
+    const std::uint64_t area = static_cast<std::uint64_t>(k * k);
+    // Each box's k rows are summed column by column first, two channels to a word (each
+    // half holds up to k × 255), then its k columns, the halves apart in 64 bits.
+    std::vector<std::uint32_t>& evens = layerSampleSums(0, sampleColumns.size());
+    std::vector<std::uint32_t>& odds = layerSampleSums(1, sampleColumns.size());
+    for (int j = 0; j < h; ++j) {
+        for (int dy = 0; dy < k; ++dy)
+            sampleRows[static_cast<std::size_t>(dy)] =
+                picture.pixels.data() +
+                static_cast<std::size_t>(std::clamp(y0 + j * k + dy, 0, picture.height - 1)) *
+                    picture.width;
+        std::fill(evens.begin(), evens.end(), 0u);
+        std::fill(odds.begin(), odds.end(), 0u);
+        for (const std::uint32_t* row : sampleRows)
+            for (std::size_t c = 0; c < sampleColumns.size(); ++c) {
+                const std::uint32_t p = row[sampleColumns[c]];
+                evens[c] += p & 0x00FF00FFu;
+                odds[c] += (p >> 8) & 0x00FF00FFu;
+            }
+        std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(j) * w;
+        for (int i = 0; i < w; ++i) {
+            std::uint64_t even = 0, odd = 0;
+            for (int dx = 0; dx < k; ++dx) {
+                const std::size_t c = static_cast<std::size_t>(i) * k + dx;
+                even += (evens[c] & 0xFFFFu) | static_cast<std::uint64_t>(evens[c] >> 16) << 32;
+                odd += (odds[c] & 0xFFFFu) | static_cast<std::uint64_t>(odds[c] >> 16) << 32;
+            }
+            const auto mean = [half, area](std::uint64_t sum) {
+                return static_cast<std::uint32_t>((sum + half) / area);
+            };
+            out[i] = mean(even & 0xFFFFFFFFu) | mean(odd & 0xFFFFFFFFu) << 8 |
+                     mean(even >> 32) << 16 | mean(odd >> 32) << 24;
+        }
+    }
+}
+
+// A picture that stays the same reduced whole by `k`, on cells from picture pixel (−k, −k): one
+// cell beyond each edge stands for every cell beyond it (its samples all read the edge), so any
+// cells aligned to k are a crop of these. Made the second time a picture is asked for at one k
+// (a backdrop growing steps through several, each asked for once or twice) and kept for the
+// last few, most recent first: a backdrop moving over a still picture, or blending two, reduces
+// each once.
+struct LayerReducedPicture {
+    std::uint64_t stillAs = 0;
+    int k = 0;
+    Bitmap cells;
+};
+constexpr std::size_t kLayerReducedKept = 4;
+
+const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k) {
+    static auto* kept = new std::vector<LayerReducedPicture>;  // kept for the process's life
+    const auto found = std::find_if(kept->begin(), kept->end(), [&](const LayerReducedPicture& r) {
+        return r.stillAs == stillAs && r.k == k;
+    });
+    if (found != kept->end()) {
+        std::rotate(kept->begin(), found, found + 1);
+        return &kept->front().cells;
+    }
+    // Asked for once so far: the caller reduces what it needs.
+    static auto* asked = new std::vector<std::pair<std::uint64_t, int>>;  // as `kept`
+    const auto once = std::find(asked->begin(), asked->end(), std::pair{stillAs, k});
+    if (once == asked->end()) {
+        if (asked->size() >= 2 * kLayerReducedKept) asked->erase(asked->begin());
+        asked->push_back({stillAs, k});
+        return nullptr;
+    }
+    asked->erase(once);
+    if (kept->size() >= kLayerReducedKept) kept->pop_back();
+    LayerReducedPicture reduced{stillAs, k,
+                                Bitmap((picture.width + k - 1) / k + 2,
+                                       (picture.height + k - 1) / k + 2)};
+    layerReduce(picture, -k, -k, k, reduced.cells);
+    kept->insert(kept->begin(), std::move(reduced));
+    return &kept->front().cells;
+}
+
+// The cells of `picture` reduced by `k` from picture pixel (x0, y0) (multiples of k) into
+// `small`: from the whole picture reduced once where it stays the same and the cells cover
+// much of it, else made here.
+void layerReduced(const Bitmap& picture, std::uint64_t stillAs, int x0, int y0, int k,
+                  Bitmap& small) {
+    const long covered = static_cast<long>(small.width) * small.height * k * k;
+    const Bitmap* kept = stillAs == 0 || 2 * covered < static_cast<long>(picture.width) * picture.height
+                             ? nullptr
+                             : layerReducedWhole(picture, stillAs, k);
+    if (!kept) {
+        layerReduce(picture, x0, y0, k, small);
+        return;
+    }
+    const Bitmap& whole = *kept;
+    const int i0 = x0 / k + 1, j0 = y0 / k + 1;
+    for (int j = 0; j < small.height; ++j) {
+        const std::uint32_t* row =
+            whole.pixels.data() +
+            static_cast<std::size_t>(std::clamp(j0 + j, 0, whole.height - 1)) * whole.width;
+        std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(j) * small.width;
+        for (int i = 0; i < small.width; ++i) out[i] = row[std::clamp(i0 + i, 0, whole.width - 1)];
+    }
+}
+
 // The backdrops filtered last, most recent first: each window's glass over a picture that stays
 // the same is filtered once, whatever the other windows' backdrops drew between.
 constexpr std::size_t kLayerFilteredKept = 6;
@@ -852,8 +963,11 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     int k = std::max(1, static_cast<int>(std::lround(1 / renderScale)));
     if (!variable) k = std::max(k, static_cast<int>(sigma / kBackdropSigmaReduced));
     const int margin = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) + k : 0;
-    const int x0 = static_cast<int>(std::floor(box.minX())) - margin;
-    const int y0 = static_cast<int>(std::floor(box.minY())) - margin;
+    // The cells stand on multiples of k in the picture: a backdrop that moves or grows over it
+    // reads the same cells.
+    const auto alignedDown = [k](int v) { return (v >= 0 ? v / k : -((k - 1 - v) / k)) * k; };
+    const int x0 = alignedDown(static_cast<int>(std::floor(box.minX())) - margin);
+    const int y0 = alignedDown(static_cast<int>(std::floor(box.minY())) - margin);
     const int x1 = static_cast<int>(std::ceil(box.maxX())) + margin;
     const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
     const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
@@ -873,50 +987,31 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity,
                               frost, frostColor, {}};
     std::vector<LayerFilteredBackdrop>& kept = layerFilteredKept();
-    const auto found = source->stillAs == 0 ? kept.end() : std::find(kept.begin(), kept.end(), key);
+    // A blend's steps differ each time: only its two ends' reduced copies are kept.
+    const bool blend = source->lowPicture != nullptr;
+    const bool keep = source->stillAs != 0 && !blend;
+    const auto found = !keep ? kept.end() : std::find(kept.begin(), kept.end(), key);
     const bool reuse = found != kept.end();
     if (reuse) std::rotate(kept.begin(), found, found + 1);
     Bitmap small = reuse ? kept.front().small : Bitmap(w, h);
     if (!reuse) {
-        // The picture under the bounds at the render scale; edges continue outwards. The
-        // picture columns the samples read are the same on every row: worked out once.
-        std::vector<int> sampleColumns(static_cast<std::size_t>(w) * k);
-        for (std::size_t s = 0; s < sampleColumns.size(); ++s)
-            sampleColumns[s] = std::clamp(x0 + static_cast<int>(s), 0, picture.width - 1);
-        std::vector<const std::uint32_t*> sampleRows(static_cast<std::size_t>(k));
-        const std::uint64_t half = static_cast<std::uint64_t>(k * k / 2);
-        const std::uint64_t area = static_cast<std::uint64_t>(k * k);
-        // Each box's k rows are summed column by column first, two channels to a word (each
-        // half holds up to k × 255), then its k columns, the halves apart in 64 bits.
-        std::vector<std::uint32_t>& evens = layerSampleSums(0, sampleColumns.size());
-        std::vector<std::uint32_t>& odds = layerSampleSums(1, sampleColumns.size());
-        for (int j = 0; j < h; ++j) {
-            for (int dy = 0; dy < k; ++dy)
-                sampleRows[static_cast<std::size_t>(dy)] =
-                    picture.pixels.data() +
-                    static_cast<std::size_t>(std::clamp(y0 + j * k + dy, 0, picture.height - 1)) *
-                        picture.width;
-            std::fill(evens.begin(), evens.end(), 0u);
-            std::fill(odds.begin(), odds.end(), 0u);
-            for (const std::uint32_t* row : sampleRows)
-                for (std::size_t c = 0; c < sampleColumns.size(); ++c) {
-                    const std::uint32_t p = row[sampleColumns[c]];
-                    evens[c] += p & 0x00FF00FFu;
-                    odds[c] += (p >> 8) & 0x00FF00FFu;
-                }
-            std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(j) * w;
-            for (int i = 0; i < w; ++i) {
-                std::uint64_t even = 0, odd = 0;
-                for (int dx = 0; dx < k; ++dx) {
-                    const std::size_t c = static_cast<std::size_t>(i) * k + dx;
-                    even += (evens[c] & 0xFFFFu) | static_cast<std::uint64_t>(evens[c] >> 16) << 32;
-                    odd += (odds[c] & 0xFFFFu) | static_cast<std::uint64_t>(odds[c] >> 16) << 32;
-                }
-                const auto mean = [half, area](std::uint64_t sum) {
-                    return static_cast<std::uint32_t>((sum + half) / area);
-                };
-                out[i] = mean(even & 0xFFFFFFFFu) | mean(odd & 0xFFFFFFFFu) << 8 |
-                         mean(even >> 32) << 16 | mean(odd >> 32) << 24;
+        // The picture under the bounds at the render scale; edges continue outwards. A blend of
+        // two pictures is the blend of their reduced copies (a mean being linear), made on them.
+        layerReduced(picture, source->stillAs, x0, y0, k, small);
+        if (blend && source->lowPicture->width == picture.width &&
+            source->lowPicture->height == picture.height) {
+            Bitmap low(w, h);
+            layerReduced(*source->lowPicture, source->lowStillAs, x0, y0, k, low);
+            const auto high = static_cast<std::uint32_t>(
+                std::lround(std::clamp(source->weight, 0.0, 1.0) * 256));
+            const std::uint32_t rest = 256 - high;
+            for (std::size_t i = 0; i < small.pixels.size(); ++i) {
+                const std::uint32_t a = small.pixels[i], b = low.pixels[i];
+                const std::uint32_t even =
+                    ((a & 0x00FF00FFu) * high + (b & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
+                const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * high +
+                                           (b >> 8 & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
+                small.pixels[i] = (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
             }
         }
         std::optional<Bitmap> sharp;
@@ -972,7 +1067,7 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
                 p = even | odd;
             }
         }
-        if (source->stillAs != 0) {
+        if (keep) {
             key.small = small;
             if (kept.size() >= kLayerFilteredKept) kept.pop_back();
             kept.insert(kept.begin(), std::move(key));
@@ -1015,6 +1110,7 @@ void layerRecordBackdrop(Fingerprint& f) {
         return;
     }
     f.add(source->stillAs).add(source->originX).add(source->originY);
+    if (source->lowPicture) f.add(source->lowStillAs).add(source->weight);
 }
 
 // Every write in the subtree (its mask included) and the pictures its backdrops show; false

@@ -257,6 +257,7 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
     // What it draws stays on the server with its picture; the rest is made again at the show.
+    endBlend(mirror, -1);
     mirror.onServer = false;
     mirror.underServer.reset();
     mirror.serverBounds.reset();
@@ -324,8 +325,9 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
 }
 
 void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
-                             const drawing::PixelRect& r) {
-    drawing::Bitmap& under = *mirror.under;
+                             const drawing::PixelRect& r, drawing::Bitmap* into,
+                             const Mirror* fader, double faderAlpha) {
+    drawing::Bitmap& under = into ? *into : *mirror.under;
     const int left = static_cast<int>(mirror.root.minX());
     const int top = static_cast<int>(mirror.root.minY());
     const drawing::PixelRect onScreen =
@@ -362,8 +364,10 @@ void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
                                        (from + left - mx0);
             if (m.onServer) {
                 // What it draws at its alpha over what lies under it, as the server shows it.
-                const std::uint32_t k =
-                    static_cast<std::uint32_t>(std::lround(std::clamp(m.alpha, 0.0, 1.0) * 255));
+                const double shownAlpha = &m == fader ? faderAlpha : m.alpha;
+                const std::uint32_t k = static_cast<std::uint32_t>(
+                    std::lround(std::clamp(shownAlpha, 0.0, 1.0) * 255));
+                if (k == 0) continue;
                 for (int x = from; x < to; ++x, ++src) row[x] = windowsOver(*src, k, row[x]);
                 continue;
             }
@@ -449,6 +453,7 @@ void WindowMirror::leaveServer(Mirror& mirror) {
         requestsBefore_ += mirror.underSent->requests();
         bytesBefore_ += mirror.underSent->bytes();
     }
+    endBlend(mirror, -1);
     mirror.onServer = false;
     mirror.content.reset();
     mirror.contentWhole = false;
@@ -458,6 +463,56 @@ void WindowMirror::leaveServer(Mirror& mirror) {
     if (mirror.picture && !connection_.broken())
         xcb_render_free_picture(connection_.raw(), mirror.picture);
     mirror.picture = 0;
+}
+
+const WindowMirror::Showing* WindowMirror::blendFader(const Showing& shown,
+                                                     const std::vector<Showing>& below) const {
+    const Mirror& mirror = *shown.mirror;
+    if (!mirror.onServer || !render_) return nullptr;
+    const drawing::PixelRect at = drawing::PixelRect::covering(mirror.root);
+    const Showing* fader = nullptr;
+    for (const Showing& each : below) {
+        const Mirror& m = *each.mirror;
+        if (!m.mapped || !m.shown || !drawing::PixelRect::covering(m.root).intersects(at))
+            continue;
+        // All that lies under it is composed on the server, and still but for that one fade.
+        if (!m.onServer || !m.content || !m.contentWhole) return nullptr;
+        if (!each.window->isAnimatingAlpha()) continue;
+        if (fader) return nullptr;
+        fader = &each;
+    }
+    return fader;
+}
+
+void WindowMirror::startBlend(Mirror& mirror, const Showing& fader) {
+    const double high =
+        std::max(std::clamp(fader.window->alphaTarget(), 0.0, 1.0), fader.mirror->alpha);
+    if (high <= 0) return;
+    mirror.blendWith = fader.window->windowNumber();
+    mirror.blendHigh = high;
+    mirror.blendAt = fader.mirror->alpha;
+    // Both ends are made whole: what lies under the high end changed with the fader's alpha.
+    mirror.underWhole = true;
+}
+
+const WindowMirror::Mirror* WindowMirror::endBlend(Mirror& mirror, double faderAlpha) {
+    if (!mirror.blendWith) return nullptr;
+    const auto found = mirrors_.find(*mirror.blendWith);
+    const Mirror* fader = found != mirrors_.end() ? &found->second : nullptr;
+    mirror.blendWith.reset();
+    bool adopted = true;
+    if (faderAlpha == 0 && mirror.lowUnder) {
+        std::swap(mirror.under, mirror.lowUnder);
+        mirror.underVersion = mirror.lowVersion;
+    } else if (faderAlpha != mirror.blendHigh) {
+        adopted = false;
+    }
+    // The end it stands at is what lies under it now; between them it is made again.
+    if (!adopted) mirror.underKept = false;
+    mirror.underPrint = 0;
+    mirror.lowUnder.reset();
+    mirror.lowVersion = 0;
+    return adopted ? fader : nullptr;
 }
 
 void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& below,
@@ -638,7 +693,7 @@ void WindowMirror::leavePicture(Mirror& mirror) {
 }
 
 void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& below,
-                         std::vector<drawing::PixelRect>& changedRoot) {
+                         std::vector<RootChange>& changedRoot) {
     Mirror& mirror = *showing.mirror;
     const Window& window = *showing.window;
     const int width = static_cast<int>(mirror.root.width());
@@ -663,7 +718,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
     // Over a compositing manager the window's alpha is its opacity there: an alpha step sends no
     // pixels. Over the screen's picture it is composed in.
-    if (alpha != mirror.alpha && !mirror.blank && mirror.overPicture) present.add(all);
+    const bool stepped = alpha != mirror.alpha && !mirror.blank && mirror.overPicture;
     if (composited_ && alpha != mirror.alpha && opacityAtom_) {
         // The compositor's opacity: 0 transparent to 0xFFFFFFFF opaque; none is opaque.
         if (alpha >= 1) {
@@ -676,56 +731,104 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.alpha = alpha;
     }
     bool redraw = showing.redraw || comingUp;
-    drawing::DamageRegion underChanged;
+    // What lies under the window changed here: made again here (and drawn again over) and on
+    // the server, or only on the server (a fade of the window below it blended).
+    drawing::DamageRegion underChanged, serverUnder;
     // Composed on the server, a window that draws nothing of what lies behind it needs no
     // picture of that here.
     const bool backdrops = !mirror.onServer || (window.contentView() &&
                                                 windowsViewHasBackdrop(*window.contentView()));
     if (mirror.overPicture) {
+        // A window below it fading alone: its steps are blended, made again nowhere. The step
+        // that ends the blend, where the fade stands at one of its ends, neither.
+        const Showing* fading = backdrops ? blendFader(showing, below) : nullptr;
+        const Mirror* fader = nullptr;
+        if (mirror.blendWith &&
+            (!fading || fading->window->windowNumber() != *mirror.blendWith ||
+             std::clamp(fading->window->alphaTarget(), 0.0, 1.0) > mirror.blendHigh)) {
+            const auto at = std::find_if(below.begin(), below.end(), [&](const Showing& each) {
+                return each.window->windowNumber() == *mirror.blendWith;
+            });
+            fader = endBlend(mirror, at != below.end() ? at->mirror->alpha : 0);
+        }
+        if (fading && !mirror.blendWith && !fader) startBlend(mirror, *fading);
+        if (mirror.blendWith) {
+            fader = fading->mirror;
+            // Its backdrops show the blend at the fader's alpha now.
+            if (fader->alpha != mirror.blendAt) redraw = true;
+            mirror.blendAt = fader->alpha;
+        }
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
             mirror.under = std::make_shared<drawing::Bitmap>(width, height);
             mirror.underWhole = true;
         }
+        if (mirror.blendWith &&
+            (!mirror.lowUnder || mirror.lowUnder->width != width || mirror.lowUnder->height != height)) {
+            mirror.lowUnder = std::make_shared<drawing::Bitmap>(width, height);
+            mirror.underWhole = true;
+        }
         if (backdrops && !mirror.underKept) mirror.underWhole = true;
+        const auto inWindow = [&](const drawing::PixelRect& r) {
+            return drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
+                .intersection(all);
+        };
         if (mirror.underWhole) {
             underChanged.add(all);
         } else {
-            for (const auto* rects : {&changedRoot, &mirror.underPending})
-                for (const drawing::PixelRect& r : *rects)
-                    underChanged.add(
-                        drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
-                            .intersection(all));
+            for (const auto* changes : {&changedRoot, &mirror.underPending})
+                for (const RootChange& change : *changes) {
+                    // A window in front of it (or it itself) changes nothing under it.
+                    if (change.rank >= 0 && change.rank <= mirror.rank) continue;
+                    if (change.by == fader && change.step)
+                        serverUnder.add(inWindow(change.rect));
+                    else
+                        underChanged.add(inWindow(change.rect));
+                }
         }
         mirror.underPending.clear();
         const bool underWhole = mirror.underWhole;
         mirror.underWhole = false;
+        serverUnder.add(underChanged);
         if (!underChanged.empty() && !backdrops) {
             mirror.underKept = false;
-            present.add(underChanged);
         } else if (!underChanged.empty()) {
-            for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
+            static std::uint64_t named = 0;  // across connections: the renderer keeps one
+            for (const drawing::PixelRect& r : underChanged.rects())
+                makeUnder(mirror, below, r, nullptr, fader, mirror.blendHigh);
             mirror.underKept = true;
             // Made whole the same as when it was last made whole (a ring opened again over the
             // same desktop), it keeps its name: its backdrops draw nothing again.
-            const std::uint64_t print = underWhole ? windowsPrint(*mirror.under) : 0;
-            if (print == 0 || print != mirror.underPrint || mirror.underVersion == 0) {
-                static std::uint64_t named = 0;  // across connections: the renderer keeps one
+            const std::uint64_t print =
+                underWhole && !mirror.blendWith ? windowsPrint(*mirror.under) : 0;
+            if (print == 0 || print != mirror.underPrint || mirror.underVersion == 0)
                 mirror.underVersion = ++named;
-            }
             mirror.underPrint = print;
-            present.add(underChanged);
+            if (mirror.blendWith) {
+                for (const drawing::PixelRect& r : underChanged.rects())
+                    makeUnder(mirror, below, r, mirror.lowUnder.get(), fader, 0);
+                mirror.lowVersion = ++named;
+            }
             redraw = true;  // backdrops show what lies under
         }
+        present.add(serverUnder);
     }
+    // What shows changed but for an alpha step of the window itself.
+    drawing::DamageRegion redrawn = present;
+    if (stepped) present.add(all);
     const drawing::DamageRegion* drawnAgain = nullptr;
     if (redraw) {
         // The picture's top-left pixel is the window's.
         std::optional<drawing::BackdropScope> backdrop;
-        if (mirror.overPicture)
+        if (mirror.blendWith)
+            backdrop.emplace(drawing::BackdropSource{
+                mirror.under, 0, 0, mirror.underVersion, mirror.lowUnder, mirror.lowVersion,
+                std::clamp(mirror.blendAt / mirror.blendHigh, 0.0, 1.0)});
+        else if (mirror.overPicture)
             backdrop.emplace(drawing::BackdropSource{mirror.under, 0, 0, mirror.underVersion});
         drawnAgain = &mirror.backing->update(window, 1);
         present.add(*drawnAgain);
+        redrawn.add(*drawnAgain);
     }
     if (present.empty()) {
         followHand(mirror, shaped, drawnAgain);
@@ -762,7 +865,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
                 xcb_unmap_window(connection_.raw(), mirror.id);
                 mirror.mapped = false;
                 mirror.mapSequence.reset();
-                changedRoot.push_back(drawing::PixelRect::covering(mirror.root));
+                changedRoot.push_back(
+                    {drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
             }
             unmapHand(mirror);
             mirror.blank = true;
@@ -790,16 +894,22 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.mapped = true;
     }
     if (mirror.onServer)
-        composeOnServer(mirror, below, alpha, drawnAgain, underChanged, present,
+        composeOnServer(mirror, below, alpha, drawnAgain, serverUnder, present,
                         cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
                                                     : std::nullopt);
     else
         for (const drawing::PixelRect& r : present.rects())
             mirror.shown->put(mirror.id, mirror.gc, depth_, r);
     followHand(mirror, shaped || cutToDrawn, drawnAgain);
-    if (haveDesktop_)
-        for (const drawing::PixelRect& r : present.rects())
-            changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});
+    if (haveDesktop_) {
+        const auto onRoot = [&](const drawing::PixelRect& r) {
+            return drawing::PixelRect{r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top};
+        };
+        redrawn.clipTo(all);
+        for (const drawing::PixelRect& r : redrawn.rects())
+            changedRoot.push_back({onRoot(r), &mirror, false, mirror.rank});
+        if (stepped) changedRoot.push_back({onRoot(all), &mirror, true, mirror.rank});
+    }
     mirror.alpha = alpha;
     mirror.whole = false;
     ++copies_;
@@ -941,7 +1051,7 @@ void WindowMirror::sync() {
     auto& app = Application::shared();
 
     // What changes on screen this pass, in root pixels.
-    std::vector<drawing::PixelRect>& changed = changedScratch_;
+    std::vector<RootChange>& changed = changedScratch_;
     changed.clear();
 
     // Windows that went away.
@@ -952,7 +1062,7 @@ void WindowMirror::sync() {
             ++it;
             continue;
         }
-        if (it->second.mapped) changed.push_back(drawing::PixelRect::covering(it->second.root));
+        if (it->second.mapped) changed.push_back({drawing::PixelRect::covering(it->second.root)});
         destroy(it->second);
         it = mirrors_.erase(it);
     }
@@ -963,6 +1073,7 @@ void WindowMirror::sync() {
 
     std::vector<xcb_window_t> order;
     bool mapping = false;
+    int rank = 0;
     for (Window* window : app.orderedWindows()) {
         if (!windowsShown(*window)) continue;
         const bool wanted = window->isVisible() && window->alphaValue() > 0 &&
@@ -973,12 +1084,15 @@ void WindowMirror::sync() {
             it = mirrors_.emplace(window->windowNumber(), make(*window)).first;
         }
         Mirror& mirror = it->second;
+        mirror.rank = rank++;
         if (!wanted) {
             if (mirror.mapped) {
                 xcb_unmap_window(raw, mirror.id);
                 mirror.mapped = false;
-                // Where it stood, the windows above show something else.
-                changed.push_back(drawing::PixelRect::covering(mirror.root));
+                // Where it stood, the windows above show something else: what they show
+                // with it at alpha 0.
+                changed.push_back(
+                    {drawing::PixelRect::covering(mirror.root), &mirror, true, mirror.rank});
             }
             hide(mirror);
             continue;
@@ -991,8 +1105,8 @@ void WindowMirror::sync() {
                  std::clamp(std::round(root.minY()), -30000.0, 30000.0),
                  std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
         if (mirror.mapped && root != mirror.root) {
-            changed.push_back(drawing::PixelRect::covering(mirror.root));
-            changed.push_back(drawing::PixelRect::covering(root));
+            changed.push_back({drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
+            changed.push_back({drawing::PixelRect::covering(root), &mirror, false, mirror.rank});
         }
         place(mirror, root);
         const bool comingUp = !mirror.mapped && !mirror.blank;
@@ -1011,7 +1125,9 @@ void WindowMirror::sync() {
             if (!heldUntil_) heldUntil_ = now;
             if (!animates || now - *heldUntil_ > kWindowsPictureGrace) {
                 leavePicture(mirror);
-                if (mirror.mapped) changed.push_back(drawing::PixelRect::covering(mirror.root));
+                if (mirror.mapped)
+                    changed.push_back(
+                        {drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
                 redraw = true;
             }
         }

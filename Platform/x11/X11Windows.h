@@ -121,8 +121,22 @@ public:
     std::uint64_t idleReleases() const { return idleReleases_; }
 
 private:
+    struct Mirror;
+    // What changed on screen in a pass (root pixels), by which window (none: one gone for
+    // good), whether only by a step of that window's alpha (unmapped counts as one to alpha 0),
+    // and that window's place among ours (`Mirror::rank`; -1: unknown): what lies under a
+    // window changes only by the windows behind it.
+    struct RootChange {
+        drawing::PixelRect rect;
+        const Mirror* by = nullptr;
+        bool step = false;
+        int rank = -1;
+    };
+
     struct Mirror {
         xcb_window_t id = 0;
+        // Its place among ours this pass, front first.
+        int rank = 0;
         xcb_gcontext_t gc = 0;
         Rect root;  // as configured
         bool mapped = false;
@@ -167,7 +181,7 @@ private:
         // Its fingerprint when it was last made whole (0: changed in part since).
         std::uint64_t underPrint = 0;
         // What windows below changed on screen after it was drawn first (root pixels).
-        std::vector<drawing::PixelRect> underPending;
+        std::vector<RootChange> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
         // Over the screen's picture with the server composing (see `composeOnServer`): what the
@@ -182,6 +196,17 @@ private:
         // The window's own picture, and the part of it composed there (cut to what it draws).
         xcb_render_picture_t picture = 0;
         std::optional<drawing::PixelRect> serverBounds;
+        // Composed on the server with one window of ours below it fading (its alpha animating)
+        // and nothing else under it stepping: what lies under it is then a blend of what lies
+        // under it with that window gone and with it at `blendHigh`, and so are its backdrops'
+        // reduced copies, a mean being linear. Both ends are kept (`under` the high one, these
+        // the low one) and each step blends their reduced copies: nothing under it is made
+        // again. `blendAt`: the fading window's alpha the window was last drawn at.
+        std::optional<int> blendWith;
+        double blendHigh = 1;
+        double blendAt = 1;
+        std::shared_ptr<drawing::Bitmap> lowUnder;
+        std::uint64_t lowVersion = 0;
     };
 
     Mirror make(const Window& window);
@@ -199,9 +224,20 @@ private:
     // picture; `changedRoot`: what changed on screen this pass so far (root pixels), to which
     // this window's changes are added.
     void frame(const Showing& shown, const std::vector<Showing>& below,
-               std::vector<drawing::PixelRect>& changedRoot);
-    // Makes again the part `r` (window pixels) of what lies under the window.
-    void makeUnder(Mirror& mirror, const std::vector<Showing>& below, const drawing::PixelRect& r);
+               std::vector<RootChange>& changedRoot);
+    // Makes again the part `r` (window pixels) of what lies under the window, into `into` (none:
+    // its `under`); `fader`, when given, shows there at `faderAlpha` instead of its own.
+    void makeUnder(Mirror& mirror, const std::vector<Showing>& below, const drawing::PixelRect& r,
+                   drawing::Bitmap* into = nullptr, const Mirror* fader = nullptr,
+                   double faderAlpha = 0);
+    // The one window of `below` fading under the window, where what the window shows may blend
+    // the two ends of that fade (see `Mirror::blendWith`); none otherwise.
+    const Showing* blendFader(const Showing& shown, const std::vector<Showing>& below) const;
+    void startBlend(Mirror& mirror, const Showing& fader);
+    // Blending no more: the end the fading window stands at now (`faderAlpha`: 0 where it is
+    // gone; below 0 for neither) becomes what lies under the window, if it stands at one;
+    // answers that window then.
+    const Mirror* endBlend(Mirror& mirror, double faderAlpha);
     // What the window shows in `r`: its picture at its alpha, over what lies under it (shaped:
     // opaque where drawn, at full alpha).
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
@@ -271,7 +307,7 @@ private:
     std::vector<Showing> belowScratch_;
     std::vector<Showing> keyBelowScratch_;
     std::vector<Showing> showingScratch_;
-    std::vector<drawing::PixelRect> changedScratch_;
+    std::vector<RootChange> changedScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
     xcb_atom_t opacityAtom_ = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,69 @@ protected:
         panel->setLevel(WindowLevels::popUpMenu);
         return panel;
     }
+    // The screen painted blue-grey with a window of another program's striped across it, as read.
+    Bitmap stripedScreen() {
+        client().paintRoot(0x3A4A5C);
+        client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
+        return client().capture();
+    }
+    // A translucent panel at `root`, its left `blurWidth` points blurred behind (a visual-effect
+    // view), with a translucent white bar across it.
+    static std::unique_ptr<Panel> blurredPanelAt(const Rect& root, double blurWidth) {
+        auto panel = panelAt(root, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
+        auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, blurWidth, root.height()));
+        blur->setMaterial(VisualEffectMaterial::hudWindow);
+        auto bar = std::make_shared<LayerView>(Rect(40, 160, 420, 80));
+        bar->layer().backgroundColor = drawing::Color::white(1, 0.3);
+        panel->contentView()->addSubview(blur);
+        panel->contentView()->addSubview(bar);
+        return panel;
+    }
+    // A dark veil over `root` with a translucent orange spot on it at `spotAt` (its points).
+    static std::unique_ptr<Panel> veilAt(const Rect& root, const Rect& spotAt) {
+        auto veil = panelAt(root, drawing::Color::rgb(0.05, 0.05, 0.12, 0.7));
+        auto spot = std::make_shared<LayerView>(spotAt);
+        spot->layer().backgroundColor = drawing::Color::rgb(0.9, 0.3, 0.1, 0.5);
+        veil->contentView()->addSubview(spot);
+        return veil;
+    }
+    // A window placed on the screen at an alpha.
+    struct Placed {
+        const Window* window;
+        Rect root;
+        double alpha;
+    };
+    // The renderer's picture of the screen `before` with the windows `lower` over it, back to
+    // front, and `top` over them, its blur reading what they show under it.
+    static Bitmap rendererScreen(const Bitmap& before, std::initializer_list<Placed> lower,
+                                 const Placed& top) {
+        drawing::RenderSurface screen(Size(1920, 1080), 1);
+        screen.context().drawImage(drawing::Image::fromBitmap(before, 1), Rect(0, 0, 1920, 1080));
+        for (const Placed& each : lower)
+            screen.context().drawImage(renderWindowContent(*each.window, 1), each.root,
+                                       each.alpha);
+        auto below = std::make_shared<Bitmap>(testing::crop(screen.bitmap(), top.root));
+        drawing::Image drawn;
+        {
+            drawing::BackdropScope backdrop({below, 0, 0});
+            drawn = renderWindowContent(*top.window, 1);
+        }
+        screen.context().drawImage(drawn, top.root, top.alpha);
+        return screen.bitmap();
+    }
+    // Waits until the screen in `root` is within `most`/255 of `expected`, and answers how far
+    // off it came to be, with what it showed then.
+    int settledGap(const Bitmap& expected, const Rect& root, int most, Bitmap& onScreen) {
+        int gap = 255;
+        waitUntil(
+            [&] {
+                onScreen = testing::crop(client().capture(), root);
+                gap = backdropLargestGap(onScreen, expected);
+                return gap <= most;
+            },
+            kDeadline);
+        return gap;
+    }
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);
@@ -94,18 +158,10 @@ protected:
 // picture of that window over the screen as it was, to 2/255, and the stripes show through,
 // sharp beside the blur and smoothed under it.
 TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDrawsIt) {
-    client().paintRoot(0x3A4A5C);
-    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
-    const Bitmap before = client().capture();
+    const Bitmap before = stripedScreen();
 
     const Rect root(300, 300, 500, 400);
-    auto panel = panelAt(root, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
-    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 250, 400));
-    blur->setMaterial(VisualEffectMaterial::hudWindow);
-    auto bar = std::make_shared<LayerView>(Rect(40, 160, 420, 80));
-    bar->layer().backgroundColor = drawing::Color::white(1, 0.3);
-    panel->contentView()->addSubview(blur);
-    panel->contentView()->addSubview(bar);
+    auto panel = blurredPanelAt(root, 250);
     panel->setAlphaValue(0.9);
     panel->orderFrontRegardless();
     runUntilIdle();
@@ -126,15 +182,8 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
     const Bitmap expected = surface.bitmap();
 
     Bitmap onScreen;
-    int gap = 255;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            onScreen = testing::crop(client().capture(), root);
-            gap = backdropLargestGap(onScreen, expected);
-            return gap <= 2;
-        },
-        kDeadline))
-        << "the window on the server is " << gap << "/255 off the renderer's picture";
+    const int gap = settledGap(expected, root, 2, onScreen);
+    EXPECT_LE(gap, 2) << "the window on the server is " << gap << "/255 off the renderer's picture";
     EXPECT_GT(backdropRowSpread(client().capture(), Rect(560, 320, 200, 20)), 100)
         << "the stripes show sharp through the plain part";
     const int blurred = backdropRowSpread(client().capture(), Rect(340, 320, 200, 20));
@@ -150,15 +199,10 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
 // lies under it as it shows then, to 3/255; a step of the alpha of a window with nothing of ours
 // over it sends no pixels.
 TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDraws) {
-    client().paintRoot(0x3A4A5C);
-    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
-    const Bitmap before = client().capture();
+    const Bitmap before = stripedScreen();
 
     const Rect veilRoot(100, 100, 1000, 700), topRoot(300, 300, 500, 400);
-    auto veil = panelAt(veilRoot, drawing::Color::rgb(0.05, 0.05, 0.12, 0.7));
-    auto spot = std::make_shared<LayerView>(Rect(600, 100, 300, 200));
-    spot->layer().backgroundColor = drawing::Color::rgb(0.9, 0.3, 0.1, 0.5);
-    veil->contentView()->addSubview(spot);
+    auto veil = veilAt(veilRoot, Rect(600, 100, 300, 200));
     auto marks = panelAt(veilRoot, drawing::Color::clear);
     auto mark = std::make_shared<LayerView>(Rect(150, 350, 260, 120));
     mark->layer().backgroundColor = drawing::Color::rgb(0.2, 0.9, 0.4, 0.6);
@@ -192,34 +236,62 @@ TEST_F(X11BackdropTest, WindowsFadingOverTheScreensPictureShowWhatTheRendererDra
 
         // The renderer's picture: the veil over the screen, the panel over both, each at its
         // alpha, the panel's blur reading what lies under it then.
-        drawing::RenderSurface screen(Size(1920, 1080), 1);
-        screen.context().drawImage(drawing::Image::fromBitmap(before, 1), Rect(0, 0, 1920, 1080));
-        screen.context().drawImage(renderWindowContent(*veil, 1), veilRoot, step.veil);
-        screen.context().drawImage(renderWindowContent(*marks, 1), veilRoot, 1);
-        auto below = std::make_shared<Bitmap>(testing::crop(screen.bitmap(), topRoot));
-        drawing::Image drawn;
-        {
-            drawing::BackdropScope backdrop({below, 0, 0});
-            drawn = renderWindowContent(*top, 1);
-        }
-        screen.context().drawImage(drawn, topRoot, step.top);
-        const Bitmap expected = testing::crop(screen.bitmap(), veilRoot);
+        const Bitmap expected = testing::crop(
+            rendererScreen(before, {{veil.get(), veilRoot, step.veil}, {marks.get(), veilRoot, 1}},
+                           {top.get(), topRoot, step.top}),
+            veilRoot);
 
         Bitmap onScreen;
-        int gap = 255;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                onScreen = testing::crop(client().capture(), veilRoot);
-                gap = backdropLargestGap(onScreen, expected);
-                return gap <= 3;
-            },
-            kDeadline))
-            << "at alphas " << step.veil << " and " << step.top << " the screen is " << gap
-            << "/255 off the renderer's picture";
+        const int gap = settledGap(expected, veilRoot, 3, onScreen);
+        EXPECT_LE(gap, 3) << "at alphas " << step.veil << " and " << step.top << " the screen is "
+                          << gap << "/255 off the renderer's picture";
         if (step.veil == 0.55 && step.top == 0.8)
             drawing::Image::fromBitmap(onScreen, 1)
                 .writePng(platform::testing::snapshotPath("fading-windows-over-stripes", "x11"));
     }
+    EXPECT_EQ(windows.snapshots(), 1u);
+}
+
+// A veil fading in under a blurred panel (the ring's arrival): at every step the screen is the
+// renderer's picture of the panel blurring the veil at that step's alpha (the blur made from the
+// two ends of the fade), and once the fade is over nothing is drawn again or sent.
+TEST_F(X11BackdropTest, APanelOverAFadingVeilShowsItsBlurAtEveryStep) {
+    const Bitmap before = stripedScreen();
+
+    const Rect veilRoot(100, 100, 1000, 700), topRoot(300, 300, 500, 400);
+    auto veil = veilAt(veilRoot, Rect(150, 100, 300, 200));
+    auto top = blurredPanelAt(topRoot, 300);
+    auto& windows = x11().windows();
+
+    constexpr double kFade = 0.3, kStep = 0.05;
+    veil->setAlphaValue(0.05);
+    veil->orderFrontRegardless();
+    top->orderFrontRegardless();
+    veil->animateAlpha(0.8, kFade, CubicBezier{0.42, 0, 0.58, 1});
+    std::uint64_t pixels = 0, bytes = 0;
+    for (int step = 0; step * kStep <= kFade + kStep; ++step) {
+        if (step > 0) advance(kStep);
+        runUntilIdle();
+        ASSERT_TRUE(mapped(*veil) && mapped(*top));
+        const double at = veil->alphaValue();
+        if (step * kStep > kFade + kStep / 2) {
+            EXPECT_EQ(windows.pixelsDrawn(), pixels) << "drawn again after the fade";
+            EXPECT_EQ(windows.imageBytes(), bytes) << "sent again after the fade";
+        }
+        pixels = windows.pixelsDrawn();
+        bytes = windows.imageBytes();
+
+        const Bitmap expected = testing::crop(
+            rendererScreen(before, {{veil.get(), veilRoot, at}}, {top.get(), topRoot, 1}), topRoot);
+        Bitmap onScreen;
+        const int gap = settledGap(expected, topRoot, 3, onScreen);
+        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the panel is " << gap
+                          << "/255 off the renderer's picture";
+        if (step == 3)
+            drawing::Image::fromBitmap(onScreen, 1)
+                .writePng(platform::testing::snapshotPath("panel-over-fading-veil", "x11"));
+    }
+    EXPECT_FALSE(veil->isAnimatingAlpha());
     EXPECT_EQ(windows.snapshots(), 1u);
 }
 
