@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +350,59 @@ TEST_F(DrawingTest, KeptSymbolPixelsMatchTheOutlines) {
             }
         }
     }
+}
+
+// This test verifies a picture drawn without the last scale and put down scaled by it lands where
+// the drawing lands when drawn directly: whole pixels alike, edges within a little of them, for
+// a halving and a slight shrink, at two places; a turned transform or a recording draws directly.
+TEST_F(DrawingTest, APictureScaledLandsWhereTheDrawingDoes) {
+    const auto drawing = [](GraphicsContext& g) {
+        g.fill(Path::rect({-6, -4, 12, 8}), Color::rgb(0.2, 0.6, 0.9, 0.8));
+        g.fill(Path::ellipse({-2, -2, 4, 4}), Color::white(1));
+    };
+    struct Case {
+        const char* name;
+        double shrink;
+        Point at;
+        int edge;  // the largest difference allowed (of 255) where resampling blends
+        int disc[2], block[2];  // pixels inside the disc and inside the block only
+    } cases[] = {
+        {"halved", 0.5, {10, 8}, 40, {20, 16}, {15, 13}},
+        {"shrunk a little, between pixels", 0.965, {10.3, 8.6}, 40, {20, 17}, {15, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = [&](GraphicsContext& g, bool picture) {
+            g.translate(c.at.x, c.at.y);
+            g.scaleBy(c.shrink, c.shrink);
+            if (picture)
+                g.drawPictureScaled({-7, -5, 14, 10}, c.shrink, drawing);
+            else
+                drawing(g);
+        };
+        RenderSurface direct({20, 16}, 2), picture({20, 16}, 2);
+        scene(direct.context(), false);
+        scene(picture.context(), true);
+        const Bitmap a = direct.bitmap(), b = picture.bitmap();
+        int same = 0, worst = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            same += a.pixels[i] == b.pixels[i];
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+        }
+        EXPECT_LE(worst, c.edge);
+        EXPECT_GT(same, static_cast<int>(a.pixels.size()) * 3 / 4);
+        // The middle of the disc and of the block come out as drawn.
+        EXPECT_EQ(b.at(c.disc[0], c.disc[1]), a.at(c.disc[0], c.disc[1]));
+        EXPECT_EQ(b.at(c.block[0], c.block[1]), a.at(c.block[0], c.block[1]));
+    }
+    RecordingContext rec({20, 16});
+    rec.context().scaleBy(0.5, 0.5);
+    rec.context().rotate(0.3);
+    rec.context().drawPictureScaled({-7, -5, 14, 10}, 0.5, drawing);
+    ASSERT_EQ(rec.commands().size(), 2u);
+    EXPECT_NEAR(rec.commands()[0].transform.a, 0.5 * std::cos(0.3), 1e-12);
 }
 
 }  // namespace
