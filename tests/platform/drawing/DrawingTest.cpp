@@ -352,6 +352,47 @@ TEST_F(DrawingTest, KeptSymbolPixelsMatchTheOutlines) {
     }
 }
 
+// This test verifies a group cut once by a clip of curves draws what its drawing draws through
+// the clip: on an opaque first fill, the same pixels inside the clip and off it, and at the
+// curved edge within a little of them; a recording gets the drawing's own primitives.
+TEST_F(DrawingTest, AGroupCutOnceDrawsWhatItsDrawingDrawsThroughTheClip) {
+    const auto drawing = [](GraphicsContext& g) {
+        g.fill(Path::rect({0, 0, 30, 20}), Color::rgb(0.1, 0.2, 0.5));
+        g.fill(Path::roundedRect({4, 3, 12, 8}, 3, Corners::continuous), Color::white(1, 0.4));
+        g.stroke(Path::ellipse({14, 6, 10, 10}), Color::rgb(0, 0.5, 1, 0.9), StrokeStyle{});
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto scene = [&](GraphicsContext& g, bool cutOnce) {
+            g.fill(Path::rect({0, 0, 34, 24}), Color::white(0.5));
+            g.translate(2, 2);
+            g.clip(Path::roundedRect({0, 0, 30, 20}, 6, Corners::continuous));
+            if (cutOnce)
+                g.drawGroupCutOnce({0, 0, 30, 20}, 1, drawing);
+            else
+                drawing(g);
+        };
+        RenderSurface direct({34, 24}, scale), group({34, 24}, scale);
+        scene(direct.context(), false);
+        scene(group.context(), true);
+        const Bitmap a = direct.bitmap(), b = group.bitmap();
+        int worst = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 40);
+        const auto at = [&](const Bitmap& m, double x, double y) {
+            return m.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        };
+        for (Point p : {Point{1, 12}, Point{8, 7}, Point{12, 18}, Point{33, 23}, Point{0.5, 0.5}})
+            EXPECT_EQ(at(b, p.x, p.y), at(a, p.x, p.y)) << p.x << ", " << p.y;
+    }
+    RecordingContext rec({34, 24});
+    rec.context().drawGroupCutOnce({0, 0, 30, 20}, 1, drawing);
+    EXPECT_EQ(rec.commands().size(), 3u);
+}
+
 // This test verifies a picture drawn without the last scale and put down scaled by it lands where
 // the drawing lands when drawn directly: whole pixels alike, edges within a little of them, for
 // a halving and a slight shrink, at two places; a turned transform or a recording draws directly.
