@@ -313,6 +313,16 @@ TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
     }
 }
 
+// The largest difference of one channel (of 255) between two bitmaps of one size.
+int worstChannelDifference(const Bitmap& a, const Bitmap& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+    return worst;
+}
+
 // This test verifies a symbol put down from its kept pixels matches the same symbol drawn as
 // outlines (a turn too small to move any point does that), for both tiers, a bold glyph and a
 // translucent colour, on whole pixels and, for the drawn symbols, between them (a turned glyph
@@ -341,12 +351,7 @@ TEST_F(DrawingTest, KeptSymbolPixelsMatchTheOutlines) {
                 RenderSurface kept({24, 24}, 2);
                 kept.context().drawSymbol(c.name, c.weight, c.color, box);
                 const Bitmap a = outlines.bitmap(), b = kept.bitmap();
-                int worst = 0;
-                for (std::size_t i = 0; i < a.pixels.size(); ++i)
-                    for (int shift = 0; shift < 32; shift += 8)
-                        worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                         static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-                EXPECT_LE(worst, 2) << "drawing " << turn;
+                EXPECT_LE(worstChannelDifference(a, b), 2) << "drawing " << turn;
             }
         }
     }
@@ -376,12 +381,7 @@ TEST_F(DrawingTest, AGroupCutOnceDrawsWhatItsDrawingDrawsThroughTheClip) {
         scene(direct.context(), false);
         scene(group.context(), true);
         const Bitmap a = direct.bitmap(), b = group.bitmap();
-        int worst = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i)
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        EXPECT_LE(worst, 40);
+        EXPECT_LE(worstChannelDifference(a, b), 40);
         const auto at = [&](const Bitmap& m, double x, double y) {
             return m.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
         };
@@ -425,14 +425,9 @@ TEST_F(DrawingTest, APictureScaledLandsWhereTheDrawingDoes) {
         scene(direct.context(), false);
         scene(picture.context(), true);
         const Bitmap a = direct.bitmap(), b = picture.bitmap();
-        int same = 0, worst = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-            same += a.pixels[i] == b.pixels[i];
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-        EXPECT_LE(worst, c.edge);
+        int same = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
+        EXPECT_LE(worstChannelDifference(a, b), c.edge);
         EXPECT_GT(same, static_cast<int>(a.pixels.size()) * 3 / 4);
         // The middle of the disc and of the block come out as drawn.
         EXPECT_EQ(b.at(c.disc[0], c.disc[1]), a.at(c.disc[0], c.disc[1]));
