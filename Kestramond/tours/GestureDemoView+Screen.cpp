@@ -3,12 +3,14 @@
 // picture is a function of the film's ring sizes, its open spot and one frame.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
 #include "Kestramond/tours/GestureDemoView.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "KestramondCore/layout/PillReaction.h"
+#include "Platform/drawing/Damage.h"
 #include "Platform/drawing/TextShaper.h"
 
 namespace kestramond {
@@ -87,7 +89,10 @@ void GestureDemoView::drawScreen(GraphicsContext& g, Size pane, const GestureDem
     g.scaleBy(scale, scale);
     const double W = referencePaneW;
     const double H = pane.height / scale;
-    screenPaneDesktop(g, W, H);
+    // The desktop stands still under the ring: drawn once, put down again at each frame.
+    g.drawKeptGroup(platform::drawing::Fingerprint(0x4445534Bu).add(W).add(H).value(),
+                    Rect(0, 0, W, H), 1,
+                    [W, H](GraphicsContext& desktop) { screenPaneDesktop(desktop, W, H); });
 
     const GestureDemo::Ring& ring = demo.ring;
     const double s = W * GestureDemo::ringReach / ring.orbitRadius;

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Kestramond/view/kit/KeyCapView.h"
 #include "KestramondCore/input/ModifierTrigger.h"
+#include "Platform/drawing/Damage.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -45,6 +49,43 @@ void gestureDemoPlace(GraphicsContext& g, int tag, Point centre, double scale,
     g.restore();
 }
 
+// A cap's key: everything its face shows (the cap's values, the trigger's and hyper key's caps,
+// the shortcut and whether keys are named in words) and how far it is pressed.
+std::uint64_t gestureDemoCapKey(const GestureDemoView& v, int tag, const GestureDemo::Cap& cap,
+                                double pressed) {
+    return platform::drawing::Fingerprint(0x47434150u)
+        .add(tag)
+        .add(static_cast<int>(cap.type))
+        .add(std::string_view(cap.label))
+        .add(std::string_view(v.keyId))
+        .add(HotkeyDisplay::inWords())
+        .add(std::string_view(v.hyperCap.glyph))
+        .add(std::string_view(v.hyperCap.name))
+        .add(std::string_view(v.shortcutText))
+        .add(pressed)
+        .value();
+}
+
+// The size of the cap `capView` makes.
+Size gestureDemoCapSize(const GestureDemo::Cap& cap) {
+    return cap.type == GestureDemo::Cap::Type::key ? Size{42, 42} : Size{60, 42};
+}
+
+// A symbol of the hand pane: what tells its drawings apart (none while it is in mid-press), the
+// size it stands in and how far it is pressed.
+struct GestureDemoKeptSymbol {
+    int tag = 0;
+    std::uint64_t key = 0;
+    Size size;
+    double pressed = 0;
+};
+
+// A cap is kept up or fully down; one in mid-press shows a look the film never shows again (its
+// moments fall elsewhere on the next loop), so it is drawn afresh.
+bool gestureDemoKeepsPress(double pressed) {
+    return pressed == 0 || pressed == 1;
+}
+
 ui::View gestureDemoFilm(const std::shared_ptr<const GestureDemoView>& self, double t) {
     const GestureDemoView& v = *self;
     const double w = v.width;
@@ -54,8 +95,15 @@ ui::View gestureDemoFilm(const std::shared_ptr<const GestureDemoView>& self, dou
     const int current = v.demo.step(t);
 
     std::vector<std::pair<int, ui::View>> symbols;
-    if (!v.demo.caps.empty()) symbols.emplace_back(0, v.capView(v.demo.caps[0], frame->key));
-    if (v.demo.caps.size() >= 2) symbols.emplace_back(5, v.capView(v.demo.caps[1], frame->key2));
+    auto kept = std::make_shared<std::vector<GestureDemoKeptSymbol>>();
+    const auto addCap = [&](int tag, const GestureDemo::Cap& cap, double pressed) {
+        symbols.emplace_back(tag, v.capView(cap, pressed));
+        const std::uint64_t key =
+            gestureDemoKeepsPress(pressed) ? gestureDemoCapKey(v, tag, cap, pressed) : 0;
+        kept->push_back({tag, key, gestureDemoCapSize(cap), pressed});
+    };
+    if (!v.demo.caps.empty()) addCap(0, v.demo.caps[0], frame->key);
+    if (v.demo.caps.size() >= 2) addCap(5, v.demo.caps[1], frame->key2);
     if (v.demo.usesKeys()) {
         for (int i = 0; i < 4; ++i) {
             const auto at = static_cast<std::size_t>(i);
@@ -63,24 +111,66 @@ ui::View gestureDemoFilm(const std::shared_ptr<const GestureDemoView>& self, dou
             key.label = at < v.dirLabels.size() ? v.dirLabels[at] : std::string();
             key.pressed = at < frame->dirKeys.size() ? frame->dirKeys[at] : 0;
             key.side = 30;
+            const std::uint64_t print = platform::drawing::Fingerprint(0x4449524Bu)
+                                            .add(i + 1)
+                                            .add(std::string_view(key.label))
+                                            .add(key.pressed)
+                                            .value();
+            kept->push_back(
+                {i + 1, gestureDemoKeepsPress(key.pressed) ? print : 0, {30, 30}, key.pressed});
             symbols.emplace_back(i + 1, ui::View(key));
         }
     }
     const ui::RoundedRectangle paneShape{12, ui::Corners::continuous};
+    // The pane's back and its caps stay alike from one moment to the next but for a press: they
+    // are put down from kept pixels, and only what moves is drawn.
     ui::View hand =
         ui::Canvas(
-            [self, frame](GraphicsContext& g, Size size, const ui::CanvasSymbols& resolved) {
-                GestureDemoView::drawHand(g, size, self->demo, *frame,
-                                          [&resolved](GraphicsContext& inner, int tag) {
-                                              resolved.draw(inner, tag);
-                                          });
+            [self, frame, kept, paneShape](GraphicsContext& g, Size size,
+                                           const ui::CanvasSymbols& resolved) {
+                const Rect pane{0, 0, size.width, size.height};
+                g.drawKeptGroup(platform::drawing::Fingerprint(0x48424143u)
+                                    .add(size.width)
+                                    .add(size.height)
+                                    .value(),
+                                pane.insetBy(-1, -1), 1, [&](GraphicsContext& back) {
+                                    back.fill(paneShape.path(pane), Color::white(1, 0.06));
+                                });
+                GestureDemoView::drawHand(
+                    g, size, self->demo, *frame,
+                    [&resolved, &kept](GraphicsContext& inner, int tag) {
+                        for (const GestureDemoKeptSymbol& k : *kept) {
+                            if (k.tag != tag) continue;
+                            // Room for the border's antialiasing and the lettering's ink.
+                            const Rect bounds = Rect(-k.size.width / 2, -k.size.height / 2,
+                                                     k.size.width, k.size.height)
+                                                    .insetBy(-3, -3);
+                            const auto face = [&](GraphicsContext& cap) {
+                                resolved.draw(cap, tag);
+                            };
+                            // A sinking cap's lettering keeps its size: the cap is drawn at rest
+                            // size and shrunk as a picture.
+                            if (k.key)
+                                inner.drawKeptGroup(k.key, bounds, 1, face);
+                            else
+                                inner.drawPictureScaled(bounds,
+                                                        GestureDemoView::capScale(k.pressed), face);
+                            return;
+                        }
+                        resolved.draw(inner, tag);
+                    });
             },
             std::move(symbols))
             .frame(paneW, p)
-            .background(ui::fill(paneShape, Color::white(1, 0.06)))
             .tag("gestureDemo hand");
+    // Cut to its rounded corners, the pane is drawn as one group and cut once, instead of each of
+    // its fills and strokes being cut by the corners' curves on its own.
     ui::View screen = ui::Canvas([self, frame](GraphicsContext& g, Size size) {
-                          GestureDemoView::drawScreen(g, size, self->demo, *frame);
+                          g.drawGroupCutOnce({0, 0, size.width, size.height}, 1,
+                                             [&](GraphicsContext& pane) {
+                                                 GestureDemoView::drawScreen(pane, size, self->demo,
+                                                                             *frame);
+                                             });
                       })
                           .frame(paneW, p)
                           .clipShape(paneShape)
@@ -186,9 +276,9 @@ void GestureDemoView::drawHand(GraphicsContext& g, Size pane, const GestureDemo&
     if (n >= 1) {
         const double column = 42.0 * static_cast<double>(n) + (n >= 2 ? 8 : 0);
         const double top = (H - column) / 2;
-        gestureDemoPlace(g, 0, {44, top + 21 + 1.5 * f.key}, 1 - 0.035 * f.key, symbol);
+        gestureDemoPlace(g, 0, {44, top + 21 + 1.5 * f.key}, capScale(f.key), symbol);
         if (n >= 2)
-            gestureDemoPlace(g, 5, {44, top + 21 + 50 + 1.5 * f.key2}, 1 - 0.035 * f.key2, symbol);
+            gestureDemoPlace(g, 5, {44, top + 21 + 50 + 1.5 * f.key2}, capScale(f.key2), symbol);
     }
 
     if (demo.usesKeys()) {
@@ -198,7 +288,7 @@ void GestureDemoView::drawHand(GraphicsContext& g, Size pane, const GestureDemo&
         for (int i = 0; i < 4; ++i) {
             const auto at = static_cast<std::size_t>(i);
             const double d = at < f.dirKeys.size() ? f.dirKeys[at] : 0;
-            gestureDemoPlace(g, i + 1, {keys[at].x + 15, keys[at].y + 15 + 1.5 * d}, 1 - 0.035 * d,
+            gestureDemoPlace(g, i + 1, {keys[at].x + 15, keys[at].y + 15 + 1.5 * d}, capScale(d),
                              symbol);
         }
         g.restore();
@@ -217,28 +307,34 @@ void GestureDemoView::drawHand(GraphicsContext& g, Size pane, const GestureDemo&
         const double w = GestureDemo::padAspect * h;
         pad = Rect((W - w) / 2, (H - h) / 2, w, h);
     }
-    const Path outline = Path::roundedRect(pad, 8, platform::drawing::Corners::continuous);
-    if (demo.padZones) {
-        platform::drawing::StrokeStyle dashed;
-        dashed.lineWidth = 1;
-        dashed.dash = {3, 3};
-        const Color line = Color::white(1, 0.22);
-        g.save();
-        g.clip(outline);
-        Path diagonals;
-        diagonals.moveTo({pad.minX(), pad.minY()});
-        diagonals.lineTo({pad.maxX(), pad.maxY()});
-        diagonals.moveTo({pad.maxX(), pad.minY()});
-        diagonals.lineTo({pad.minX(), pad.maxY()});
-        g.stroke(diagonals, line, dashed);
-        const double rx = 0.18 * pad.width(), ry = 0.18 * pad.height();
-        const Path centre =
-            Path::ellipse(Rect(pad.midX() - rx, pad.midY() - ry, 2 * rx, 2 * ry));
-        g.fill(centre, Color::white(0.16));
-        g.stroke(centre, line, dashed);
-        g.restore();
-    }
-    g.stroke(outline, Color::white(1, 0.9), ui::strokeWidth(2));
+    // The pad and its zones stand still: drawn once, put down again at each frame.
+    const bool zones = demo.padZones;
+    const std::uint64_t padKey =
+        platform::drawing::Fingerprint(0x50414444u).add(pad).add(zones).value();
+    g.drawKeptGroup(padKey, pad.insetBy(-2, -2), 1, [&pad, zones](GraphicsContext& k) {
+        const Path outline = Path::roundedRect(pad, 8, platform::drawing::Corners::continuous);
+        if (zones) {
+            platform::drawing::StrokeStyle dashed;
+            dashed.lineWidth = 1;
+            dashed.dash = {3, 3};
+            const Color line = Color::white(1, 0.22);
+            k.save();
+            k.clip(outline);
+            Path diagonals;
+            diagonals.moveTo({pad.minX(), pad.minY()});
+            diagonals.lineTo({pad.maxX(), pad.maxY()});
+            diagonals.moveTo({pad.maxX(), pad.minY()});
+            diagonals.lineTo({pad.minX(), pad.maxY()});
+            k.stroke(diagonals, line, dashed);
+            const double rx = 0.18 * pad.width(), ry = 0.18 * pad.height();
+            const Path centre =
+                Path::ellipse(Rect(pad.midX() - rx, pad.midY() - ry, 2 * rx, 2 * ry));
+            k.fill(centre, Color::white(0.16));
+            k.stroke(centre, line, dashed);
+            k.restore();
+        }
+        k.stroke(outline, Color::white(1, 0.9), ui::strokeWidth(2));
+    });
 
     // The finger dots: one, or a row of up to five whose outer dots sit lower.
     const int fingers = f.fingers;

@@ -57,6 +57,8 @@ struct GestureDemoView {
     // The cap the hand pane shows for one of the film's caps, pressed by `pressed` (0 to 1).
     platform::ui::View capView(const GestureDemo::Cap& cap, double pressed) const;
 
+    // How much a cap pressed by `pressed` (0 to 1) shrinks the cap: 3.5 % when fully down.
+    static double capScale(double pressed) { return 1 - 0.035 * pressed; }
     // Draws one cap symbol of the hand pane (tags 0 and 5 the caps, 1 to 4 the direction keys)
     // centred on the context's origin.
     using SymbolDraw = std::function<void(platform::drawing::GraphicsContext&, int tag)>;

@@ -315,7 +315,69 @@ thread_local KeptGroups gKeptGroups;
 // The largest picture kept (pixels); a larger group is drawn each time.
 constexpr double kKeptGroupMostPixels = 256.0 * 1024.0;
 
+// Where a group drawn apart stands, for a transform that only scales and moves: its box on a
+// device moved by the transform's fraction of a pixel only, with a pixel of room around, and the
+// whole pixels it is put down at.
+struct GroupBox {
+    double ix = 0, iy = 0, fx = 0, fy = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return static_cast<int>(x1 - x0); }
+    int height() const { return static_cast<int>(y1 - y0); }
+    double area() const { return (x1 - x0) * (y1 - y0); }
+};
+
+GroupBox groupBox(const cairo_matrix_t& m, const Rect& bounds) {
+    GroupBox b;
+    b.ix = std::floor(m.x0), b.iy = std::floor(m.y0);
+    b.fx = m.x0 - b.ix, b.fy = m.y0 - b.iy;
+    b.x0 = std::floor(bounds.minX() * m.xx + b.fx) - 1;
+    b.y0 = std::floor(bounds.minY() * m.yy + b.fy) - 1;
+    b.x1 = std::ceil(bounds.maxX() * m.xx + b.fx) + 1;
+    b.y1 = std::ceil(bounds.maxY() * m.yy + b.fy) + 1;
+    return b;
+}
+
+// Whether a group of `bounds` can be drawn apart and put down by whole pixels: the transform
+// only scales and moves, and the group composites normally.
+bool groupDrawsApart(cairo_t* cr, const cairo_matrix_t& m, const Rect& bounds) {
+    return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && !bounds.isNull() &&
+           bounds.width() > 0 && bounds.height() > 0 &&
+           cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && std::isfinite(m.x0) &&
+           std::isfinite(m.y0);
+}
+
+// The group's pixels put down at whole pixels `x`, `y` of the device: a copy, no sampling.
+void putGroup(cairo_t* cr, cairo_surface_t* group, double x, double y, double opacity) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, group, x, y);
+    if (opacity >= 1)
+        cairo_paint(cr);
+    else if (opacity > 0)
+        cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+}
+
 }  // namespace
+
+void GraphicsContext::drawOffscreen(cairo_surface_t* into, double xx, double yy, double x0,
+                                    double y0, const std::function<void(GraphicsContext&)>& draw) {
+    cairo_t* cr = cairo_create(into);
+    cairo_matrix_t local{xx, 0, 0, yy, x0, y0};
+    cairo_set_matrix(cr, &local);
+    {
+        auto impl = std::make_unique<Impl>();
+        impl->cr = cr;
+        // This context's text context, brought to the other surface at each use: Pango looks a
+        // new context's fonts up again, and keeps what it found for every context.
+        impl->pango = static_cast<PangoContext*>(g_object_ref(impl_->textContext()));
+        GraphicsContext off(std::move(impl));
+        off.scheme = scheme;
+        draw(off);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(into);
+}
 
 // Through a clip, the kept group is cut once, as the drawing made whole and then cut, where a
 // transparency layer's content is cut too: a pixel the clip's edge crosses over what the group
@@ -325,30 +387,21 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
     cairo_t* cr = impl_->cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const bool keepable = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && !bounds.isNull() &&
-                          bounds.width() > 0 && bounds.height() > 0 &&
-                          cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && !impl_->recording &&
-                          std::isfinite(m.x0) && std::isfinite(m.y0);
-    // The picture's box on a device moved by the transform's fraction of a pixel only.
-    const double ix = std::floor(m.x0), iy = std::floor(m.y0);
-    const double fx = m.x0 - ix, fy = m.y0 - iy;
-    const double bx0 = std::floor(bounds.minX() * m.xx + fx) - 1;
-    const double by0 = std::floor(bounds.minY() * m.yy + fy) - 1;
-    const double bx1 = std::ceil(bounds.maxX() * m.xx + fx) + 1;
-    const double by1 = std::ceil(bounds.maxY() * m.yy + fy) + 1;
-    if (!keepable || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels) {
+    const GroupBox box = groupBox(m, bounds);
+    if (!groupDrawsApart(cr, m, bounds) || impl_->recording || box.area() > kKeptGroupMostPixels) {
         beginTransparencyLayer(opacity);
         draw(*this);
         endTransparencyLayer();
         return;
     }
     Fingerprint f(0x6E97u);
-    f.add(key).add(m.xx).add(m.yy).add(fx).add(fy).add(bounds).add(static_cast<int>(scheme));
+    f.add(key).add(m.xx).add(m.yy).add(box.fx).add(box.fy).add(bounds).add(static_cast<int>(scheme));
     const std::uint64_t print = f.value();
     if (DrawRecorder* rec = impl_->recorder) {
         const double a = std::clamp(opacity, 0.0, 1.0);
         if (a <= 0) return;
-        rec->add({ix + bx0, iy + by0, bx1 - bx0, by1 - by0}, Fingerprint(print).add(a).value());
+        rec->add({box.ix + box.x0, box.iy + box.y0, box.x1 - box.x0, box.y1 - box.y0},
+                 Fingerprint(print).add(a).value());
         return;
     }
     std::vector<KeptGroup>& kept = gKeptGroups.groups;
@@ -357,23 +410,11 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
     if (it == kept.end()) {
         KeptGroup made;
         made.key = print;
-        made.x0 = static_cast<int>(bx0);
-        made.y0 = static_cast<int>(by0);
-        made.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bx1 - bx0),
-                                                  static_cast<int>(by1 - by0));
-        {
-            cairo_t* into = cairo_create(made.surface);
-            cairo_matrix_t local{m.xx, 0, 0, m.yy, fx - bx0, fy - by0};
-            cairo_set_matrix(into, &local);
-            auto impl = std::make_unique<Impl>();
-            impl->cr = into;
-            GraphicsContext off(std::move(impl));
-            off.scheme = scheme;
-            draw(off);
-            cairo_destroy(into);
-        }
-        cairo_surface_flush(made.surface);
-        const double area = (bx1 - bx0) * (by1 - by0);
+        made.x0 = static_cast<int>(box.x0);
+        made.y0 = static_cast<int>(box.y0);
+        made.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width(), box.height());
+        drawOffscreen(made.surface, m.xx, m.yy, box.fx - box.x0, box.fy - box.y0, draw);
+        const double area = box.area();
         while (!kept.empty() && (kept.size() >= KeptGroups::kMost ||
                                  gKeptGroups.pixels + area > KeptGroups::kMostPixels)) {
             gKeptGroups.pixels -=
@@ -389,15 +430,55 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
         std::rotate(it, it + 1, kept.end());
         it = kept.end() - 1;
     }
-    // Put down by whole pixels: a copy, no sampling.
+    putGroup(cr, it->surface, box.ix + it->x0, box.iy + it->y0, opacity);
+}
+
+void GraphicsContext::drawGroupCutOnce(const Rect& bounds, double opacity,
+                                       const std::function<void(GraphicsContext&)>& draw) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const GroupBox box = groupBox(m, bounds);
+    if (!groupDrawsApart(cr, m, bounds) || impl_->recording || impl_->recorder ||
+        box.area() > kKeptGroupMostPixels) {
+        beginTransparencyLayer(opacity);
+        draw(*this);
+        endTransparencyLayer();
+        return;
+    }
+    if (opacity <= 0) return;
+    cairo_surface_t* group = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width(), box.height());
+    drawOffscreen(group, m.xx, m.yy, box.fx - box.x0, box.fy - box.y0, draw);
+    putGroup(cr, group, box.ix + box.x0, box.iy + box.y0, opacity);
+    cairo_surface_destroy(group);
+}
+
+void GraphicsContext::drawPictureScaled(const Rect& bounds, double scale,
+                                        const std::function<void(GraphicsContext&)>& draw) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool plain = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && scale > 0 &&
+                       std::isfinite(scale) && !bounds.isNull() && bounds.width() > 0 &&
+                       bounds.height() > 0 && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                       !impl_->recording && !impl_->recorder;
+    // The device's pixels per unit before the scale, and the picture's box in them.
+    const double dx = m.xx / scale, dy = m.yy / scale;
+    const double bx0 = std::floor(bounds.minX() * dx) - 1, by0 = std::floor(bounds.minY() * dy) - 1;
+    const double bx1 = std::ceil(bounds.maxX() * dx) + 1, by1 = std::ceil(bounds.maxY() * dy) + 1;
+    if (!plain || (bx1 - bx0) * (by1 - by0) > kKeptGroupMostPixels) {
+        draw(*this);
+        return;
+    }
+    cairo_surface_t* picture = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(bx1 - bx0), static_cast<int>(by1 - by0));
+    drawOffscreen(picture, dx, dy, -bx0, -by0, draw);
     cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, it->surface, ix + it->x0, iy + it->y0);
-    if (opacity >= 1)
-        cairo_paint(cr);
-    else if (opacity > 0)
-        cairo_paint_with_alpha(cr, opacity);
+    cairo_scale(cr, 1 / dx, 1 / dy);
+    cairo_set_source_surface(cr, picture, bx0, by0);
+    cairo_paint(cr);
     cairo_restore(cr);
+    cairo_surface_destroy(picture);
 }
 
 void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {

@@ -18,7 +18,8 @@
 #include "Platform/drawing/Path.h"
 #include "Platform/geometry/AffineTransform.h"
 
-struct _cairo;  // Cairo's context type
+struct _cairo;          // Cairo's context type
+struct _cairo_surface;  // and its surface type
 
 namespace platform::drawing {
 
@@ -117,6 +118,20 @@ public:
     // (a mark, a glyph) is rasterized once. `key` must tell apart every drawing `draw` makes.
     void drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
                        const std::function<void(GraphicsContext&)>& draw);
+    // What `draw` draws, all of it within `bounds`, drawn apart from the clip and composited as
+    // one group at `opacity` through it, as `drawKeptGroup` puts down a group it does not keep:
+    // under a clip of curves (a rounded pane) each fill and stroke is otherwise cut by the
+    // clip's outline on its own. Where the transform does more than scale and move, a
+    // transparency layer.
+    void drawGroupCutOnce(const Rect& bounds, double opacity,
+                          const std::function<void(GraphicsContext&)>& draw);
+    // What `draw` draws, all of it within `bounds`, drawn as one picture without the last
+    // `scale` the transform took on and put down scaled by it: a drawing shrunk by an amount that
+    // changes at every frame (a key cap sinking) lays its text out at one size, instead of
+    // loading the font again for each size it passes through. Drawn as it is where the transform
+    // does not only scale and move.
+    void drawPictureScaled(const Rect& bounds, double scale,
+                           const std::function<void(GraphicsContext&)>& draw);
     // Everything drawn until the matching end is filtered as one picture, then drawn.
     void beginFilterLayer(const LayerFilters& filters);
     void endFilterLayer();
@@ -163,6 +178,10 @@ private:
     void record(DrawCommand::Kind kind, const Path* path, const Color& color,
                 const StrokeStyle* stroke = nullptr);
     explicit GraphicsContext(std::unique_ptr<Impl> impl);
+    // `draw` given a context over `into` with the transform (xx, 0, 0, yy, x0, y0) that shares
+    // this one's colour scheme and text context.
+    void drawOffscreen(_cairo_surface* into, double xx, double yy, double x0, double y0,
+                       const std::function<void(GraphicsContext&)>& draw);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -6,32 +6,37 @@
 namespace platform::ui {
 
 CanvasSymbols::CanvasSymbols(const std::vector<std::pair<int, View>>& symbols,
-                             const EnvironmentValues& env) {
-    resolved_.reserve(symbols.size());
-    for (const auto& [tag, view] : symbols) {
-        auto host = std::make_shared<HostingView>(view);
-        host->environment() = env;
-        host->updateNow();
-        resolved_.push_back({tag, host, host->contentSize()});
-    }
-}
+                             const EnvironmentValues& env)
+    : symbols_(symbols), env_(env) {}
 
 CanvasSymbols::~CanvasSymbols() = default;
 
-void CanvasSymbols::draw(drawing::GraphicsContext& g, int tag) const {
-    for (const Resolved& r : resolved_) {
-        if (r.tag != tag) continue;
-        g.save();
-        g.translate(-r.size.width / 2, -r.size.height / 2);
-        r.host->drawContent(g);
-        g.restore();
-        return;
+const CanvasSymbols::Resolved* CanvasSymbols::resolve(int tag) const {
+    for (const Resolved& r : resolved_)
+        if (r.tag == tag) return &r;
+    for (const auto& [at, view] : symbols_) {
+        if (at != tag) continue;
+        auto host = std::make_shared<HostingView>(view);
+        host->environment() = env_;
+        host->updateNow();
+        const Size size = host->contentSize();
+        resolved_.push_back({tag, std::move(host), size});
+        return &resolved_.back();
     }
+    return nullptr;
+}
+
+void CanvasSymbols::draw(drawing::GraphicsContext& g, int tag) const {
+    const Resolved* r = resolve(tag);
+    if (!r) return;
+    g.save();
+    g.translate(-r->size.width / 2, -r->size.height / 2);
+    r->host->drawContent(g);
+    g.restore();
 }
 
 std::optional<Size> CanvasSymbols::size(int tag) const {
-    for (const Resolved& r : resolved_)
-        if (r.tag == tag) return r.size;
+    if (const Resolved* r = resolve(tag)) return r->size;
     return std::nullopt;
 }
 

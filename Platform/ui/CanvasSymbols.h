@@ -1,8 +1,9 @@
 #pragma once
 
 // A canvas that also draws views: each symbol view, named by an integer tag, is laid out at its
-// ideal size once per redraw and can then be drawn any number of times, anywhere, through the
-// canvas's transforms (a key cap pressed and shrunk inside a drawing).
+// ideal size at its first use in a redraw and can then be drawn any number of times, anywhere,
+// through the canvas's transforms (a key cap pressed and shrunk inside a drawing). A symbol the
+// drawing puts down from kept pixels is never laid out.
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,12 @@ private:
         std::shared_ptr<HostingView> host;
         Size size;
     };
-    std::vector<Resolved> resolved_;
+    // The symbol's host, laid out at its first use; null for a tag no symbol has.
+    const Resolved* resolve(int tag) const;
+
+    std::vector<std::pair<int, View>> symbols_;
+    EnvironmentValues env_;
+    mutable std::vector<Resolved> resolved_;
 };
 
 using SymbolCanvasDraw = std::function<void(drawing::GraphicsContext&, Size, const CanvasSymbols&)>;

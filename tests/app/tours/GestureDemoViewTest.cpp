@@ -591,6 +591,40 @@ TEST_F(GestureDemoViewTest, FilmRunsOnTheClockUnlessFixed) {
     EXPECT_EQ(p.find(text("One")).font().weight, ui::FontWeight::semibold) << "a still frame";
 }
 
+// This test verifies the card's kept pictures tell its moments apart: a card with its cap up
+// drawn again after moments with the cap fully down and in mid-press comes out pixel for pixel
+// as it was first drawn, and the moments differ where the cap does.
+TEST_F(GestureDemoViewTest, AMomentDrawnAgainComesOutAsFirstDrawn) {
+    GestureDemoView v = view(GestureDemo::Kind::holdKeySwipe);
+    // The first moments with the cap up, fully down and in mid-press (the film's pointer rests).
+    std::optional<double> up, down, mid;
+    for (double t = 0; t < v.demo.duration; t += 0.01) {
+        const double key = v.demo.frame(t).key;
+        if (key == 0 && !up) up = t;
+        if (key == 1 && !down) down = t;
+        if (key > 0.2 && key < 0.8 && !mid) mid = t;
+    }
+    ASSERT_TRUE(up && down && mid);
+    const auto draw = [&](double t) {
+        v.fixedTime = t;
+        host(ui::View(v));
+        return host_->render(2).bitmap;
+    };
+    const auto first = draw(*up);
+    ASSERT_TRUE(first);
+    const auto pressed = draw(*down);
+    const auto sinking = draw(*mid);
+    const auto again = draw(*up);
+    ASSERT_TRUE(pressed && sinking && again);
+    EXPECT_TRUE(*again == *first);
+    EXPECT_FALSE(*pressed == *first);
+    EXPECT_FALSE(*sinking == *pressed);
+    // The cap's middle, 44 units in and halfway down the hand pane: grey up, tinted down.
+    const int x = 2 * (14 + 44), y = 2 * (14 + 62);
+    EXPECT_LT(first->color(x, y).b, 0.5);
+    EXPECT_GT(pressed->color(x, y).b, 0.5);
+}
+
 // Every film's card a moment after it fires (or well into its steps), in the dark scheme on the probe's grey card.
 TEST_F(GestureDemoViewTest, PicturesOfEveryFilm) {
     for (GestureDemo::Kind kind : GestureDemo::allKinds) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -312,6 +313,16 @@ TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
     }
 }
 
+// The largest difference of one channel (of 255) between two bitmaps of one size.
+int worstChannelDifference(const Bitmap& a, const Bitmap& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+    return worst;
+}
+
 // This test verifies a symbol put down from its kept pixels matches the same symbol drawn as
 // outlines (a turn too small to move any point does that), for both tiers, a bold glyph and a
 // translucent colour, on whole pixels and, for the drawn symbols, between them (a turned glyph
@@ -340,15 +351,94 @@ TEST_F(DrawingTest, KeptSymbolPixelsMatchTheOutlines) {
                 RenderSurface kept({24, 24}, 2);
                 kept.context().drawSymbol(c.name, c.weight, c.color, box);
                 const Bitmap a = outlines.bitmap(), b = kept.bitmap();
-                int worst = 0;
-                for (std::size_t i = 0; i < a.pixels.size(); ++i)
-                    for (int shift = 0; shift < 32; shift += 8)
-                        worst = std::max(worst, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                         static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-                EXPECT_LE(worst, 2) << "drawing " << turn;
+                EXPECT_LE(worstChannelDifference(a, b), 2) << "drawing " << turn;
             }
         }
     }
+}
+
+// This test verifies a group cut once by a clip of curves draws what its drawing draws through
+// the clip: on an opaque first fill, the same pixels inside the clip and off it, and at the
+// curved edge within a little of them; a recording gets the drawing's own primitives.
+TEST_F(DrawingTest, AGroupCutOnceDrawsWhatItsDrawingDrawsThroughTheClip) {
+    const auto drawing = [](GraphicsContext& g) {
+        g.fill(Path::rect({0, 0, 30, 20}), Color::rgb(0.1, 0.2, 0.5));
+        g.fill(Path::roundedRect({4, 3, 12, 8}, 3, Corners::continuous), Color::white(1, 0.4));
+        g.stroke(Path::ellipse({14, 6, 10, 10}), Color::rgb(0, 0.5, 1, 0.9), StrokeStyle{});
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto scene = [&](GraphicsContext& g, bool cutOnce) {
+            g.fill(Path::rect({0, 0, 34, 24}), Color::white(0.5));
+            g.translate(2, 2);
+            g.clip(Path::roundedRect({0, 0, 30, 20}, 6, Corners::continuous));
+            if (cutOnce)
+                g.drawGroupCutOnce({0, 0, 30, 20}, 1, drawing);
+            else
+                drawing(g);
+        };
+        RenderSurface direct({34, 24}, scale), group({34, 24}, scale);
+        scene(direct.context(), false);
+        scene(group.context(), true);
+        const Bitmap a = direct.bitmap(), b = group.bitmap();
+        EXPECT_LE(worstChannelDifference(a, b), 40);
+        const auto at = [&](const Bitmap& m, double x, double y) {
+            return m.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        };
+        for (Point p : {Point{1, 12}, Point{8, 7}, Point{12, 18}, Point{33, 23}, Point{0.5, 0.5}})
+            EXPECT_EQ(at(b, p.x, p.y), at(a, p.x, p.y)) << p.x << ", " << p.y;
+    }
+    RecordingContext rec({34, 24});
+    rec.context().drawGroupCutOnce({0, 0, 30, 20}, 1, drawing);
+    EXPECT_EQ(rec.commands().size(), 3u);
+}
+
+// This test verifies a picture drawn without the last scale and put down scaled by it lands where
+// the drawing lands when drawn directly: whole pixels alike, edges within a little of them, for
+// a halving and a slight shrink, at two places; a turned transform or a recording draws directly.
+TEST_F(DrawingTest, APictureScaledLandsWhereTheDrawingDoes) {
+    const auto drawing = [](GraphicsContext& g) {
+        g.fill(Path::rect({-6, -4, 12, 8}), Color::rgb(0.2, 0.6, 0.9, 0.8));
+        g.fill(Path::ellipse({-2, -2, 4, 4}), Color::white(1));
+    };
+    struct Case {
+        const char* name;
+        double shrink;
+        Point at;
+        int edge;  // the largest difference allowed (of 255) where resampling blends
+        int disc[2], block[2];  // pixels inside the disc and inside the block only
+    } cases[] = {
+        {"halved", 0.5, {10, 8}, 40, {20, 16}, {15, 13}},
+        {"shrunk a little, between pixels", 0.965, {10.3, 8.6}, 40, {20, 17}, {15, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = [&](GraphicsContext& g, bool picture) {
+            g.translate(c.at.x, c.at.y);
+            g.scaleBy(c.shrink, c.shrink);
+            if (picture)
+                g.drawPictureScaled({-7, -5, 14, 10}, c.shrink, drawing);
+            else
+                drawing(g);
+        };
+        RenderSurface direct({20, 16}, 2), picture({20, 16}, 2);
+        scene(direct.context(), false);
+        scene(picture.context(), true);
+        const Bitmap a = direct.bitmap(), b = picture.bitmap();
+        int same = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
+        EXPECT_LE(worstChannelDifference(a, b), c.edge);
+        EXPECT_GT(same, static_cast<int>(a.pixels.size()) * 3 / 4);
+        // The middle of the disc and of the block come out as drawn.
+        EXPECT_EQ(b.at(c.disc[0], c.disc[1]), a.at(c.disc[0], c.disc[1]));
+        EXPECT_EQ(b.at(c.block[0], c.block[1]), a.at(c.block[0], c.block[1]));
+    }
+    RecordingContext rec({20, 16});
+    rec.context().scaleBy(0.5, 0.5);
+    rec.context().rotate(0.3);
+    rec.context().drawPictureScaled({-7, -5, 14, 10}, 0.5, drawing);
+    ASSERT_EQ(rec.commands().size(), 2u);
+    EXPECT_NEAR(rec.commands()[0].transform.a, 0.5 * std::cos(0.3), 1e-12);
 }
 
 }  // namespace

@@ -32,6 +32,31 @@ TEST_F(CanvasSymbolsTest, SymbolsDrawCentredAtTheirIdealSize) {
     EXPECT_EQ(path.bounds(), (Rect{30, 40, 40, 20}));
 }
 
+struct CountedSymbol {
+    int* bodies = nullptr;
+    bool operator==(const CountedSymbol&) const = default;
+    View body(Context&) const {
+        ++*bodies;
+        return ColorView(Color::red).frame(8, 8);
+    }
+};
+
+// This test verifies a symbol is laid out at its first use, once: one the drawing never asks
+// for (a cap put down from kept pixels) costs nothing.
+TEST_F(CanvasSymbolsTest, ASymbolIsLaidOutAtItsFirstUse) {
+    int first = 0, second = 0;
+    const CanvasSymbols symbols({{1, View(CountedSymbol{&first})}, {2, View(CountedSymbol{&second})}},
+                                EnvironmentValues{});
+    drawing::RecordingContext rec({20, 20});
+    symbols.draw(rec.context(), 1);
+    symbols.draw(rec.context(), 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(symbols.size(2), (Size{8, 8}));
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(rec.commands().size(), 2u);
+}
+
 // This test verifies a hosted canvas draws its symbol into the window's pixels where it put it.
 TEST_F(CanvasSymbolsTest, HostedCanvasDrawsItsSymbols) {
     HostingView host(Canvas(
