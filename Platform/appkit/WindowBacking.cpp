@@ -67,9 +67,10 @@ void WindowBacking::releasePixels() {
     }
     if (band) cleared_.add(*band);
     surface_->clearReleasingMemory();
-    // The record holds no picture either, so that views letting go of theirs free them: wherever
-    // a picture drew is drawn again anyway.
-    for (drawing::DrawItem& item : record_.items) item.picture.reset();
+    // The record holds no picture either, so that views letting go of theirs free them; it keeps
+    // prints of their squares: a picture made again and put in its place draws only where its
+    // pixels changed, besides where the surface was cleared.
+    for (drawing::DrawItem& item : record_.items) item.releasePicture();
     next_ = {};
 }
 

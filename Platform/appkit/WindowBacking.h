@@ -33,7 +33,8 @@ public:
     // Lets go of the picture's memory and keeps what it recorded: the pixels become transparent,
     // and the next update draws again, besides what changed, wherever the picture was not; a
     // mostly transparent picture (a window parked between showings) thus draws little on its
-    // next show, as it would had it been kept. The pictures its record held are let go of.
+    // next show, as it would had it been kept. The pictures its record held are let go of, a print
+    // of each square of their pixels kept: one made again draws only where its pixels changed.
     void releasePixels();
 
     // The picture; none before the first update.

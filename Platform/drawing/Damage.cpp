@@ -145,6 +145,48 @@ std::uint64_t DrawRecord::unique() {
     return Fingerprint(0xD1FFu).add(++next).value();
 }
 
+void DrawItem::releasePicture() {
+    if (!picture) return;
+    pictureTiles = pictureTilePrints(*picture);
+    pictureWidth = picture->width;
+    pictureHeight = picture->height;
+    picture.reset();
+}
+
+std::uint64_t picturePrint(const Bitmap& picture) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(picture.width) << 32 ^
+                      static_cast<std::uint64_t>(picture.height);
+    const std::uint32_t* p = picture.pixels.data();
+    const std::size_t n = picture.pixels.size();
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        std::uint64_t v = static_cast<std::uint64_t>(p[i]) << 32 | p[i + 1];
+        v *= 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (v ^ v >> 31)) * 0x94D049BB133111EBull;
+    }
+    if (i < n) h = (h ^ p[i]) * 0x94D049BB133111EBull;
+    return h ? h : 1;
+}
+
+std::vector<std::uint64_t> pictureTilePrints(const Bitmap& picture) {
+    const int across = (picture.width + kPictureTile - 1) / kPictureTile;
+    const int down = (picture.height + kPictureTile - 1) / kPictureTile;
+    std::vector<std::uint64_t> prints(
+        static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0x9E3779B97F4A7C15ull);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* row =
+            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        std::uint64_t* tiles = prints.data() + static_cast<std::size_t>(y / kPictureTile) * across;
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint64_t& h = tiles[x / kPictureTile];
+            const std::uint64_t v =
+                (static_cast<std::uint64_t>(row[x]) + 1) * 0xBF58476D1CE4E5B9ull;
+            h = (h ^ (v ^ v >> 31)) * 0x94D049BB133111EBull;
+        }
+    }
+    return prints;
+}
+
 namespace {
 
 // An item as the diff matches it: equal fingerprints at equal places.
@@ -159,6 +201,15 @@ std::uint64_t damageKey(const DrawItem& item) {
         .add(item.bounds.x1)
         .add(item.bounds.y1)
         .value();
+}
+
+// The device pixels a change of picture pixels x0...x1, y0...y1 (inclusive) reaches: those
+// sampled from them, a pixel more each way.
+PixelRect damagePicturePixels(const DrawItem& is, int x0, int y0, int x1, int y1) {
+    const Rect changed{is.x0 + x0 * is.sx, is.y0 + y0 * is.sy, (x1 - x0 + 1) * is.sx,
+                       (y1 - y0 + 1) * is.sy};
+    const double reach = std::ceil(std::max(is.sx, is.sy)) + 2;
+    return PixelRect::covering(changed.insetBy(-reach, -reach)).intersection(is.bounds);
 }
 
 // Where two pictures of one size, drawn at one place, differ on the device.
@@ -181,11 +232,27 @@ PixelRect damagePictureChange(const DrawItem& was, const DrawItem& is) {
         x1 = std::max(x1, last);
     }
     if (x1 < 0) return {};
-    // A changed picture pixel reaches the device pixels sampled from it, a pixel more each way.
-    const Rect changed{is.x0 + x0 * is.sx, is.y0 + y0 * is.sy, (x1 - x0 + 1) * is.sx,
-                       (y1 - y0 + 1) * is.sy};
-    const double reach = std::ceil(std::max(is.sx, is.sy)) + 2;
-    return PixelRect::covering(changed.insetBy(-reach, -reach)).intersection(is.bounds);
+    return damagePicturePixels(is, x0, y0, x1, y1);
+}
+
+// Where a picture let go of and the one put in its place differ on the device, square by square.
+PixelRect damageReleasedPictureChange(const DrawItem& was, const DrawItem& is) {
+    const Bitmap& q = *is.picture;
+    const std::vector<std::uint64_t> now = pictureTilePrints(q);
+    if (now.size() != was.pictureTiles.size()) return is.bounds;
+    const int across = (q.width + kPictureTile - 1) / kPictureTile;
+    int x0 = q.width, y0 = q.height, x1 = -1, y1 = -1;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == was.pictureTiles[i]) continue;
+        const int tx = static_cast<int>(i) % across * kPictureTile;
+        const int ty = static_cast<int>(i) / across * kPictureTile;
+        x0 = std::min(x0, tx);
+        y0 = std::min(y0, ty);
+        x1 = std::max(x1, std::min(q.width, tx + kPictureTile) - 1);
+        y1 = std::max(y1, std::min(q.height, ty + kPictureTile) - 1);
+    }
+    if (x1 < 0) return {};
+    return damagePicturePixels(is, x0, y0, x1, y1);
 }
 
 }  // namespace
@@ -230,7 +297,7 @@ void damageBetween(const DrawRecord& before, const DrawRecord& after, DamageRegi
     while (i < keyedA->size() || j < keyedB->size()) {
         if (j == keyedB->size() || (i < keyedA->size() && (*keyedA)[i].key < (*keyedB)[j].key)) {
             const DrawItem& gone = a[(*keyedA)[i].index];
-            if (gone.picture)
+            if (gone.picture || !gone.pictureTiles.empty())
                 goneA->push_back({gone.placement, (*keyedA)[i].index});
             else
                 out.add(gone.bounds);
@@ -262,11 +329,15 @@ void damageBetween(const DrawRecord& before, const DrawRecord& after, DamageRegi
             const std::size_t from = (*goneA)[i++].index, to = (*newB)[j++].index;
             const DrawItem& was = a[from];
             const DrawItem& is = b[to];
-            if (!(was.bounds == is.bounds) || was.picture->width != is.picture->width ||
-                was.picture->height != is.picture->height || was.x0 != is.x0 || was.y0 != is.y0 ||
+            const int wasWidth = was.picture ? was.picture->width : was.pictureWidth;
+            const int wasHeight = was.picture ? was.picture->height : was.pictureHeight;
+            if (!(was.bounds == is.bounds) || wasWidth != is.picture->width ||
+                wasHeight != is.picture->height || was.x0 != is.x0 || was.y0 != is.y0 ||
                 was.sx != is.sx || was.sy != is.sy) {
                 out.add(was.bounds);
                 out.add(is.bounds);
+            } else if (!was.picture) {
+                out.add(damageReleasedPictureChange(was, is));
             } else {
                 out.add(damagePictureChange(was, is));
             }

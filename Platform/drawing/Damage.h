@@ -89,6 +89,13 @@ struct DrawItem {
     // through a map Cairo's fixed point holds exactly): a drawing limited to some rectangles may
     // cut it.
     bool cutsAlike = false;
+    // What a picture let go of leaves behind: its size and a print of each square of its pixels
+    // (`kPictureTile` a side, row by row), so that a picture made again in its place damages
+    // only the squares whose pixels changed.
+    std::vector<std::uint64_t> pictureTiles;
+    int pictureWidth = 0, pictureHeight = 0;
+    // Lets go of the picture, keeping the above.
+    void releasePicture();
 };
 
 // The primitives of one recorded drawing, in drawing order, and the clip boxes (rounded out to
@@ -117,6 +124,15 @@ struct DrawRecord {
 // primitive of one has no equal in the other, and where the order of equal ones changed. Adds to
 // `out`.
 void damageBetween(const DrawRecord& before, const DrawRecord& after, DamageRegion& out);
+
+// A fingerprint of a picture's size and pixels (never 0).
+std::uint64_t picturePrint(const Bitmap& picture);
+
+// The side of the squares a picture let go of keeps a print of (`DrawItem::pictureTiles`).
+inline constexpr int kPictureTile = 16;
+// The prints of a picture's squares of `kPictureTile` pixels, row by row.
+std::vector<std::uint64_t> pictureTilePrints(const Bitmap& picture);
+
 // Where a drawing limited to rectangles must draw for the pixels of `damage` to come out as the
 // whole drawing's: the damage grown by the reach of the effects that meet it, then by every
 // primitive it meets (but those that a cut draws alike), until one of its rectangles holds each

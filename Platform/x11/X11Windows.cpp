@@ -17,6 +17,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
+#include "Platform/drawing/Damage.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/runtime/Clock.h"
@@ -51,22 +52,6 @@ constexpr double kWindowsIdleRelease = 30;
 constexpr double kWindowsPictureGrace = 0.6;
 // A shape too ragged for one request is left off (the window shows, or takes the hand, whole).
 constexpr std::size_t kWindowsMostShapeRects = 32768;
-
-// A fingerprint of a picture's pixels (never 0).
-std::uint64_t windowsPrint(const drawing::Bitmap& picture) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(picture.width) << 32 ^
-                      static_cast<std::uint64_t>(picture.height);
-    const std::uint32_t* p = picture.pixels.data();
-    const std::size_t n = picture.pixels.size();
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        std::uint64_t v = static_cast<std::uint64_t>(p[i]) << 32 | p[i + 1];
-        v *= 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (v ^ v >> 31)) * 0x94D049BB133111EBull;
-    }
-    if (i < n) h = (h ^ p[i]) * 0x94D049BB133111EBull;
-    return h ? h : 1;
-}
 
 // Premultiplied `source` at `k`/255 over `dest`, two channels at a time.
 inline std::uint32_t windowsOver(std::uint32_t source, std::uint32_t k, std::uint32_t dest) {
@@ -800,7 +785,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
             // Made whole the same as when it was last made whole (a ring opened again over the
             // same desktop), it keeps its name: its backdrops draw nothing again.
             const std::uint64_t print =
-                underWhole && !mirror.blendWith ? windowsPrint(*mirror.under) : 0;
+                underWhole && !mirror.blendWith ? drawing::picturePrint(*mirror.under) : 0;
             if (print == 0 || print != mirror.underPrint || mirror.underVersion == 0)
                 mirror.underVersion = ++named;
             mirror.underPrint = print;

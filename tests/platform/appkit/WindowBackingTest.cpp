@@ -165,6 +165,57 @@ TEST_F(WindowBackingTest, APictureLetGoOfDrawsAgainOnlyWhereItHadDrawn) {
     EXPECT_TRUE(backing.update(*window, 1).empty()) << "then nothing more";
 }
 
+// This test verifies that a picture let go of and made again (a parked window's views let go
+// of theirs at the idle release) draws nothing new where its pixels are the same: only where the
+// window's picture had pixels; made again with a pixel changed, the square around that pixel.
+TEST_F(WindowBackingTest, APictureMadeAgainAlikeAfterTheReleaseDrawsNothingNew) {
+    // Mostly transparent, as a face parked in a larger panel: a 10-pixel square in 40.
+    const auto squareAt = [](int at) {
+        drawing::Bitmap square(40, 40);
+        for (int y = at; y < at + 10; ++y)
+            for (int x = at; x < at + 10; ++x)
+                square.pixels[static_cast<std::size_t>(y) * 40 + x] = 0xFF2040C0u;
+        return square;
+    };
+    auto face = drawing::Layer::make();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        pill->hidden = true;
+        label->hidden = true;
+        box->hidden = true;
+        face->setFrame({150, 150, 40, 40});
+        face->contents = drawing::Image::fromBitmap(squareAt(15), 1);
+        content->layer()->addSublayer(face);
+    }
+    backing.update(*window, 1);
+    expectWhole("parked");
+
+    backing.releasePixels();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        face->contents = drawing::Image::fromBitmap(squareAt(15), 1);
+    }
+    EXPECT_EQ(backing.update(*window, 1).rects(),
+              (std::vector<PixelRect>{{20, 120, 30, 130}, {165, 165, 175, 175}}))
+        << "where the dot and the square had drawn, not the face's whole place";
+    expectWhole("made again alike");
+
+    backing.releasePixels();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        drawing::Bitmap marked = squareAt(15);
+        marked.pixels[38 * 40 + 38] = 0xFFFFFFFFu;
+        face->contents = drawing::Image::fromBitmap(std::move(marked), 1);
+    }
+    const drawing::DamageRegion& marked = backing.update(*window, 1);
+    EXPECT_TRUE(marked.holds({179, 179, 190, 190})) << "around the changed pixel's square";
+    EXPECT_FALSE(marked.contains(152, 152)) << "not the face's unchanged squares";
+    expectWhole("made again with a pixel changed");
+}
+
 // This test verifies that damage follows the views too: a hidden view and a moved view draw
 // again where they were and are, and a view's alpha where it is.
 TEST_F(WindowBackingTest, ViewsHiddenMovedAndFadedDrawAgainWhereTheyAre) {
