@@ -1029,7 +1029,19 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     Rect reach = Rect::null();
     bool inside = n.kind == NodeKind::text && plainReach(n, pending->at, reach, 0) &&
                   !reach.isNull();
-    if (inside) {
+    // The clip's own shape filled (a card's background) is the shape the clip cuts it to: Cairo
+    // would only intersect the outline with itself.
+    const bool ownShape = n.kind == NodeKind::shape && n.children.empty() &&
+                          n.node->shapeStyle().mode == ShapeStyle::Mode::fill &&
+                          n.node->shapeStyle().fillRule == drawing::FillRule::nonZero &&
+                          n.node->shape()
+                                  .path({pending->at.x + n.frame.minX(),
+                                         pending->at.y + n.frame.minY(), n.frame.width(),
+                                         n.frame.height()})
+                                  .elements() == pending->path.elements();
+    if (ownShape) {
+        inside = true;
+    } else if (inside) {
         const Rect r = reach.insetBy(-2, -2);
         for (const Point p : {Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()},
                               Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}})

@@ -41,10 +41,10 @@ View clipDrawingCard(std::optional<AnyShape> shape) {
         ZStack({VStack(rows, 0).padding(EdgeInsets{30, 12, 6, 12}),
                 Text("WWW")
                     .font(drawing::Font::system(40, drawing::FontWeight::bold))
-                    .padding(EdgeInsets{-12, -12, 0, 0})},
+                    .padding(EdgeInsets{-6, -6, 0, 0})},
                Alignment::topLeading())
             .frame(300, 220, Alignment::topLeading())
-            .background(ColorView(Color::white(0.9)));
+            .background(fill(RoundedRectangle{16, Corners::continuous}, Color::white(0.9, 0.8)));
     if (shape) card = card.clipShape(std::move(*shape));
     return card.padding(EdgeInsets{3.25, 5.75, 3.25, 5.75});
 }
@@ -74,13 +74,20 @@ TEST_F(ClipDrawingTest, ACardClippedToItsRoundedShapeDrawsAsClippedEverywhere) {
             most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
                                            static_cast<int>((b >> shift) & 0xFF)));
     }
-    EXPECT_LE(apart, 12);
+    EXPECT_LE(apart, 12) << "most apart by " << most;
     EXPECT_LE(most, 64);
-    // Two points into the card's corner, past its curve: inked by the label when nothing clips,
-    // clear under the rounded clip.
-    const int x = static_cast<int>(2 * (5.75 + 2)), y = static_cast<int>(2 * (3.25 + 2));
-    EXPECT_GT(clipDrawingRender(std::nullopt).bitmap->color(x, y).a, 0.5);
-    EXPECT_EQ(seen.bitmap->color(x, y).a, 0);
+    // The card's top corner, three points square, lies past its curve: the label inks it when
+    // nothing clips, and it stays clear under the rounded clip.
+    auto cornerInk = [](const drawing::Image& image) {
+        int inked = 0;
+        for (int y = static_cast<int>(2 * 3.25) + 1; y < static_cast<int>(2 * (3.25 + 3)); ++y)
+            for (int x = static_cast<int>(2 * 5.75) + 1; x < static_cast<int>(2 * (5.75 + 3)); ++x)
+                inked += image.bitmap->color(x, y).a > 0;
+        return inked;
+    };
+    EXPECT_GT(cornerInk(clipDrawingRender(std::nullopt)), 0);
+    EXPECT_EQ(cornerInk(seen), 0);
+    EXPECT_EQ(cornerInk(everywhere), 0);
 }
 
 }  // namespace
