@@ -25,9 +25,10 @@ struct OpaqueCardShape {
     }
 };
 
-// A card of rows (a label, a symbol, a coloured bar, a divider) clipped to `shape`, at a fraction
-// of a point from the origin, with a large label standing out past its top corner; no shape, a
-// card not clipped at all.
+// A card of rows (a label, a symbol, a coloured bar, a divider) on a background of the card's
+// shape, clipped to `shape`, at a fraction of a point from the origin, with a large label
+// standing out past its leading top corner and a disc past its trailing one; no shape, a card
+// not clipped at all.
 View clipDrawingCard(std::optional<AnyShape> shape) {
     std::vector<View> rows;
     for (int i = 0; i < 6; ++i) {
@@ -44,6 +45,10 @@ View clipDrawingCard(std::optional<AnyShape> shape) {
                     .padding(EdgeInsets{-6, -6, 0, 0})},
                Alignment::topLeading())
             .frame(300, 220, Alignment::topLeading())
+            .overlay(fill(Circle{}, Color::rgb(0.9, 0.2, 0.1))
+                         .frame(40, 40)
+                         .padding(EdgeInsets{-20, 0, 0, -20}),
+                     Alignment::topTrailing())
             .background(fill(RoundedRectangle{16, Corners::continuous}, Color::white(0.9, 0.8)));
     if (shape) card = card.clipShape(std::move(*shape));
     return card.padding(EdgeInsets{3.25, 5.75, 3.25, 5.75});
