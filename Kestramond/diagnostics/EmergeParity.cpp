@@ -496,8 +496,8 @@ std::pair<int, int> EmergeParity::diff(const platform::drawing::Image& a,
     if (!a.bitmap || !b.bitmap || a.pixelWidth() != b.pixelWidth() ||
         a.pixelHeight() != b.pixelHeight())
         return {-1, 255};
-    const std::vector<std::uint32_t>& pa = a.bitmap->pixels;
-    const std::vector<std::uint32_t>& pb = b.bitmap->pixels;
+    const auto& pa = a.bitmap->pixels;
+    const auto& pb = b.bitmap->pixels;
     if (pa.empty()) return {0, 0};
     int count = 0, max = 0;
     const std::size_t n = std::min(pa.size(), pb.size());

@@ -15,6 +15,7 @@
 
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
+#include "Platform/drawing/PixelMemory.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform::drawing {
@@ -23,10 +24,11 @@ namespace platform::drawing {
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    PixelWords pixels;
 
     Bitmap() = default;
-    Bitmap(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
+    // Transparent: fresh memory, written only where it is drawn.
+    Bitmap(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     // The colour of one pixel, un-premultiplied.
     Rgba color(int x, int y) const;

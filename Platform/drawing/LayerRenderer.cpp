@@ -1628,7 +1628,7 @@ std::array<int, 3> layerBlurBoxes(double sigma) {
 // channel's window sum becomes the nearest whole mean, looked up: the pass runs per pixel of every
 // blurred backdrop, so it walks raw rows and divides nothing. (An odd window never gives an exact
 // half, so rounding up at .5 is the same as rounding half away from zero.)
-void layerBoxPass(std::vector<std::uint32_t>& px, std::vector<std::uint32_t>& tmp, int width,
+void layerBoxPass(PixelWords& px, PixelWords& tmp, int width,
                   int height, int r, bool rows) {
     if (r <= 0) return;
     const int lines = rows ? height : width, length = rows ? width : height;
@@ -1691,7 +1691,7 @@ void detail::paintThroughBlurredMask(cairo_t* cr, Bitmap& mask, double x, double
 
 void blurBitmap(Bitmap& bitmap, double sigmaPixels) {
     if (sigmaPixels <= 0 || bitmap.width == 0 || bitmap.height == 0) return;
-    std::vector<std::uint32_t> tmp(bitmap.pixels.size());
+    PixelWords tmp(bitmap.pixels.size());
     for (int box : layerBlurBoxes(sigmaPixels)) {
         const int r = (box - 1) / 2;
         layerBoxPass(bitmap.pixels, tmp, bitmap.width, bitmap.height, r, true);

@@ -926,25 +926,38 @@ struct HostDrawingScope {
 
 void drawBody(drawing::GraphicsContext& g, const RNode& n, double now);
 
+// Nodes that draw nothing of their own and place their children by their frames alone, so the
+// children can each take or leave the clip.
+bool passesClipDown(const RNode& n) {
+    switch (n.kind) {
+        case NodeKind::empty: case NodeKind::stack: case NodeKind::spacer:
+        case NodeKind::component: case NodeKind::modifier: case NodeKind::frame:
+        case NodeKind::flexFrame: case NodeKind::padding: case NodeKind::overlay:
+        case NodeKind::background: case NodeKind::hitTesting: case NodeKind::contentShape:
+        case NodeKind::animation: case NodeKind::transaction: case NodeKind::environment:
+        case NodeKind::identity: case NodeKind::tag: case NodeKind::accessibility:
+        case NodeKind::fixedSize: case NodeKind::onChange: case NodeKind::zIndex:
+        case NodeKind::aspectRatio:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Where a subtree of plain views draws, in the coordinates of the node it hangs in: the union of
 // its frames, or none when a node of it may draw away from its frame (a move, a turn, a shadow,
 // a blur, a canvas, a picture) or it is too deep to look through cheaply.
 bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
     if (depth > 64) return false;
-    switch (n.kind) {
-        case NodeKind::empty: case NodeKind::text: case NodeKind::symbol: case NodeKind::shape:
-        case NodeKind::color: case NodeKind::stack: case NodeKind::spacer:
-        case NodeKind::component: case NodeKind::modifier: case NodeKind::frame:
-        case NodeKind::flexFrame: case NodeKind::padding: case NodeKind::opacity:
-        case NodeKind::overlay: case NodeKind::background: case NodeKind::clip:
-        case NodeKind::hitTesting: case NodeKind::contentShape: case NodeKind::animation:
-        case NodeKind::transaction: case NodeKind::environment: case NodeKind::identity:
-        case NodeKind::tag: case NodeKind::accessibility: case NodeKind::fixedSize:
-        case NodeKind::onChange: case NodeKind::zIndex: case NodeKind::aspectRatio:
-        case NodeKind::divider:
-            break;
-        default:
-            return false;
+    if (!passesClipDown(n)) {
+        switch (n.kind) {
+            case NodeKind::text: case NodeKind::symbol: case NodeKind::shape:
+            case NodeKind::color: case NodeKind::opacity: case NodeKind::clip:
+            case NodeKind::divider:
+                break;
+            default:
+                return false;
+        }
     }
     const Rect f = n.frame.offsetBy(origin.x, origin.y);
     // What a leaf may draw past its frame: a symbol's glyph and strokes, a line's overhanging
@@ -961,7 +974,91 @@ bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
     return true;
 }
 
+// A convex clip not yet applied. Under a non-rectangular clip Cairo masks every glyph run with
+// the shape, which over a tall card of rows is most of its drawing; a line of text well inside
+// the shape comes out the same without it. So the clip goes down the tree through the nodes that
+// only place their children, and every other part takes it where it is drawn, except a line of
+// text inside.
+struct PendingClip {
+    drawing::Path path;         // in the clip node's coordinates
+    std::vector<Point> inside;  // the shape flattened: a convex polygon within it
+    Point at;                   // where the node now drawing hangs (its parent's origin) in them
+
+    bool holds(Point p) const {
+        // Inside a convex polygon is on the same side of every edge.
+        double side = 0;
+        for (std::size_t i = 0, count = inside.size(); i < count; ++i) {
+            const Point a = inside[i], b = inside[(i + 1) % count];
+            const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            if (cross == 0) continue;
+            if (side == 0) side = cross;
+            else if ((cross > 0) != (side > 0)) return false;
+        }
+        return side != 0;
+    }
+};
+thread_local PendingClip* gPendingClip = nullptr;
+
+// Shapes whose inside holds a rectangle when it holds the rectangle's corners.
+bool convexShape(const AnyShape& shape) {
+    const std::string& name = shape.name();
+    return name == "Rectangle" || name == "RoundedRectangle" || name == "Capsule" ||
+           name == "Circle" || name == "Ellipse";
+}
+
+void drawPlaced(drawing::GraphicsContext& g, const RNode& n, double now);
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
+    PendingClip* pending = gPendingClip;
+    if (!pending) {
+        drawPlaced(g, n, now);
+        return;
+    }
+    if (passesClipDown(n)) {
+        const Point at = pending->at;
+        pending->at = {at.x + n.frame.minX(), at.y + n.frame.minY()};
+        drawPlaced(g, n, now);
+        pending->at = at;
+        return;
+    }
+    // Only lines of text leave it: a glyph run composited under the shape's mask of full
+    // coverage comes out as without it (but for a shade where two of its glyphs overlap), while
+    // a rectangle (a divider, a colour) filled at a fraction of a pixel is cut by the clip's
+    // polygon instead of as a box, a shade apart at its edges. Inside by two points all round,
+    // the pixels it touches are wholly inside the shape at any scale from one half up.
+    Rect reach = Rect::null();
+    bool inside = n.kind == NodeKind::text && plainReach(n, pending->at, reach, 0) &&
+                  !reach.isNull();
+    // The clip's own shape filled (a card's background) is the shape the clip cuts it to: Cairo
+    // would only intersect the outline with itself.
+    const bool ownShape = n.kind == NodeKind::shape && n.children.empty() &&
+                          n.node->shapeStyle().mode == ShapeStyle::Mode::fill &&
+                          n.node->shapeStyle().fillRule == drawing::FillRule::nonZero &&
+                          n.node->shape()
+                                  .path({pending->at.x + n.frame.minX(),
+                                         pending->at.y + n.frame.minY(), n.frame.width(),
+                                         n.frame.height()})
+                                  .elements() == pending->path.elements();
+    if (ownShape) {
+        inside = true;
+    } else if (inside) {
+        const Rect r = reach.insetBy(-2, -2);
+        for (const Point p : {Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()},
+                              Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}})
+            if (!pending->holds(p)) inside = false;
+    }
+    gPendingClip = nullptr;
+    if (!inside) {
+        g.save();
+        g.clip(pending->path.transformed(
+            AffineTransform::translation(-pending->at.x, -pending->at.y)));
+    }
+    drawPlaced(g, n, now);
+    if (!inside) g.restore();
+    gPendingClip = pending;
+}
+
+void drawPlaced(drawing::GraphicsContext& g, const RNode& n, double now) {
     g.save();
     g.translate(n.frame.minX(), n.frame.minY());
     HostKeptRecording* kept = nullptr;
@@ -1073,7 +1170,26 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             return;
         }
     }
-    if (n.kind == NodeKind::clip) g.clip(node.shape().path(local));
+    PendingClip pending;
+    struct PendingScope {
+        PendingClip* outer = gPendingClip;
+        ~PendingScope() { gPendingClip = outer; }
+    } pendingScope;
+    if (n.kind == NodeKind::clip) {
+        if (convexShape(node.shape()) && !g.recorder()) {
+            pending.path = node.shape().path(local);
+            // A polygon through points of the curves lies within them (the shape is convex).
+            auto outline = pending.path.flattened(0.25);
+            if (outline.size() == 1 && outline[0].size() >= 3) {
+                pending.inside = std::move(outline[0]);
+                gPendingClip = &pending;
+            } else {
+                g.clip(pending.path);
+            }
+        } else {
+            g.clip(node.shape().path(local));
+        }
+    }
     if (n.kind == NodeKind::scroll) {
         drawScroll(g, n, local, now);
         if (layerOpacity >= 0) g.endTransparencyLayer();

@@ -75,7 +75,7 @@ void ScreenGrab::copyRows(const std::uint8_t* data, int width, int height,
                           drawing::Bitmap& out) const {
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    out.pixels.resize(static_cast<std::size_t>(width) * height, 0);
     const std::size_t count = out.pixels.size();
     // The root has no alpha: what shows is opaque. One pass over the rows read.
     std::uint32_t* to = out.pixels.data();
@@ -120,7 +120,7 @@ bool ScreenGrab::grabPlain(xcb_drawable_t drawable, int x, int y, int width, int
     drawing::Bitmap band;
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    out.pixels.resize(static_cast<std::size_t>(width) * height, 0);
     for (int top = 0; top < height; top += rows) {
         const int h = std::min(rows, height - top);
         Reply<xcb_get_image_reply_t> reply(replyWithin<xcb_get_image_reply_t>(

@@ -384,7 +384,7 @@ bool WindowMirror::readDesktop(const std::optional<Rect>& part) {
     if (desktop_.width != width || desktop_.height != height) {
         desktop_.width = width;
         desktop_.height = height;
-        desktop_.pixels.resize(static_cast<std::size_t>(width) * height);
+        desktop_.pixels.resize(static_cast<std::size_t>(width) * height, 0);
     }
     for (int y = r.y0; y < r.y1; ++y)
         std::copy_n(desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y - r.y0) * (r.x1 - r.x0),

@@ -435,7 +435,7 @@ TEST_F(SchematicClockTest, TwoCopiesOnScreenShowTheSameMomentAndFollowTheClock) 
                 if (px.pixels[y * px.width + x] != px.pixels[y * px.width + x + 160]) return false;
         return true;
     };
-    std::vector<std::uint32_t> previous;
+    platform::drawing::PixelWords previous;
     int changes = 0;
     for (int step = 0; step < 12; ++step) {
         advance(0.5);

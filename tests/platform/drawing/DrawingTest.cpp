@@ -471,5 +471,21 @@ TEST(DrawingHeaders, PublicHeadersIncludeNoCairoPangoOrGlib) {
     EXPECT_GT(checked, 10);
 }
 
+// This test verifies a transparent bitmap large enough to take fresh memory of its own is clear
+// in full, also when made again in the memory a drawn one just gave back.
+TEST_F(DrawingTest, ALargeSurfaceStartsClearAfterOneWasDrawnAndFreed) {
+    for (int pass = 0; pass < 2; ++pass) {
+        RenderSurface surface({1200, 900}, 2);
+        const std::uint32_t* pixels = surface.pixels();
+        const auto count = static_cast<std::size_t>(surface.stride() / 4) *
+                           static_cast<std::size_t>(surface.pixelHeight());
+        std::size_t inked = 0;
+        for (std::size_t i = 0; i < count; ++i) inked += pixels[i] != 0;
+        EXPECT_EQ(inked, 0u) << "pass " << pass;
+        surface.context().fill(Path::rect({0, 0, 1200, 900}), Color::rgb(1, 0, 0));
+        EXPECT_EQ(surface.image().bitmap->color(100, 100), (Rgba{1, 0, 0, 1}));
+    }
+}
+
 }  // namespace
 }  // namespace platform::drawing
