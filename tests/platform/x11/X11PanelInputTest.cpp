@@ -1,7 +1,8 @@
 // The input of the program's borderless windows on a real X server, the user's hands played
 // through XTest: presses, drags, releases, the wheel both ways and the pointer's coming and going
 // reach the window's views as the simulated desktop delivers them, right and middle clicks its
-// local monitors; a window that ignores the mouse gets none of it; while a tap holds keyboard and
+// local monitors; a window that ignores the mouse gets none of it, and one that stops taking it
+// (ignoring it, or ordered out) lets the very next click through; while a tap holds keyboard and
 // pointer what it lets go over the window still goes in; with no grab, a click a tap swallows
 // reaches no window and other programs' input is heard by the global monitors; and a panel
 // editing a text takes the keyboard focus from another program's window, is typed into, and
