@@ -234,6 +234,10 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
         case EventType::keyUp:
             return keyReleasePath(event, own);
         case EventType::flagsChanged:
+            // A modifier this program pressed or let go (around a key it posted, where the
+            // desktop posts the keyboard's own presses) is none of the user's: it neither taps,
+            // holds nor joins a press of a trigger's key.
+            if (own) return event;
             alternatesKeyEdge(event.flags);
             modifierEdge(event.flags);
             return event;

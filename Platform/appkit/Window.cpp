@@ -35,6 +35,7 @@ constexpr drawing::Color kWindowDefaultAccent = drawing::Color::rgb(0.0, 0.478, 
 drawing::Appearance gWindowSystemAppearance = drawing::Appearance::aqua();
 drawing::Color gWindowAccent = kWindowDefaultAccent;
 bool gWindowDesktopDrawsTitleBars = false;
+WindowHost* gWindowHost = nullptr;
 
 void windowAppearanceResettable() {
     static const bool added = [] {
@@ -48,6 +49,9 @@ void windowAppearanceResettable() {
 }
 
 }  // namespace
+
+WindowHost* WindowHost::installed() { return gWindowHost; }
+void WindowHost::install(WindowHost* host) { gWindowHost = host; }
 
 Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
     : number_(0), styleMask_(styleMask), frame_(contentRect) {
@@ -328,12 +332,19 @@ bool Window::isOnActiveSpace() const {
            space_ == activeSpace();
 }
 
+void Window::setIgnoresMouseEvents(bool on) {
+    const bool stops = on && !ignoresMouseEvents_;
+    ignoresMouseEvents_ = on;
+    if (stops && WindowHost::installed()) WindowHost::installed()->windowStopsTakingMouse(*this);
+}
+
 void Window::setVisible(bool visible) {
     if (visible && !visible_) space_ = activeSpace();
     const bool changed = visible_ != visible;
     visible_ = visible;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
     if (!changed) return;
+    if (!visible && WindowHost::installed()) WindowHost::installed()->windowStopsTakingMouse(*this);
     postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
     windowStateChanged();
 }

@@ -51,6 +51,20 @@ public:
     virtual void windowDidResize(Window&) {}
 };
 
+// The desktop that shows the program's windows, told at once of a window that stops taking the
+// mouse (it ignores it, or goes off screen): where the desktop's own server hands out the clicks,
+// the next one goes to what lies below from then on, not only from the next time the windows are
+// drawn, which a busy main thread may leave for a while. None on the simulated desktop, which
+// reads the windows as it delivers each click. Main thread only.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    virtual void windowStopsTakingMouse(Window& window) = 0;
+
+    static WindowHost* installed();
+    static void install(WindowHost* host);
+};
+
 // The buttons of a titled window's title bar.
 enum class WindowButton { close, miniaturize, zoom };
 
@@ -199,7 +213,7 @@ public:
     void setMovableByWindowBackground(bool on) { movableByBackground_ = on; }
     // Mouse events pass through the window to what lies below.
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
-    void setIgnoresMouseEvents(bool on) { ignoresMouseEvents_ = on; }
+    void setIgnoresMouseEvents(bool on);
 
     std::uint64_t collectionBehavior() const { return collectionBehavior_; }
     void setCollectionBehavior(std::uint64_t behavior) { collectionBehavior_ = behavior; }

@@ -106,6 +106,7 @@ X11Desktop::~X11Desktop() {
             AxBackend::install(nullptr);
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
     }
+    if (installed_ && WindowHost::installed() == windows_.get()) WindowHost::install(nullptr);
     if (installed_) {
         Window::setDesktopDrawsTitleBars(false);
         RunLoop::main().removeFdSource(source_);
@@ -147,6 +148,7 @@ void X11Desktop::install(SystemInfo& facts) {
     WindowServer::install(workspace_.get());
     AxBackend::install(atspi_.get());
     WindowImages::install(images_.get());
+    WindowHost::install(windows_.get());
     spaces_->install();
     input_->install();
     keyMapping_->install();

@@ -166,6 +166,22 @@ WindowMirror::~WindowMirror() {
     connection_.flush();
 }
 
+void WindowMirror::windowStopsTakingMouse(Window& window) {
+    auto it = mirrors_.find(window.windowNumber());
+    if (it == mirrors_.end() || connection_.broken()) return;
+    Mirror& mirror = it->second;
+    // It shows as it did until the next sync (one ordered out stays mapped until then), but the
+    // main loop may not come round to that for a while: a click meanwhile would reach a window
+    // that takes none and be lost, where the user meant what lies below.
+    if (!mirror.ignoresMouse) {
+        mirror.ignoresMouse = true;
+        xcb_xfixes_set_window_shape_region(connection_.raw(), mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
+                                           emptyRegion_);
+    }
+    unmapHand(mirror);
+    connection_.flush();
+}
+
 std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
     auto it = mirrors_.find(windowNumber);
     if (it == mirrors_.end()) return std::nullopt;

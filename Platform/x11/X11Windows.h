@@ -46,6 +46,7 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/appkit/Window.h"
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/Damage.h"
 #include "Platform/drawing/Image.h"
@@ -65,12 +66,15 @@ namespace platform::x11 {
 class Connection;
 class SharedState;
 
-class WindowMirror {
+class WindowMirror final : public WindowHost {
 public:
     WindowMirror(Connection& connection, std::shared_ptr<SharedState> shared);
-    ~WindowMirror();
+    ~WindowMirror() override;
     WindowMirror(const WindowMirror&) = delete;
     WindowMirror& operator=(const WindowMirror&) = delete;
+
+    // WindowHost: its X window's input shape is emptied now.
+    void windowStopsTakingMouse(Window& window) override;
 
     // Brings the X windows in line with the program's windows and copies in what changed.
     void sync();

@@ -1,7 +1,8 @@
 // The input of the program's borderless windows on a real X server, the user's hands played
 // through XTest: presses, drags, releases, the wheel both ways and the pointer's coming and going
 // reach the window's views as the simulated desktop delivers them, right and middle clicks its
-// local monitors; a window that ignores the mouse gets none of it; while a tap holds keyboard and
+// local monitors; a window that ignores the mouse gets none of it, and one that stops taking it
+// (ignoring it, or ordered out) lets the very next click through; while a tap holds keyboard and
 // pointer what it lets go over the window still goes in; with no grab, a click a tap swallows
 // reaches no window and other programs' input is heard by the global monitors; and a panel
 // editing a text takes the keyboard focus from another program's window, is typed into, and
@@ -51,6 +52,20 @@ public:
     void mouseExited() override { heard.push_back("exited"); }
     int count(const std::string& what) const {
         return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+    }
+};
+
+// A panel at (100, 200) of the screen, 300 by 150 (on the root from (100, 730)), whose view
+// hears the hand. It draws: without a compositing manager a window that draws nothing is not
+// mapped.
+struct PanelInputHeardPanel {
+    Panel panel{{100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false};
+    std::shared_ptr<PanelInputRecorder> recorder = std::make_shared<PanelInputRecorder>();
+    PanelInputHeardPanel() {
+        recorder->setFrame({0, 0, 300, 150});
+        recorder->setWantsLayer(true);
+        recorder->layer()->backgroundColor = drawing::Color::rgb(0.2, 0.4, 0.6);
+        panel.setContentView(recorder);
     }
 };
 
@@ -201,6 +216,61 @@ TEST_F(X11PanelInputTest, ABorderlessWindowTakesTheHandAsTheSimulatedDesktopDeli
     runUntilIdle();
 }
 
+// This test verifies that a window that stops taking the mouse, by ignoring it or by going off
+// screen, lets the next click through to another program's window below it at once, before the
+// main loop comes round to draw the windows again (a busy main thread may take a while): the
+// server already hands that click to the window below, and the program's window hears none.
+TEST_F(X11PanelInputTest, AWindowThatStopsTakingTheMouseLetsTheNextClickThroughAtOnce) {
+    client().moveTo(20, 20);
+    // Another program's window where the panel comes, hearing its presses.
+    xcb_connection_t* other = xcb_connect(display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t below = xcb_generate_id(other);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, below, screen->root, 100, 730, 300, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(other, below);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    // Whether a press reached it since the last asking, once the server handled the click.
+    const auto pressedBelow = [&] {
+        client().sync();
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+        bool pressed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+            pressed = pressed || (event->response_type & 0x7F) == XCB_BUTTON_PRESS;
+            std::free(event);
+        }
+        return pressed;
+    };
+
+    for (const bool orderedOut : {false, true}) {
+        SCOPED_TRACE(orderedOut ? "ordered out" : "ignoring the mouse");
+        PanelInputHeardPanel heard;
+        Panel& panel = heard.panel;
+        PanelInputRecorder* recorder = heard.recorder.get();
+        panel.orderFrontRegardless();
+        ASSERT_TRUE(mapped(panel));
+        clickAt(250, 805);
+        EXPECT_TRUE(waitUntil([&] { return recorder->count("up") > 0; }, kDeadline))
+            << "the window never took the click";
+        EXPECT_FALSE(pressedBelow()) << "a click went through the window while it took the mouse";
+
+        if (orderedOut)
+            panel.orderOut();
+        else
+            panel.setIgnoresMouseEvents(true);
+        clickAt(250, 805);
+        EXPECT_TRUE(pressedBelow()) << "the next click went to the program's window";
+        runUntilIdle();
+        EXPECT_EQ(recorder->count("down"), 1);
+        panel.orderOut();
+        runUntilIdle();
+    }
+    xcb_disconnect(other);
+}
+
 // This test verifies the taps coming before the windows with no grab held: a click a tap swallows
 // reaches no window of the program's although the server handed it the click, one it lets go
 // does; and what it lets go to another program's window (clicks, keys) is heard by the global
@@ -209,13 +279,9 @@ TEST_F(X11PanelInputTest, ABorderlessWindowTakesTheHandAsTheSimulatedDesktopDeli
 TEST_F(X11PanelInputTest, AClickATapSwallowsReachesNoWindowAndOtherProgramsInputIsHeard) {
     testing::PlainWindow other(display(), 1200, 100, 300, 200);
     client().moveTo(20, 20);
-    Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
-    auto recorder = std::make_shared<PanelInputRecorder>();
-    recorder->setFrame({0, 0, 300, 150});
-    // Without a compositing manager a window that draws nothing is not mapped.
-    recorder->setWantsLayer(true);
-    recorder->layer()->backgroundColor = drawing::Color::rgb(0.2, 0.4, 0.6);
-    panel.setContentView(recorder);
+    PanelInputHeardPanel heard;
+    Panel& panel = heard.panel;
+    const std::shared_ptr<PanelInputRecorder>& recorder = heard.recorder;
     panel.orderFrontRegardless();
     ASSERT_TRUE(mapped(panel));
     std::vector<Event> global;
