@@ -70,6 +70,7 @@ set(FUZZ_SCOPE_SOURCES
     Platform/appkit/Workspace.cpp
     Platform/drawing/Image.cpp
     Platform/drawing/ImageFile.cpp
+    Platform/drawing/PixelMemory.cpp
     Platform/runtime/Clock.cpp
     Platform/runtime/MainQueue.cpp
     Platform/runtime/SerialQueue.cpp
