@@ -113,6 +113,7 @@ WaylandDesktop::~WaylandDesktop() {
         if (&WindowImages::shared() == workspace_.get()) WindowImages::install(nullptr);
         if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
             AxBackend::install(nullptr);
+        if (WindowHost::installed() == layers_.get()) WindowHost::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
         Window::setDesktopDrawsTitleBars(false);
@@ -169,6 +170,7 @@ void WaylandDesktop::install(SystemInfo& facts) {
     WindowServer::install(workspace_.get());
     WindowImages::install(workspace_.get());
     AxBackend::install(atspi_.get());
+    WindowHost::install(layers_.get());
     // The compositor frames the titled windows where it offers its own decorations (they are
     // asked for as each toplevel is made): the windows then draw neither title nor buttons.
     Window::setDesktopDrawsTitleBars(connection_->decorations != nullptr);

@@ -116,6 +116,22 @@ void LayerWindows::setInput(wl_surface* surface, bool none) {
     wl_surface_set_input_region(surface, none ? emptyRegion_ : nullptr);
 }
 
+void LayerWindows::windowStopsTakingMouse(Window& window) {
+    auto it = layers_.find(window.windowNumber());
+    if (it == layers_.end() || connection_.broken()) return;
+    Layer& layer = it->second;
+    if (!layer.surface || layer.ignoresMouse) return;
+    // The compositor picks the surface under the pointer by the input regions last committed,
+    // and the next sync may be a while off on a busy main thread: a click meanwhile would reach
+    // a window that takes none and be lost, where the user meant what lies below.
+    // One ordered out keeps its surface, clickless, until that sync takes it away; one shown
+    // again before then gets its input back there.
+    layer.ignoresMouse = true;
+    setInput(layer.surface, true);
+    wl_surface_commit(layer.surface);
+    connection_.flush();
+}
+
 void LayerWindows::create(Layer& layer, const Window& window, const Rect& logical) {
     layer.output = outputFor(logical);
     layer.surface = wl_compositor_create_surface(connection_.compositor);

@@ -9,7 +9,8 @@
 // is kept: a window that must come up behind shown ones brings those up again after it. Each
 // window draws what changed (`WindowBacking`) into shared-memory buffers the compositor reads,
 // each buffer brought up to date only where it is stale, and tells the compositor only those
-// rectangles. A window that ignores the mouse has an empty input region.
+// rectangles. A window that ignores the mouse has an empty input region, set and committed as
+// soon as the window stops taking the mouse (`WindowHost`), not at the next sync.
 //
 // The catchers: a transparent surface over each whole output, shown while a trigger asks where
 // the pointer is (its first enter says) and while a ring is open, when it also holds the
@@ -23,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/appkit/Window.h"
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/Damage.h"
 #include "Platform/geometry/Rect.h"
@@ -32,10 +34,6 @@ struct wl_region;
 struct wp_viewport;
 struct zwlr_layer_surface_v1;
 
-namespace platform {
-class Window;
-}
-
 namespace platform::wayland {
 
 class Connection;
@@ -44,10 +42,10 @@ class ShmBuffer;
 class SurfacePainter;
 struct Output;
 
-class LayerWindows {
+class LayerWindows final : public WindowHost {
 public:
     LayerWindows(Connection& connection, Shared& shared);
-    ~LayerWindows();
+    ~LayerWindows() override;
     LayerWindows(const LayerWindows&) = delete;
     LayerWindows& operator=(const LayerWindows&) = delete;
 
@@ -56,6 +54,8 @@ public:
     // Called with each surface of ours just before it goes: the compositor tells nobody of a
     // surface its client destroyed, so the pointer and keyboard would seem to stay on it.
     std::function<void(wl_surface*)> onSurfaceGone;
+    // WindowHost: the window's surface takes no more clicks from this commit on.
+    void windowStopsTakingMouse(Window& window) override;
 
     // What stands at a surface of ours: the program's window (0 for a catcher) and where the
     // surface's top left lies in the compositor's layout.

@@ -20,8 +20,6 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/freedesktop/FilePanelDialog.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/sim/Desktop.h"
-#include "Platform/sim/SimAppKit.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
@@ -29,13 +27,12 @@
 #include "Platform/wayland/WaylandDesktop.h"
 #include "Platform/wayland/WaylandDialogs.h"
 #include "Platform/wayland/testing/Sway.h"
+#include "tests/platform/wayland/WaylandFixture.h"
 
 namespace platform::wayland {
 namespace {
 
 using platform::testing::tag;
-using wayland::testing::Hand;
-using wayland::testing::Sway;
 
 constexpr double kAlertsDeadline = 30;
 
@@ -59,37 +56,8 @@ private:
     std::optional<std::string> before_;
 };
 
-class WaylandAlertsTest : public platform::testing::PlatformFixture {
+class WaylandAlertsTest : public WaylandFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (!sway_) sway_ = Sway::start(why_).release();
-    }
-    static void TearDownTestSuite() {
-        delete sway_;
-        sway_ = nullptr;
-    }
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        if (!sway_) GTEST_SKIP() << "no compositor for this test: " << why_;
-        std::string why;
-        desktop_ = WaylandDesktop::open((sway_->runtimeDir() / sway_->display()).string(), why);
-        ASSERT_TRUE(desktop_) << why;
-        // The simulated desktop's answers agree with the compositor's outputs, as the program's.
-        std::vector<sim::SimScreen> screens;
-        for (const Screen& screen : desktop_->screens())
-            screens.push_back(
-                {screen.frame, screen.visibleFrame, screen.backingScaleFactor, screen.displayID});
-        desktop().setScreens(std::move(screens));
-        desktop_->install(appKit());
-        hand_ = Hand::open(*sway_);
-        ASSERT_TRUE(hand_);
-    }
-    void TearDown() override {
-        hand_.reset();
-        desktop_.reset();
-        PlatformFixture::TearDown();
-    }
-
     // The content area of the toplevel named `name` in the compositor's layout, if one shows.
     std::optional<Rect> toplevel(const std::string& name) {
         std::optional<Rect> found;
@@ -191,14 +159,7 @@ protected:
         return screen;
     }
 
-    static Sway* sway_;
-    static std::string why_;
-    std::unique_ptr<WaylandDesktop> desktop_;
-    std::unique_ptr<Hand> hand_;
 };
-
-Sway* WaylandAlertsTest::sway_ = nullptr;
-std::string WaylandAlertsTest::why_;
 
 // This test verifies an alert on the compositor: a toplevel named by its message shows, drawn,
 // and a click on a button answers with that button; the toplevel goes once answered. Pictured.
