@@ -77,6 +77,14 @@ private:
     std::shared_ptr<VideoEncoder> real_;
 };
 
+// Whether a codec keeps up is the real encoders' guess from the machine's CPUs; the simulated
+// desktop's sessions are the same on every machine, so only its own switches make a codec
+// unavailable (the request keeps the options as asked).
+VideoEncoderOptions machineIndependent(VideoEncoderOptions options) {
+    options.keepUpFramesPerSecond = 0;
+    return options;
+}
+
 }  // namespace
 
 std::shared_ptr<VideoEncoder> SimVideoEncoders::create(
@@ -91,8 +99,8 @@ std::shared_ptr<VideoEncoder> SimVideoEncoders::create(
     std::shared_ptr<VideoEncoder> made;
     if (unavailable) {
         if (status) *status = kVideoEncoderFailed;
-    } else if (auto real = VideoEncoders::system().create(codec, width, height, options,
-                                                           status)) {
+    } else if (auto real = VideoEncoders::system().create(codec, width, height,
+                                                           machineIndependent(options), status)) {
         made = std::make_shared<SimVideoEncoder>(*this, std::move(real));
     }
     request.made = made != nullptr;

@@ -2,7 +2,7 @@
 
 // The simulated desktop's video encoder: real libx265/libx264 sessions underneath, with
 // switches a test turns: a codec that cannot be had ("HEVC unavailable"), frames refused at
-// submission. It keeps the sessions asked for and every setting applied, in order. Any thread.
+// submission; no codec is refused for the machine's CPUs. It keeps the sessions asked for and every setting applied, in order. Any thread.
 
 #include <mutex>
 #include <set>
