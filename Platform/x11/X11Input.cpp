@@ -66,6 +66,11 @@ std::optional<Point> inputPointerRoot(Connection& c) {
     return Point(reply->root_x, reply->root_y);
 }
 
+bool isKey(EventType type) {
+    return type == EventType::keyDown || type == EventType::keyUp ||
+           type == EventType::flagsChanged;
+}
+
 bool inputHasKey(std::uint16_t keyCode) {
     return XkbKeys::xKeyCode(keyCode).has_value();
 }
@@ -233,9 +238,13 @@ public:
         if (!loop_) return false;
         // From the client that holds the grabs, so the server takes it after their release.
         loop_->perform([self = shared_from_this(), event] {
-            if (self->attached_)
-                inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
-                          event);
+            if (!self->attached_) return;
+            if (self->exclusiveHeld_ && !self->shared_->exclusive()) {
+                self->postedMeanwhile_.push_back(event);
+                return;
+            }
+            inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
+                      event);
         });
         return true;
     }
@@ -414,7 +423,7 @@ private:
             if (invalid_.load()) return false;
             left = callback_(this, event.type, event, userInfo_);
         }
-        if (left && (holdsAll_ || taken(stamped_)))
+        if (left && (holdsAll_ || (holdsKeys_ && isKey(left->type)) || taken(stamped_)))
             shared_->passOn(*left);
         else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0 &&
                  shared_->claimsHearing(this))
@@ -640,10 +649,12 @@ private:
                 xcb_grab_pointer(raw, 0, root, XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
                                  XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
             exclusiveHeld_ = true;
+            pointerHeld_ = true;
             shared_->grabbing.store(true);
             const bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&
                               pointer->status == XCB_GRAB_STATUS_SUCCESS;
             holdsAll_ = held;
+            holdsKeys_ = held;
             if (!held && shared_->firstRefusal("keyboard and pointer"))
                 Console::write(
                     "Kestramond: Cannot hold the keyboard and pointer for the open ring: another "
@@ -653,25 +664,35 @@ private:
                 frozenKey_ = -1;
                 thaw(false, frozenTime_);
             }
-        } else if (!exclusive && exclusiveHeld_ && !keepsKeysForHandOn()) {
-            const auto ungrab =
-                static_cast<std::uint16_t>(xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME).sequence);
-            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
-            // Keys another client sends next must find the keyboard free: the server handles
-            // each client's requests in its own order.
-            grabber_->sync();
-            exclusiveHeld_ = false;
-            holdsAll_ = false;
-            shared_->grabbing.store(false);
-            takeGrabbedKeys(ungrab);
+        } else if (!exclusive && exclusiveHeld_) {
+            // The pointer goes at once: a click after the close is the user's elsewhere.
+            if (pointerHeld_) {
+                xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+                grabber_->sync();
+                pointerHeld_ = false;
+                holdsAll_ = false;
+            }
+            if (!keepsKeysForHandOn()) {
+                const auto ungrab = static_cast<std::uint16_t>(
+                    xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME).sequence);
+                // Keys another client sends next must find the keyboard free: the server
+                // handles each client's requests in its own order.
+                grabber_->sync();
+                exclusiveHeld_ = false;
+                holdsKeys_ = false;
+                shared_->grabbing.store(false);
+                takeGrabbedKeys(ungrab);
+            }
         }
         if (exclusive) releaseAskedAt_.reset();
-        // Right after the release, in the order they were typed, before the server takes any
-        // key typed after it.
+        // Right after the release, before the server takes any key typed after it: what the
+        // program posted meanwhile (a pill's keys), then the keys handed on, in the order typed.
         if (!exclusiveHeld_) {
-            handedOn_.clear();
+            handedOn_.swap(postedMeanwhile_);
+            postedMeanwhile_.clear();
             shared_->takeHandedOn(handedOn_);
             for (const Event& event : handedOn_) inputPost(*shared_, *grabber_, event);
+            handedOn_.clear();
         }
         grabber_->flush();
     }
@@ -741,9 +762,11 @@ private:
         held_.clear();
         if (exclusiveHeld_) {
             xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
-            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+            if (pointerHeld_) xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
             exclusiveHeld_ = false;
+            pointerHeld_ = false;
             holdsAll_ = false;
+            holdsKeys_ = false;
             shared_->grabbing.store(false);
         }
         if (frozenKey_ >= 0) {
@@ -796,8 +819,13 @@ private:
     // The last key presses and releases the grab of the keyboard took (`noteTaken`).
     std::array<InputStamp, 64> taken_{};
     std::size_t nextTaken_ = 0;
-    // Both grabs taken: the server hands keys and clicks to this tap alone.
+    // Both grabs taken: the server hands keys and clicks to this tap alone; after the ring's
+    // close, while the keyboard waits for the keys handed on, keys alone.
     bool holdsAll_ = false;
+    bool holdsKeys_ = false;
+    bool pointerHeld_ = false;
+    // What the program posts while the keyboard waits after the close, for after its release.
+    std::vector<Event> postedMeanwhile_;
 };
 
 // ---- The ports ----------------------------------------------------------------------------------

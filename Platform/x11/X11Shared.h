@@ -70,7 +70,8 @@ public:
 
     // The modifier flags held, as the tap last saw them.
     std::atomic<std::uint64_t> flags{0};
-    // A tap holds keyboard and pointer.
+    // A tap holds keyboard and pointer (an open ring), or the keyboard alone a moment after the
+    // ring's close (`kHandOnWait`).
     std::atomic<bool> grabbing{false};
 
     // A fake input of core type `kind` (key, button or motion) with `detail` that this program
