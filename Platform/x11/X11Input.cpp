@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,11 @@ std::optional<Point> inputPointerRoot(Connection& c) {
         replyWithin<xcb_query_pointer_reply_t>(c.raw(), xcb_query_pointer(c.raw(), c.root())));
     if (!reply) return std::nullopt;
     return Point(reply->root_x, reply->root_y);
+}
+
+bool isKey(EventType type) {
+    return type == EventType::keyDown || type == EventType::keyUp ||
+           type == EventType::flagsChanged;
 }
 
 bool inputHasKey(std::uint16_t keyCode) {
@@ -232,9 +238,13 @@ public:
         if (!loop_) return false;
         // From the client that holds the grabs, so the server takes it after their release.
         loop_->perform([self = shared_from_this(), event] {
-            if (self->attached_)
-                inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
-                          event);
+            if (!self->attached_) return;
+            if (self->exclusiveHeld_ && !self->shared_->exclusive()) {
+                self->postedMeanwhile_.push_back(event);
+                return;
+            }
+            inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
+                      event);
         });
         return true;
     }
@@ -287,6 +297,7 @@ private:
     }
 
     void removeSources() {
+        if (releaseTimer_) attached_->removeTimer(std::exchange(releaseTimer_, 0));
         attached_->removeFdSource(source_);
         attached_->removeFdSource(grabberSource_);
         attached_->removeObserver(observer_);
@@ -367,6 +378,8 @@ private:
             }
             return;
         }
+        if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && exclusiveHeld_)
+            noteTaken(reinterpret_cast<const xcb_key_press_event_t&>(event));
         if (type == XCB_KEY_PRESS) {
             grabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
             return;
@@ -399,7 +412,8 @@ private:
 
     // Hands `event` (stamped last) to the callback; returns whether it was swallowed. While the
     // tap holds keyboard and pointer the server hands what it lets go to nobody: the program's
-    // own windows take it instead (`SharedState::passOn`). Otherwise what a tap that may swallow
+    // own windows take it instead (`SharedState::passOn`), as they take a key the grab took
+    // whose raw event comes round after the grab's end. Otherwise what a tap that may swallow
     // lets go went where the server sent it, and is heard for the global event monitors that
     // watch its type (`SharedState::hear`).
     bool deliver(const Event& event) {
@@ -409,7 +423,7 @@ private:
             if (invalid_.load()) return false;
             left = callback_(this, event.type, event, userInfo_);
         }
-        if (left && holdsAll_)
+        if (left && (holdsAll_ || (holdsKeys_ && isKey(left->type)) || taken(stamped_)))
             shared_->passOn(*left);
         else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0 &&
                  shared_->claimsHearing(this))
@@ -463,6 +477,8 @@ private:
         event.textLength = key.textLength;
         event.text = key.text;
         stamp(event, time, sourceId, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKey);
+        // A key handed on after the ring's close was judged when the user typed it.
+        if (event.sourceUserData == SharedState::kHandedOn) return false;
         return deliver(event);
     }
 
@@ -633,10 +649,12 @@ private:
                 xcb_grab_pointer(raw, 0, root, XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
                                  XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
             exclusiveHeld_ = true;
+            pointerHeld_ = true;
             shared_->grabbing.store(true);
             const bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&
                               pointer->status == XCB_GRAB_STATUS_SUCCESS;
             holdsAll_ = held;
+            holdsKeys_ = held;
             if (!held && shared_->firstRefusal("keyboard and pointer"))
                 Console::write(
                     "Kestramond: Cannot hold the keyboard and pointer for the open ring: another "
@@ -647,16 +665,94 @@ private:
                 thaw(false, frozenTime_);
             }
         } else if (!exclusive && exclusiveHeld_) {
-            xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
-            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
-            // Keys another client sends next must find the keyboard free: the server handles
-            // each client's requests in its own order.
-            grabber_->sync();
-            exclusiveHeld_ = false;
-            holdsAll_ = false;
-            shared_->grabbing.store(false);
+            // The pointer goes at once: a click after the close is the user's elsewhere.
+            if (pointerHeld_) {
+                xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+                grabber_->sync();
+                pointerHeld_ = false;
+                holdsAll_ = false;
+            }
+            if (!keepsKeysForHandOn()) {
+                const auto ungrab = static_cast<std::uint16_t>(
+                    xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME).sequence);
+                // Keys another client sends next must find the keyboard free: the server
+                // handles each client's requests in its own order.
+                grabber_->sync();
+                exclusiveHeld_ = false;
+                holdsKeys_ = false;
+                shared_->grabbing.store(false);
+                takeGrabbedKeys(ungrab);
+            }
+        }
+        if (exclusive) releaseAskedAt_.reset();
+        // Right after the release, before the server takes any key typed after it: what the
+        // program posted meanwhile (a pill's keys), then the keys handed on, in the order typed.
+        if (!exclusiveHeld_) {
+            handedOn_.swap(postedMeanwhile_);
+            postedMeanwhile_.clear();
+            shared_->takeHandedOn(handedOn_);
+            for (const Event& event : handedOn_) inputPost(*shared_, *grabber_, event);
+            handedOn_.clear();
         }
         grabber_->flush();
+    }
+
+    // Whether the grab of the keyboard, which the ring's close lets go, waits for the main thread
+    // to settle the keys passed on before it (at most `SharedState::kHandOnWait` seconds).
+    bool keepsKeysForHandOn() {
+        const double now = Clock::shared().uptime();
+        if (!releaseAskedAt_) releaseAskedAt_ = now;
+        const double until = *releaseAskedAt_ + SharedState::kHandOnWait;
+        if (!shared_->passedKeysWaiting() || now >= until) {
+            releaseAskedAt_.reset();
+            if (releaseTimer_) attached_->removeTimer(std::exchange(releaseTimer_, 0));
+            return false;
+        }
+        if (!releaseTimer_) {
+            std::weak_ptr<X11EventTap> weak = weak_from_this();
+            releaseTimer_ = attached_->addTimer(until, 0, [weak] {
+                if (auto self = weak.lock()) {
+                    self->releaseTimer_ = 0;
+                    self->syncGrabs();
+                }
+            });
+        }
+        return true;
+    }
+
+    // The keys the grab of the keyboard took, which went to no other program.
+    void noteTaken(const xcb_key_press_event_t& key) {
+        taken_[nextTaken_] = {static_cast<std::uint8_t>(key.response_type & 0x7F), key.detail,
+                              key.time};
+        nextTaken_ = (nextTaken_ + 1) % taken_.size();
+    }
+    bool taken(const InputStamp& stamp) const {
+        return (stamp.kind == XCB_KEY_PRESS || stamp.kind == XCB_KEY_RELEASE) &&
+               std::find(taken_.begin(), taken_.end(), stamp) != taken_.end();
+    }
+
+    // The keyboard's grab has just ended (the request of sequence `ungrab`) and every event the
+    // server sent before that is in: the keys among them were the grab's, though their raw
+    // events, read on the other connection, may come round only now. The rest are handled as
+    // they come.
+    void takeGrabbedKeys(std::uint16_t ungrab) {
+        std::vector<xcb_generic_event_t*> later;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(grabber_->raw())) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            const bool before = static_cast<std::int16_t>(event->sequence - ungrab) < 0;
+            if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && before) {
+                const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+                noteTaken(key);
+                fresh_[key.detail] = false;
+                std::free(event);
+                continue;
+            }
+            later.push_back(event);
+        }
+        for (xcb_generic_event_t* event : later) {
+            handle(*event);
+            std::free(event);
+        }
     }
 
     void releaseGrabs() {
@@ -666,9 +762,11 @@ private:
         held_.clear();
         if (exclusiveHeld_) {
             xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
-            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+            if (pointerHeld_) xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
             exclusiveHeld_ = false;
+            pointerHeld_ = false;
             holdsAll_ = false;
+            holdsKeys_ = false;
             shared_->grabbing.store(false);
         }
         if (frozenKey_ >= 0) {
@@ -713,15 +811,33 @@ private:
     xcb_timestamp_t frozenTime_ = 0;
     std::set<HeldKey> held_;
     bool exclusiveHeld_ = false;
-    // Both grabs taken: the server hands keys and clicks to this tap alone.
+    // Since when the ring's close asks the grab of the keyboard to end, while it waits for the
+    // keys passed on before it; the timer that ends the wait.
+    std::optional<double> releaseAskedAt_;
+    RunLoop::Id releaseTimer_ = 0;
+    std::vector<Event> handedOn_;
+    // The last key presses and releases the grab of the keyboard took (`noteTaken`).
+    std::array<InputStamp, 64> taken_{};
+    std::size_t nextTaken_ = 0;
+    // Both grabs taken: the server hands keys and clicks to this tap alone; after the ring's
+    // close, while the keyboard waits for the keys handed on, keys alone.
     bool holdsAll_ = false;
+    bool holdsKeys_ = false;
+    bool pointerHeld_ = false;
+    // What the program posts while the keyboard waits after the close, for after its release.
+    std::vector<Event> postedMeanwhile_;
 };
 
 // ---- The ports ----------------------------------------------------------------------------------
 
-X11Input::X11Input(std::shared_ptr<SharedState> shared) : shared_(std::move(shared)) {}
+X11Input::X11Input(std::shared_ptr<SharedState> shared) : shared_(std::move(shared)) {
+    // The taps release the keyboard and post the keys handed on when the main thread has
+    // settled those passed on.
+    shared_->setOnSettled([this] { syncTaps(); });
+}
 
 X11Input::~X11Input() {
+    shared_->setOnSettled({});
     if (!installed_) return;
     if (&EventTaps::shared() == this) EventTaps::install(nullptr);
     if (&EventPost::shared() == this) EventPost::install(nullptr);

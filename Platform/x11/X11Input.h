@@ -11,7 +11,12 @@
 // with the tap, a passed one is handed on to the program in focus. While exclusive (a ring is
 // open) it holds keyboard and pointer outright, and what its callback lets go goes to the
 // program's own windows (`SharedState::passOn`, `PanelInput`): the server hands it to nobody
-// else. Otherwise a tap that may swallow tells what it made of each press and release of a
+// else. So does a key the grab took whose raw event comes round only after the grab's end. At
+// the ring's close the tap lets the pointer go at once and keeps the keyboard until the main
+// thread has settled the keys passed on (at most `SharedState::kHandOnWait`); right after its
+// release it posts what the program posted meanwhile, then the keys none of the program's windows
+// took, in order, for the program in focus, and lets those through without judging them twice.
+// Otherwise a tap that may swallow tells what it made of each press and release of a
 // button (`SharedState::noteVerdict`: the program's windows, which the server hands the same
 // click, take it only if it was let go), and what it lets go is heard for the global event
 // monitors watching its type (`SharedState::hear`). A chord another program holds is reported

@@ -260,6 +260,20 @@ bool PanelInput::awaitsVerdict(Pending& next) {
     return true;
 }
 
+void PanelInput::settle(const Event& event, bool taken) {
+    if (!panelInputIsKey(event.type)) return;
+    // While the ring is open its keys are its own, taken or not. Once it has closed, a key the
+    // taps let go before their grab of the keyboard ended would have gone to the program in
+    // focus: the tap posts it there after the grab's release.
+    if (taken || shared_->exclusive()) {
+        shared_->settlePassedKey(std::nullopt);
+        return;
+    }
+    Event again = event;
+    again.sourceUserData = SharedState::kHandedOn;
+    shared_->settlePassedKey(again);
+}
+
 void PanelInput::deliverNext() {
     while (!pending_.empty()) {
         if (awaitsVerdict(pending_.front())) return;
@@ -271,7 +285,11 @@ void PanelInput::deliverNext() {
             ++swallowed_;
             continue;
         }
-        if (next.passed && !takesPassed(next.event)) continue;
+        if (next.passed) {
+            const bool taken = takesPassed(next.event);
+            settle(next.event, taken);
+            if (!taken) continue;
+        }
         if (!pending_.empty()) RunLoop::main().wakeUp();
         ++delivered_;
         sim::SimEvents::post(next.event, sim::SimEvents::Target::thisApplication);

@@ -12,7 +12,9 @@
 // tap: what the tap lets go (`SharedState::passOn`) goes in the same way when the pointer is
 // over one of the program's windows that takes the mouse, or a press that went in is still
 // down (a drag from a panel onto the ring ends where it ends); passed keys go to the program,
-// its local monitors and its key window, while one of its windows is key. Otherwise the server
+// its local monitors and its key window, while one of its windows is key; once the ring has
+// closed, a passed key none of them takes goes back to the server for the program in focus,
+// after the taps' grab ends (`SharedState::kHandedOn`). Otherwise the server
 // hands a click to the window under the pointer whatever a tap does with it: a press or release
 // goes in only once the taps that may swallow it let it go (`SharedState::clickFate`, held for
 // them at most `SharedState::kVerdictWait` seconds), as on a desktop where the taps come before
@@ -101,6 +103,8 @@ private:
     void queue(Event event, std::int16_t rootX, std::int16_t rootY,
                std::optional<InputStamp> click = std::nullopt);
     void deliverNext();
+    // A passed key, taken by one of the program's windows or not (`SharedState::settlePassedKey`).
+    void settle(const Event& event, bool taken);
     // Whether the click at the head waits for the taps' verdict still.
     bool awaitsVerdict(Pending& next);
     void hearOthers();

@@ -86,6 +86,8 @@ void SharedState::noteUserTime(std::uint32_t serverMs) {
 void SharedState::setOnNotice(std::function<void()> onNotice) {
     std::lock_guard lock(passedMutex_);
     onNotice_ = std::move(onNotice);
+    // Nobody left to settle the keys passed on.
+    if (!onNotice_) passedKeys_.store(0);
 }
 
 void SharedState::noteVerdict(const InputStamp& stamp, bool swallowed) {
@@ -179,6 +181,10 @@ void SharedState::passOn(const Event& event) {
         } else {
             passed_.push_back(event);
         }
+        // Counted only while the program's windows take what is passed on: they settle it.
+        if (onNotice_ && (event.type == EventType::keyDown || event.type == EventType::keyUp ||
+                          event.type == EventType::flagsChanged))
+            passedKeys_.fetch_add(1);
         // Under the lock: the one told may be going away on the main thread.
         if (onNotice_) onNotice_();
     }
@@ -188,6 +194,31 @@ void SharedState::takePassed(std::vector<Event>& into) {
     std::lock_guard lock(passedMutex_);
     into.insert(into.end(), passed_.begin(), passed_.end());
     passed_.clear();
+}
+
+void SharedState::settlePassedKey(const std::optional<Event>& handOn) {
+    std::function<void()> told;
+    {
+        std::lock_guard lock(passedMutex_);
+        if (handOn) handedOn_.push_back(*handOn);
+        int was = passedKeys_.load();
+        while (was > 0 && !passedKeys_.compare_exchange_weak(was, was - 1)) {
+        }
+        const bool last = was == 1;
+        if (handOn || last) told = onSettled_;
+    }
+    if (told) told();
+}
+
+void SharedState::takeHandedOn(std::vector<Event>& into) {
+    std::lock_guard lock(passedMutex_);
+    into.insert(into.end(), handedOn_.begin(), handedOn_.end());
+    handedOn_.clear();
+}
+
+void SharedState::setOnSettled(std::function<void()> onSettled) {
+    std::lock_guard lock(passedMutex_);
+    onSettled_ = std::move(onSettled);
 }
 
 void SharedState::serverGone() {

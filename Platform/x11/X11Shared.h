@@ -70,7 +70,8 @@ public:
 
     // The modifier flags held, as the tap last saw them.
     std::atomic<std::uint64_t> flags{0};
-    // A tap holds keyboard and pointer.
+    // A tap holds keyboard and pointer (an open ring), or the keyboard alone a moment after the
+    // ring's close (`kHandOnWait`).
     std::atomic<bool> grabbing{false};
 
     // A fake input of core type `kind` (key, button or motion) with `detail` that this program
@@ -91,6 +92,22 @@ public:
     // to nobody, and the program's own windows take it in its place. The main thread takes them
     // in order; `onNotice` is told, on the tap's thread, when one waits.
     void passOn(const Event& event);
+    // The user data of a key handed on to where it would have gone: one the taps let go while
+    // they held the keyboard, after the ring had closed, which none of the program's windows
+    // took. The taps judged it when it was typed: they let it through without judging it again.
+    static constexpr std::int64_t kHandedOn = 0x4B48414E;
+    // Keys passed on that the main thread has not settled yet (taken by a window of the
+    // program's, or to be handed on). A tap keeps the keyboard after the ring's close until none
+    // is left, at most `kHandOnWait` seconds, so that the keys it hands on, which it posts right
+    // after its release, reach the program in focus before any typed after the release.
+    static constexpr double kHandOnWait = 0.5;
+    bool passedKeysWaiting() const { return passedKeys_.load() > 0; }
+    // Main thread: one passed key is settled; `handOn`, when none of the program's windows took
+    // it once the ring had closed, is the key the taps post again for the program in focus.
+    void settlePassedKey(const std::optional<Event>& handOn);
+    void takeHandedOn(std::vector<Event>& into);
+    // Told, on the main thread, when a key is to be handed on or the last passed key is settled.
+    void setOnSettled(std::function<void()> onSettled);
     void takePassed(std::vector<Event>& into);
     // Told, on a tap's thread, when passed or heard events or a click's verdict wait for the
     // main thread.
@@ -178,6 +195,9 @@ private:
     std::vector<Event> passed_;           // guarded by `passedMutex_`
     std::vector<std::pair<Event, InputStamp>> heard_;  // guarded by `passedMutex_`
     std::function<void()> onNotice_;      // guarded by `passedMutex_`
+    std::vector<Event> handedOn_;         // guarded by `passedMutex_`
+    std::function<void()> onSettled_;     // guarded by `passedMutex_`
+    std::atomic<int> passedKeys_{0};
     std::atomic<int> judges_{0};
     std::atomic<const void*> hearer_{nullptr};
     mutable std::mutex verdictMutex_;

@@ -482,9 +482,16 @@ void TitledWindows::deliverPending() {
     auto& app = Application::shared();
     if (next.focusIn) {
         focused_ = number;
+        // The focus the window manager gives in answer to an earlier request (or late, on a busy
+        // machine) leaves alone a titled window the program has made key since: that one still
+        // asks for the focus. Any other focus, the user's click on one of the program's windows
+        // among them, makes its window key.
+        Window* key = app.keyWindow();
+        const bool madeSince = key && key != window && shows(*key) &&
+                               key->windowNumber() != asked_ && key->isVisible();
+        if (madeSince) return;
         asked_ = number;
-        if (window && app.keyWindow() != window && window->canBecomeKey())
-            app.setKeyWindow(window);
+        if (window && key != window && window->canBecomeKey()) app.setKeyWindow(window);
     } else {
         if (focused_ == number) focused_ = 0;
         if (asked_ == number) asked_ = 0;

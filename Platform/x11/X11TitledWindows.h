@@ -9,8 +9,9 @@
 // (`performClose`). A window maps stamped with the user's last press (`_NET_WM_USER_TIME`), and one
 // the program makes key asks for activation at that time. The window manager's moves and sizes
 // become the window's frame; the window's own frame changes are asked of the window manager. Focus
-// follows the window manager both ways: a window the server focuses becomes the key window, and a
-// key window made by the program asks for activation. Clicks, drags and keys in a window reach the
+// follows the window manager both ways: a window the server focuses becomes the key window (unless
+// the program made another of its titled windows key since its last request, which still asks),
+// and a key window made by the program asks for activation. Clicks, drags and keys in a window reach the
 // program as its own events do (its local monitors, then the window's views), a click once the taps
 // that may swallow it let it go (`SharedState::clickFate`), each noted as the program's own
 // (`SharedState::noteOwn`: no global monitor hears it); keys are read through the keyboard's layout

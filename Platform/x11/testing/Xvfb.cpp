@@ -306,7 +306,12 @@ void Client::showFocusWindow() {
 
 int Client::focusKeyPresses() {
     readEvents();
-    return focusPresses_;
+    return static_cast<int>(focusKeys_.size());
+}
+
+std::vector<std::uint8_t> Client::focusKeys() {
+    readEvents();
+    return focusKeys_;
 }
 
 void Client::follow() {
@@ -335,7 +340,7 @@ void Client::readEvents() {
         xcb_window_t window = XCB_NONE;
         bool changed = true;
         if (type == XCB_KEY_PRESS) {
-            ++focusPresses_;
+            focusKeys_.push_back(reinterpret_cast<xcb_key_press_event_t*>(event)->detail);
             changed = false;
         } else if (type == XCB_CREATE_NOTIFY) {
             const auto* made = reinterpret_cast<xcb_create_notify_event_t*>(event);

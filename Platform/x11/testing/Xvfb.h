@@ -91,6 +91,8 @@ public:
     // gets are counted by `focusKeyPresses`, reading what arrived.
     void showFocusWindow();
     int focusKeyPresses();
+    // The X key codes of those presses, in the order they arrived.
+    std::vector<std::uint8_t> focusKeys();
 
     // ---- What shows ----
     // The top-level windows, bottom to top: every one, or the mapped ones.
@@ -147,7 +149,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t focus_ = 0;
-    int focusPresses_ = 0;
+    std::vector<std::uint8_t> focusKeys_;
     // Followed: the top-level windows bottom to top, those mapped, and every state seen.
     std::vector<xcb_window_t> stack_;
     std::vector<xcb_window_t> mapped_;

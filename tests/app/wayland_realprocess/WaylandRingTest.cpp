@@ -206,8 +206,22 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
         },
         kDeadline))
         << program->err();
-    auto screen = settledScreen();
-    ASSERT_TRUE(screen);
+    // Sway tiles the new window over the whole output: the field is looked for once the window
+    // is drawn at the size Sway gave it, its sidebar's light face at its left edge (a busy program
+    // draws it late, and a still picture may still show it at the size it asked for).
+    std::optional<platform::drawing::Bitmap> screen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "kestramond") shown = w;
+            screen = settledScreen();
+            if (!screen) return false;
+            const std::uint32_t edge = screen->at(static_cast<int>(shown->rect.minX()) + 8,
+                                                  static_cast<int>(shown->rect.midY()));
+            return ((edge >> 16) & 0xFFu) > 0xC0 && ((edge >> 8) & 0xFFu) > 0xC0;
+        },
+        kDeadline))
+        << "the settings window never showed at the size Sway gave it";
     snapshot(*screen, "settings");
     // The ignored apps' field: the widest white face in the window.
     const auto field = whiteRun(*screen, static_cast<int>(shown->rect.minY()) + 40, 400);

@@ -36,10 +36,15 @@ std::optional<platform::Rect> placementBrightBox(const platform::drawing::Bitmap
 
 using X11PlacementTest = X11RealProcessFixture;
 
+constexpr const char* kLanded = "[MTRACK] glide LANDED";
+constexpr const char* kRanOut = "[TRAIL] run-out";
+
 TEST_F(X11PlacementTest, NearAnEdgeTheWholeRingShowsInsideTheVisibleFrame) {
     const platform::Rect visible(0, 30, 1920, 1050);
     client().setWorkArea(visible);
     editConfiguration([](platform::Json&) {});  // past the first run
+    // The program says when the hand's glide to the hub landed and when its trail ran out.
+    keepDiagnosticLog();
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "placement");
     ASSERT_TRUE(launched(program)) << program.err();
     ASSERT_TRUE(ringParked()) << program.err();
@@ -67,8 +72,21 @@ TEST_F(X11PlacementTest, NearAnEdgeTheWholeRingShowsInsideTheVisibleFrame) {
                           Case{"over the panel at the top", 960, 8}}) {
         SCOPED_TRACE(c.name);
         client().moveTo(c.x, c.y);
+        const int glides = logged(kLanded);
         shown = typeChordForRing();
         ASSERT_TRUE(shown) << program.err();
+        // The hand glides in from the edge, drawing a trail that fades: the picture is read once
+        // the trail has run out, whatever the time it took (a program held up on a busy machine
+        // leaves the trail standing for longer than the screen needs to look still).
+        ASSERT_TRUE(waitForLogged(kLanded, glides + 1)) << program.err();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const std::string log = diagnosticLog();
+                const auto ranOut = log.rfind(kRanOut);
+                return ranOut != std::string::npos && ranOut > log.rfind(kLanded);
+            },
+            kDeadline))
+            << "the glide's trail never ran out";
         screen = settledScreen(*shown);
         ASSERT_TRUE(screen);
         const std::optional<platform::Rect> ring = placementBrightBox(*screen, shown->root);
