@@ -268,8 +268,7 @@ struct LayerReducedPicture {
 };
 constexpr std::size_t kLayerReducedKept = 4;
 
-const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k,
-                                long covered) {
+const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k, long covered) {
     static auto* kept = new std::vector<LayerReducedPicture>;  // kept for the process's life
     const auto found = std::find_if(kept->begin(), kept->end(), [&](const LayerReducedPicture& r) {
         return r.stillAs == stillAs && r.k == k;

@@ -661,7 +661,9 @@ void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& b
         // The server mixes by a mask of 8 bits: the alpha shown is the one that mask reaches,
         // so that the error of one step does not carry into the next.
         const double from = *mirror.showsAt;
-        const double by = alpha >= 1 ? 255 : std::clamp(std::round((alpha - from) / (1 - from) * 255), 1.0, 255.0);
+        const double by =
+            alpha >= 1 ? 255
+                       : std::clamp(std::round((alpha - from) / (1 - from) * 255), 1.0, 255.0);
         kit.compose(mirror.finished->picture(), mirror.picture, part, 0, 0, by / 255, false);
         mirror.showsAt = by >= 255 ? 1 : from + by / 255 * (1 - from);
         ++mirror.mixes;

@@ -342,14 +342,16 @@ TEST_F(X11BackdropTest, AVeilFadingInIsMixedTowardItsFinishedFrameOnTheServer) {
             expected.context().drawImage(
                 drawing::Image::fromBitmap(testing::crop(before, veilRoot), 1),
                 Rect({}, veilRoot.size));
-            expected.context().drawImage(renderWindowContent(*veil, 1), Rect({}, veilRoot.size), at);
+            expected.context().drawImage(renderWindowContent(*veil, 1), Rect({}, veilRoot.size),
+                                         at);
             Bitmap onScreen;
             const int gap = settledGap(expected.bitmap(), veilRoot, 3, onScreen);
             EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the screen is " << gap
                               << "/255 off the renderer's picture";
             if (fade.up && fade.to == 0.9 && step == 5)
                 drawing::Image::fromBitmap(onScreen, 1)
-                    .writePng(platform::testing::snapshotPath("veil-mixed-toward-its-frame", "x11"));
+                    .writePng(
+                        platform::testing::snapshotPath("veil-mixed-toward-its-frame", "x11"));
         }
     }
     EXPECT_GE(mixed * 4, stepsUp * 3) << mixed << " of " << stepsUp << " steps up mixed";
