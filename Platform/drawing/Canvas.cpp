@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/drawing/CairoPath.h"
@@ -1271,6 +1272,8 @@ struct RenderSurface::Data {
         std::vector<std::uint32_t> pixels;
     };
     std::vector<Kept> kept;
+    // The damage's runs on one row while those are put back (kept between redraws).
+    std::vector<std::pair<int, int>> heldSpans;
 };
 
 RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<Data>()) {
@@ -1416,6 +1419,8 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
     draw(*context_);
     cairo_restore(cr);
     cairo_surface_flush(surface);
+    // Row by row, the runs of the kept rectangle that no rectangle of the damage holds.
+    std::vector<std::pair<int, int>>& held = data_->heldSpans;
     for (const Data::Kept& k : *kept) {
         const PixelRect& r = k.rect;
         for (int y = r.y0; y < r.y1; ++y) {
@@ -1423,8 +1428,17 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
                 reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
             const std::uint32_t* from =
                 &k.pixels[static_cast<std::size_t>(y - r.y0) * (r.x1 - r.x0)];
-            for (int x = r.x0; x < r.x1; ++x)
-                if (!inside.contains(x, y)) row[x] = from[x - r.x0];
+            held.clear();
+            for (const PixelRect& d : inside.rects())
+                if (y >= d.y0 && y < d.y1 && d.x1 > r.x0 && d.x0 < r.x1)
+                    held.emplace_back(std::max(d.x0, r.x0), std::min(d.x1, r.x1));
+            std::sort(held.begin(), held.end());
+            int x = r.x0;
+            for (const auto& [x0, x1] : held) {
+                if (x0 > x) std::copy(from + (x - r.x0), from + (x0 - r.x0), row + x);
+                x = std::max(x, x1);
+            }
+            if (x < r.x1) std::copy(from + (x - r.x0), from + (r.x1 - r.x0), row + x);
         }
     }
     cairo_surface_mark_dirty(surface);

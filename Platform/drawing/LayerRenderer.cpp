@@ -256,10 +256,11 @@ void layerReduce(const Bitmap& picture, int x0, int y0, int k, Bitmap& small) {
 
 // A picture that stays the same reduced whole by `k`, on cells from picture pixel (−k, −k): one
 // cell beyond each edge stands for every cell beyond it (its samples all read the edge), so any
-// cells aligned to k are a crop of these. Made the second time a picture is asked for at one k
-// (a backdrop growing steps through several, each asked for once or twice) and kept for the
-// last few, most recent first: a backdrop moving over a still picture, or blending two, reduces
-// each once.
+// cells aligned to k are a crop of these. Made once the backdrops over the picture at one k have
+// asked for as many pixels as it has (a second ask of a backdrop covering half of it; the ring's
+// pills, each a small glass over one picture frame after frame, within a frame or two) and kept
+// for the last few, most recent first: backdrops moving, growing or many over a still picture,
+// or blending two, reduce each once.
 struct LayerReducedPicture {
     std::uint64_t stillAs = 0;
     int k = 0;
@@ -267,7 +268,7 @@ struct LayerReducedPicture {
 };
 constexpr std::size_t kLayerReducedKept = 4;
 
-const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k) {
+const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, int k, long covered) {
     static auto* kept = new std::vector<LayerReducedPicture>;  // kept for the process's life
     const auto found = std::find_if(kept->begin(), kept->end(), [&](const LayerReducedPicture& r) {
         return r.stillAs == stillAs && r.k == k;
@@ -276,14 +277,23 @@ const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, in
         std::rotate(kept->begin(), found, found + 1);
         return &kept->front().cells;
     }
-    // Asked for once so far: the caller reduces what it needs.
-    static auto* asked = new std::vector<std::pair<std::uint64_t, int>>;  // as `kept`
-    const auto once = std::find(asked->begin(), asked->end(), std::pair{stillAs, k});
+    // The pixels asked for so far: until they reach the picture's, the caller reduces what it
+    // needs.
+    struct Asked {
+        std::uint64_t stillAs = 0;
+        int k = 0;
+        long pixels = 0;
+    };
+    static auto* asked = new std::vector<Asked>;  // as `kept`
+    auto once = std::find_if(asked->begin(), asked->end(),
+                             [&](const Asked& a) { return a.stillAs == stillAs && a.k == k; });
     if (once == asked->end()) {
         if (asked->size() >= 2 * kLayerReducedKept) asked->erase(asked->begin());
-        asked->push_back({stillAs, k});
-        return nullptr;
+        asked->push_back({stillAs, k, 0});
+        once = asked->end() - 1;
     }
+    once->pixels += covered;
+    if (once->pixels <= static_cast<long>(picture.width) * picture.height) return nullptr;
     asked->erase(once);
     if (kept->size() >= kLayerReducedKept) kept->pop_back();
     LayerReducedPicture reduced{stillAs, k,
@@ -295,14 +305,13 @@ const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, in
 }
 
 // The cells of `picture` reduced by `k` from picture pixel (x0, y0) (multiples of k) into
-// `small`: from the whole picture reduced once where it stays the same and the cells cover
-// much of it, else made here.
+// `small`: a crop of the whole picture reduced once where it stays the same and is asked for
+// enough, else made here.
 void layerReduced(const Bitmap& picture, std::uint64_t stillAs, int x0, int y0, int k,
                   Bitmap& small) {
-    const long covered = static_cast<long>(small.width) * small.height * k * k;
-    const Bitmap* kept = stillAs == 0 || 2 * covered < static_cast<long>(picture.width) * picture.height
-                             ? nullptr
-                             : layerReducedWhole(picture, stillAs, k);
+    const long covered = std::min(static_cast<long>(small.width) * small.height * k * k,
+                                  static_cast<long>(picture.width) * picture.height);
+    const Bitmap* kept = stillAs == 0 ? nullptr : layerReducedWhole(picture, stillAs, k, covered);
     if (!kept) {
         layerReduce(picture, x0, y0, k, small);
         return;

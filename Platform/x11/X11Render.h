@@ -35,10 +35,13 @@ public:
     // the target's 0,0), at `alpha` (1: no mask); `replace` puts it in place of what was there.
     void compose(xcb_render_picture_t source, xcb_render_picture_t target,
                  const drawing::PixelRect& r, int sx, int sy, double alpha, bool replace);
+    // Composite requests sent so far.
+    std::uint64_t composites() const { return composites_; }
 
 private:
     Connection& connection_;
     xcb_render_pictformat_t argb_ = 0;
+    std::uint64_t composites_ = 0;
     struct VisualFormat {
         xcb_visualid_t visual;
         xcb_render_pictformat_t format;

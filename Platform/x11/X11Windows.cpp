@@ -50,6 +50,9 @@ constexpr double kWindowsIdleRelease = 30;
 // How long after the program let go of the input the windows drawn over the screen's picture
 // may go on fading or moving over it (the ring's departure), before they turn shaped anyway.
 constexpr double kWindowsPictureGrace = 0.6;
+// Steps of a fade in mixed toward the finished frame before one is composed whole again: each
+// mix rounds once more, and a whole frame starts the count over.
+constexpr int kWindowsMostMixes = 8;
 // A shape too ragged for one request is left off (the window shows, or takes the hand, whole).
 constexpr std::size_t kWindowsMostShapeRects = 32768;
 
@@ -262,6 +265,9 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.onServer = false;
     mirror.underServer.reset();
     mirror.serverBounds.reset();
+    mirror.finished.reset();
+    mirror.finishedFresh = false;
+    mirror.showsAt.reset();
     unmapHand(mirror);
 }
 
@@ -427,8 +433,9 @@ void WindowMirror::completeDesktop() {
     for (int y = r.y0; y < r.y1; ++y)
         std::copy_n(desktop_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0, r.x1 - r.x0,
                     desktopScratch_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + r.x0);
+    // The picture read before stays as the scratch of the next showing's read, until the idle
+    // release: a screen's worth of fresh pages faulted in at each open costs more than its copy.
     std::swap(desktop_, desktopScratch_);
-    desktopScratch_ = {};
 }
 
 void WindowMirror::readDesktopOnServer(const drawing::PixelRect& r) {
@@ -461,6 +468,9 @@ void WindowMirror::leaveServer(Mirror& mirror) {
     mirror.underServer.reset();
     mirror.serverBounds.reset();
     mirror.underSent.reset();
+    mirror.finished.reset();
+    mirror.finishedFresh = false;
+    mirror.showsAt.reset();
     if (mirror.picture && !connection_.broken())
         xcb_render_free_picture(connection_.raw(), mirror.picture);
     mirror.picture = 0;
@@ -635,9 +645,40 @@ void WindowMirror::composeOnServer(Mirror& mirror, const std::vector<Showing>& b
     // of another depth than the root's, so the server keeps its pixels apart and shows them
     // once it handled both (the pair is sent in one flush).
     if (!mirror.picture) mirror.picture = kit.picture(mirror.id, kit.formatOf(visual_));
+    // A step up of its alpha alone (a fade in) mixes the frame shown toward the finished one.
+    const bool still = send.empty() && remake.empty() && !mirror.whole;
+    if (!still) mirror.finishedFresh = false;
+    if (still && mirror.showsAt && *mirror.showsAt < alpha && present.holds(part) &&
+        mirror.mixes < kWindowsMostMixes) {
+        if (!mirror.finishedFresh) {
+            sized(mirror.finished);
+            kit.compose(mirror.underServer->picture(), mirror.finished->picture(), part, 0, 0, 1,
+                        true);
+            kit.compose(mirror.content->picture(), mirror.finished->picture(), part, 0, 0, 1,
+                        false);
+            mirror.finishedFresh = true;
+        }
+        // The server mixes by a mask of 8 bits: the alpha shown is the one that mask reaches,
+        // so that the error of one step does not carry into the next.
+        const double from = *mirror.showsAt;
+        const double by =
+            alpha >= 1 ? 255
+                       : std::clamp(std::round((alpha - from) / (1 - from) * 255), 1.0, 255.0);
+        kit.compose(mirror.finished->picture(), mirror.picture, part, 0, 0, by / 255, false);
+        mirror.showsAt = by >= 255 ? 1 : from + by / 255 * (1 - from);
+        ++mirror.mixes;
+        return;
+    }
     for (const drawing::PixelRect& r : present.rects()) {
         kit.compose(mirror.underServer->picture(), mirror.picture, r, 0, 0, 1, true);
         kit.compose(mirror.content->picture(), mirror.picture, r, 0, 0, alpha, false);
+    }
+    // Composed in part at the alpha it showed at, it shows that alpha's frame all over again.
+    if (present.holds(part)) {
+        mirror.showsAt = alpha;
+        mirror.mixes = 0;
+    } else if (!present.empty() && mirror.showsAt != alpha) {
+        mirror.showsAt.reset();
     }
 }
 
@@ -870,6 +911,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
                     {drawing::PixelRect::covering(mirror.root), &mirror, false, mirror.rank});
             }
             unmapHand(mirror);
+            mirror.showsAt.reset();
             mirror.blank = true;
             mirror.alpha = alpha;
             mirror.whole = false;
@@ -1271,6 +1313,7 @@ void WindowMirror::releaseIdle() {
     idleTimer_ = 0;
     idleDue_ = false;
     grab_.release();
+    desktopScratch_ = {};
     if (!haveDesktop_) {
         desktop_ = {};
         desktopServer_.reset();

@@ -103,6 +103,8 @@ public:
     std::uint64_t imageRequests() const;
     std::uint64_t imageBytes() const;
     std::uint64_t pixelsDrawn() const;
+    // Composite requests sent to draw over the screen's picture on the server so far.
+    std::uint64_t serverComposites() const { return render_ ? render_->composites() : 0; }
     // Whether a compositing manager ran when this started.
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager), and
@@ -200,6 +202,16 @@ private:
         // The window's own picture, and the part of it composed there (cut to what it draws).
         xcb_render_picture_t picture = 0;
         std::optional<drawing::PixelRect> serverBounds;
+        // A window's frame at alpha a is what lies under it U and what it draws over that at
+        // full alpha F mixed, U + a (F - U), U being opaque; so from the frame at a0 the frame at
+        // a1 > a0 is F over it at (a1 - a0) / (1 - a0), one Composite instead of two. `finished`
+        // holds F while what it draws and what lies under it stay the same (`finishedFresh`);
+        // `showsAt`: the alpha whose frame the window shows in all of its part, none when it
+        // shows anything else; `mixes`: the steps mixed since it was last composed whole.
+        std::unique_ptr<ServerPicture> finished;
+        bool finishedFresh = false;
+        std::optional<double> showsAt;
+        int mixes = 0;
         // Composed on the server with one window of ours below it fading (its alpha animating)
         // and nothing else under it stepping: what lies under it is then a blend of what lies
         // under it with that window gone and with it at `blendHigh`, and so are its backdrops'

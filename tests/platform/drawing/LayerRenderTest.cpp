@@ -391,5 +391,55 @@ TEST_F(LayerRenderTest, AWideBackdropBlurMadeSmallMatchesTheFullBlur) {
     EXPECT_LT(high - low, 8) << "the stripes are smoothed away";
 }
 
+// This test verifies small blurred backdrops over a picture that says it stays the same (the
+// ring's glass pills over what lies under the ring, frame after frame, moving a little, alone or
+// blending the two ends of a fade below) draw exactly what they draw over the same picture given
+// anew each time, once the whole picture is reduced and kept for them.
+TEST_F(LayerRenderTest, SmallBackdropsOverAStillPictureDrawWhatTheyDrawOverAFreshOne) {
+    const auto striped = [](std::uint32_t dark, std::uint32_t light) {
+        auto picture = std::make_shared<Bitmap>(300, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                picture->pixels[static_cast<std::size_t>(y) * 300 + x] =
+                    (x / 5 + y / 7) % 2 ? light : dark;
+        return picture;
+    };
+    const auto behind = striped(0xFF101820u, 0xFFE0D0C0u);
+    const auto low = striped(0xFF402010u, 0xFF2080F0u);
+    const auto frame = [&](int step, std::uint64_t stillAs, bool blend) {
+        auto root = square({0, 0, 300, 200}, Color::white(1, 0));
+        for (int i = 0; i < 6; ++i) {
+            auto backdrop = BackdropLayer::make();
+            backdrop->setFrame({10.0 + 45 * i + step, 20.0 + 25 * (i % 3) + 2 * step, 40, 40});
+            auto blur = makeFilter("gaussianBlur");
+            blur->setInput("inputRadius", 12);
+            backdrop->filters = std::vector<Filter>{*blur};
+            backdrop->scale = 0.5;
+            root->addSublayer(backdrop);
+        }
+        BackdropSource source{behind, 0, 0, stillAs};
+        if (blend) {
+            source.lowPicture = low;
+            source.lowStillAs = stillAs ? stillAs + 1 : 0;
+            source.weight = 0.2 * step;
+        }
+        BackdropScope scope(source);
+        return renderLayer(*root, {300, 200}, 1);
+    };
+    struct Case {
+        bool blend;
+        std::uint64_t stillAs;
+    };
+    for (const Case c : {Case{false, 0x5717A5}, Case{true, 0x5717B5}})
+        for (int step = 0; step < 5; ++step) {
+            const Image kept = frame(step, c.stillAs, c.blend), fresh = frame(step, 0, c.blend);
+            EXPECT_EQ(renderLargestGap(*kept.bitmap, *fresh.bitmap), 0)
+                << (c.blend ? "blending" : "alone") << ", frame " << step;
+            if (c.blend && step == 2)
+                kept.writePng(platform::testing::snapshotPath("small-backdrops-over-a-still-blend",
+                                                              "drawing"));
+        }
+}
+
 }  // namespace
 }  // namespace platform::drawing

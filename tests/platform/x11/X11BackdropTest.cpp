@@ -295,6 +295,69 @@ TEST_F(X11BackdropTest, APanelOverAFadingVeilShowsItsBlurAtEveryStep) {
     EXPECT_EQ(windows.snapshots(), 1u);
 }
 
+// A veil fading in and then out over the screen's picture, step by step: at every step the
+// screen is the renderer's picture of the veil at that alpha, to 3/255, and no pixel is sent;
+// most steps up are one Composite (the frame shown mixed toward the veil at full alpha, kept on
+// the server), each step down the two of a whole frame.
+TEST_F(X11BackdropTest, AVeilFadingInIsMixedTowardItsFinishedFrameOnTheServer) {
+    const Bitmap before = stripedScreen();
+
+    const Rect veilRoot(100, 100, 1000, 700);
+    auto veil = veilAt(veilRoot, Rect(150, 100, 300, 200));
+    auto& windows = x11().windows();
+    veil->setAlphaValue(0.05);
+    veil->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*veil));
+
+    struct Fade {
+        double to;
+        bool up;
+    };
+    constexpr double kStep = 0.04;
+    int mixed = 0, stepsUp = 0;
+    for (const Fade fade : {Fade{0.9, true}, Fade{1.0, true}, Fade{0.1, false}}) {
+        veil->animateAlpha(fade.to, 0.3, CubicBezier{0.42, 0, 0.58, 1});
+        for (int step = 1; veil->isAnimatingAlpha() || step == 1; ++step) {
+            const std::uint64_t composites = windows.serverComposites();
+            const std::uint64_t bytes = windows.imageBytes();
+            advance(kStep);
+            runUntilIdle();
+            const double at = veil->alphaValue();
+            EXPECT_EQ(windows.imageBytes(), bytes) << "pixels sent at the alpha " << at;
+            // Up, the first step also makes the finished frame (two more), and a whole frame
+            // (two) now and then starts the mixing over.
+            const std::uint64_t sent = windows.serverComposites() - composites;
+            if (fade.up && step == 1 && fade.to != 1.0) {
+                EXPECT_EQ(sent, 3u) << "at the alpha " << at;
+            } else if (fade.up) {
+                EXPECT_LE(sent, 2u) << "at the alpha " << at;
+                mixed += sent == 1 ? 1 : 0;
+                ++stepsUp;
+            } else {
+                EXPECT_EQ(sent, 2u) << "at the alpha " << at;
+            }
+
+            drawing::RenderSurface expected(veilRoot.size, 1);
+            expected.context().drawImage(
+                drawing::Image::fromBitmap(testing::crop(before, veilRoot), 1),
+                Rect({}, veilRoot.size));
+            expected.context().drawImage(renderWindowContent(*veil, 1), Rect({}, veilRoot.size),
+                                         at);
+            Bitmap onScreen;
+            const int gap = settledGap(expected.bitmap(), veilRoot, 3, onScreen);
+            EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the screen is " << gap
+                              << "/255 off the renderer's picture";
+            if (fade.up && fade.to == 0.9 && step == 5)
+                drawing::Image::fromBitmap(onScreen, 1)
+                    .writePng(
+                        platform::testing::snapshotPath("veil-mixed-toward-its-frame", "x11"));
+        }
+    }
+    EXPECT_GE(mixed * 4, stepsUp * 3) << mixed << " of " << stepsUp << " steps up mixed";
+    EXPECT_EQ(windows.snapshots(), 1u);
+}
+
 // The screen is read once per showing: windows that come up while one of ours shows, and every
 // frame after, draw over the same picture; once none shows, the next one reads the screen anew.
 TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWentAway) {
