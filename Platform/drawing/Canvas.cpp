@@ -268,6 +268,44 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
     if (impl_->recording) record(DrawCommand::Kind::stroke, &path, color, &style);
 }
 
+void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style,
+                             const Rect& hollow) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Only where the transform keeps rectangles upright do whole device pixels bound the hollow.
+    const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+    if (impl_->recorder || impl_->recording || !upright || hollow.isNull() ||
+        canvasDrawsNothing(cr, color.resolved(scheme))) {
+        stroke(path, color, style);
+        return;
+    }
+    // The hollow in device pixels, shrunk to whole ones: no pixel it holds is touched by the line.
+    const double x0 = std::ceil(m.xx * hollow.minX() + m.x0);
+    const double y0 = std::ceil(m.yy * hollow.minY() + m.y0);
+    const double x1 = std::floor(m.xx * hollow.maxX() + m.x0);
+    const double y1 = std::floor(m.yy * hollow.maxY() + m.y0);
+    if (x1 <= x0 || y1 <= y0) {
+        stroke(path, color, style);
+        return;
+    }
+    // Far beyond any surface, well within Cairo's fixed-point range.
+    constexpr double far = 1 << 22;
+    const double bands[4][4] = {{-far, -far, 2 * far, y0 + far},
+                                {-far, y1, 2 * far, far - y1},
+                                {-far, y0, x0 + far, y1 - y0},
+                                {x1, y0, far - x1, y1 - y0}};
+    for (const auto& band : bands) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, band[0], band[1], band[2], band[3]);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        stroke(path, color, style);
+        cairo_restore(cr);
+    }
+}
+
 void GraphicsContext::beginTransparencyLayer(double opacity) {
     impl_->layerOpacity.push_back(opacity);
     if (DrawRecorder* rec = impl_->recorder) {
