@@ -437,6 +437,35 @@ TEST_F(DrawingTest, AnOutlineStrokedAroundItsHollowIsTheSamePictureAsStrokedWhol
     }
 }
 
+// This test verifies fills over the clear pixels of a fresh surface, copied rather than blended,
+// make the same picture, pixel for pixel, as on a surface that does not follow what it drew (one
+// whose Cairo context was asked for): a card over nothing, under a rounded clip, at a fraction of
+// a pixel, then fills and a stroke and text that overlap what is drawn and must blend with it.
+TEST_F(DrawingTest, FillsOverClearPixelsMakeTheSamePictureAsBlended) {
+    const auto scene = [](GraphicsContext& g) {
+        g.drawText("Title", Font::system(13), Color::rgb(0.1, 0.1, 0.1), {4, 1});
+        g.save();
+        g.translate(2.3, 14.6);
+        g.clip(Path::roundedRect({0, 0, 80, 50}, 9, Corners::continuous));
+        g.fill(Path::roundedRect({0, 0, 80, 50}, 9, Corners::continuous), Color::white(0, 0.045));
+        g.fill(Path::capsule({40.2, 8.1, 30.5, 17.3}), Color::rgb(0.1, 0.5, 1, 0.9));
+        g.fill(Path::ellipse({41.5, 9.4, 14.7, 14.7}), Color::white(1));
+        g.stroke(Path::rect({-2, 30.5, 90, 10}), Color::rgb(0.9, 0.2, 0.1, 0.5), StrokeStyle{});
+        g.restore();
+        g.fill(Path::ellipse({0, 0, 20, 20}), Color::rgb(0.2, 0.8, 0.3, 0.6));
+        g.fill(Path::ellipse({60.4, 70.2, 18, 18}), Color::rgb(0.6, 0.2, 0.8, 0.7));
+        g.fill(Path::rect({70, 60, 20, 20}), Color::rgb(0.9, 0.9, 0.1, 0.5));
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        RenderSurface copied({90, 90}, scale), blended({90, 90}, scale);
+        (void)blended.context().cairo();
+        scene(copied.context());
+        scene(blended.context());
+        EXPECT_EQ(worstChannelDifference(copied.bitmap(), blended.bitmap()), 0);
+    }
+}
+
 // This test verifies a picture drawn without the last scale and put down scaled by it lands where
 // the drawing lands when drawn directly: whole pixels alike, edges within a little of them, for
 // a halving and a slight shrink, at two places; a turned transform or a recording draws directly.
