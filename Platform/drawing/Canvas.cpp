@@ -230,6 +230,28 @@ std::optional<Rect> canvasSolidBox(cairo_t* cr, const Path& path) {
     return std::nullopt;
 }
 
+// Draws around `box` (whole device pixels) in four bands that hold every other pixel once,
+// each clipped to its band with the user transform `m` restored for `draw`.
+template <class Draw>
+void canvasAroundBox(cairo_t* cr, const cairo_matrix_t& m, const Rect& box, Draw draw) {
+    // Far beyond any surface, well within Cairo's fixed-point range.
+    constexpr double far = 1 << 22;
+    const double x0 = box.minX(), y0 = box.minY(), x1 = box.maxX(), y1 = box.maxY();
+    const double bands[4][4] = {{-far, -far, 2 * far, y0 + far},
+                                {-far, y1, 2 * far, far - y1},
+                                {-far, y0, x0 + far, y1 - y0},
+                                {x1, y0, far - x1, y1 - y0}};
+    for (const auto& band : bands) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, band[0], band[1], band[2], band[3]);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        draw();
+        cairo_restore(cr);
+    }
+}
+
 }  // namespace
 
 bool GraphicsContext::Impl::copies(const Rect& device) const {
@@ -330,23 +352,10 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_fill(cr);
             cairo_restore(cr);
-            constexpr double far = 1 << 22;
-            const double bx0 = solid->minX(), by0 = solid->minY(), bx1 = solid->maxX(),
-                         by1 = solid->maxY();
-            const double bands[4][4] = {{-far, -far, 2 * far, by0 + far},
-                                        {-far, by1, 2 * far, far - by1},
-                                        {-far, by0, bx0 + far, by1 - by0},
-                                        {bx1, by0, far - bx1, by1 - by0}};
-            for (const auto& band : bands) {
-                cairo_save(cr);
-                cairo_identity_matrix(cr);
-                cairo_rectangle(cr, band[0], band[1], band[2], band[3]);
-                cairo_clip(cr);
-                cairo_set_matrix(cr, &m);
+            canvasAroundBox(cr, m, *solid, [&] {
                 setCairoPath(cr, path);
                 cairo_fill(cr);
-                cairo_restore(cr);
-            }
+            });
         } else {
             cairo_fill(cr);
         }
@@ -424,21 +433,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         stroke(path, color, style);
         return;
     }
-    // Far beyond any surface, well within Cairo's fixed-point range.
-    constexpr double far = 1 << 22;
-    const double bands[4][4] = {{-far, -far, 2 * far, y0 + far},
-                                {-far, y1, 2 * far, far - y1},
-                                {-far, y0, x0 + far, y1 - y0},
-                                {x1, y0, far - x1, y1 - y0}};
-    for (const auto& band : bands) {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_rectangle(cr, band[0], band[1], band[2], band[3]);
-        cairo_clip(cr);
-        cairo_set_matrix(cr, &m);
-        stroke(path, color, style);
-        cairo_restore(cr);
-    }
+    canvasAroundBox(cr, m, {x0, y0, x1 - x0, y1 - y0}, [&] { stroke(path, color, style); });
 }
 
 void GraphicsContext::beginTransparencyLayer(double opacity) {
