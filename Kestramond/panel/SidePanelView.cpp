@@ -282,7 +282,9 @@ ui::View SidePanelView::body(ui::Context& ctx) const {
         .flexFrame(std::nullopt, std::nullopt, kSidePanelInfinity, std::nullopt, std::nullopt,
                    kSidePanelInfinity, ui::Alignment::top())
         .overlay(pinButton(), ui::Alignment::topTrailing())
-        .background(ui::ColorView(ui::Color::white(1, 1.0 / 255)))
+        // The empty parts of the panel take its clicks without drawing anything: a fill over
+        // the whole window, however faint, would write every pixel of its surface.
+        .background(ui::ColorView(ui::Color::clear).contentShape(ui::Rectangle{}))
         .background(ui::View(SidePanelOpenWatcher{&SidePanelController::shared().opens(),
                                                   [state] {
                                                       SidePanelState next = state.get();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,21 @@ struct GraphicsContext::Impl {
     std::vector<DrawCommand>* recording = nullptr;
     // The shadows open, as given (for the recording).
     std::vector<DrawCommand::Shadow> givenShadows;
+    // A fresh surface is clear; while everything drawn on it went through the fills, strokes
+    // and text below, `drawn` (device pixels) holds all of it. A fill that lies wholly outside
+    // it blends over clear pixels, which is a copy: drawn so, the surface's new pages are
+    // written without being read first (each page of a fresh surface read and then written is
+    // mapped twice), the same pixels.
+    bool clearKnown = false;
+    Rect drawn = Rect::null();
+    // Anything else drawn: where it went is not followed, so nothing is known clear any more.
+    void untracked() { clearKnown = false; }
+    void touched(const Rect& device) {
+        if (clearKnown) drawn = drawn.isNull() ? device : drawn.unionWith(device);
+    }
+    // Whether a fill reaching `device` may be copied rather than blended. Under a clip that
+    // is not whole pixels a copy takes the clip's coverage in another order, a shade apart.
+    bool copies(const Rect& device) const;
 };
 
 void GraphicsContext::record(DrawCommand::Kind kind, const Path* path, const Color& color,
@@ -164,6 +180,99 @@ double canvasDeviceScale(cairo_t* cr) {
 GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GraphicsContext::~GraphicsContext() = default;
 
+namespace {
+
+// A box of whole device pixels that a convex path covers fully, with a pixel to spare inside
+// its flattened outline; none for any other path.
+std::optional<Rect> canvasSolidBox(cairo_t* cr, const Path& path) {
+    const std::vector<std::vector<Point>> outlines = path.flattened(0.25);
+    if (outlines.size() != 1 || outlines[0].size() < 3) return std::nullopt;
+    std::vector<Point> polygon = outlines[0];
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (Point& p : polygon) {
+        cairo_user_to_device(cr, &p.x, &p.y);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    // Convex: every turn the same way; a point is then inside when on the inner side of every
+    // edge, by at least `margin`.
+    const std::size_t n = polygon.size();
+    double turn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % n], c = polygon[(i + 2) % n];
+        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (std::abs(cross) < 1e-9) continue;
+        if (turn == 0) turn = cross;
+        else if ((cross > 0) != (turn > 0)) return std::nullopt;
+    }
+    if (turn == 0) return std::nullopt;
+    const auto inside = [&](Point p) {
+        constexpr double margin = 1.5;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point a = polygon[i], b = polygon[(i + 1) % n];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (length < 1e-9) continue;
+            const double side = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
+            if ((turn > 0 ? side : -side) < margin) return false;
+        }
+        return true;
+    };
+    for (double inset = 2; 2 * inset < std::min(x1 - x0, y1 - y0); inset *= 2) {
+        const Rect box{std::ceil(x0 + inset), std::ceil(y0 + inset),
+                       std::floor(x1 - inset) - std::ceil(x0 + inset),
+                       std::floor(y1 - inset) - std::ceil(y0 + inset)};
+        if (box.width() <= 0 || box.height() <= 0) return std::nullopt;
+        if (inside({box.minX(), box.minY()}) && inside({box.maxX(), box.minY()}) &&
+            inside({box.minX(), box.maxY()}) && inside({box.maxX(), box.maxY()}))
+            return box;
+    }
+    return std::nullopt;
+}
+
+// Draws around `box` (whole device pixels) in four bands that hold every other pixel once,
+// each clipped to its band with the user transform `m` restored for `draw`.
+template <class Draw>
+void canvasAroundBox(cairo_t* cr, const cairo_matrix_t& m, const Rect& box, Draw draw) {
+    // Far beyond any surface, well within Cairo's fixed-point range.
+    constexpr double far = 1 << 22;
+    const double x0 = box.minX(), y0 = box.minY(), x1 = box.maxX(), y1 = box.maxY();
+    const double bands[4][4] = {{-far, -far, 2 * far, y0 + far},
+                                {-far, y1, 2 * far, far - y1},
+                                {-far, y0, x0 + far, y1 - y0},
+                                {x1, y0, far - x1, y1 - y0}};
+    for (const auto& band : bands) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, band[0], band[1], band[2], band[3]);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        draw();
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace
+
+bool GraphicsContext::Impl::copies(const Rect& device) const {
+    if (!clearKnown || !layerOpacity.empty() || !filterLayers.empty() || !shadows.empty() ||
+        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+        cairo_get_group_target(cr) != cairo_get_target(cr) ||
+        (!drawn.isNull() && drawn.intersects(device)))
+        return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        const Rect box = canvasDeviceBox(cr, {r.x, r.y, r.width, r.height});
+        for (double v : {box.minX(), box.minY(), box.maxX(), box.maxY()})
+            if (std::abs(v - std::round(v)) > 1e-6) whole = false;
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
+}
+
 DrawRecorder* GraphicsContext::recorder() const {
     return impl_->recorder;
 }
@@ -226,7 +335,35 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
     cairo_set_fill_rule(
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setColor(cr, color.resolved(scheme));
-    cairo_fill(cr);
+    if (impl_->clearKnown) {
+        // With a pixel to spare round the shape's antialiased edge.
+        const Rect device = canvasDeviceBox(cr, path.bounds()).insetBy(-1, -1);
+        // Only the pixels the shape covers fully come out of a copy as out of a blend: its
+        // antialiased edge is blended in bands of whole pixels around them, each pixel once.
+        const std::optional<Rect> solid =
+            rule == FillRule::nonZero && impl_->copies(device) ? canvasSolidBox(cr, path)
+                                                               : std::nullopt;
+        if (solid) {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, solid->minX(), solid->minY(), solid->width(), solid->height());
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            canvasAroundBox(cr, m, *solid, [&] {
+                setCairoPath(cr, path);
+                cairo_fill(cr);
+            });
+        } else {
+            cairo_fill(cr);
+        }
+        impl_->touched(device);
+    } else {
+        cairo_fill(cr);
+    }
     if (impl_->recording) record(DrawCommand::Kind::fill, &path, color);
 }
 
@@ -252,6 +389,13 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         return;
     }
     if (nothing && !impl_->recording) return;
+    if (impl_->clearKnown) {
+        // Miter joins may spike out to the miter limit; square caps reach a diagonal.
+        const double half = std::abs(style.lineWidth) / 2;
+        const double reach =
+            half * (style.lineJoin == LineJoin::miter ? std::max(1.5, style.miterLimit) : 1.5) + 1;
+        impl_->touched(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)).insetBy(-1, -1));
+    }
     setCairoPath(cr, path);
     cairo_set_line_width(cr, style.lineWidth);
     cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
@@ -269,7 +413,32 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
     if (impl_->recording) record(DrawCommand::Kind::stroke, &path, color, &style);
 }
 
+void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style,
+                             const Rect& hollow) {
+    cairo_t* cr = impl_->cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Only where the transform keeps rectangles upright do whole device pixels bound the hollow.
+    const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+    if (impl_->recorder || impl_->recording || !upright || hollow.isNull() ||
+        canvasDrawsNothing(cr, color.resolved(scheme))) {
+        stroke(path, color, style);
+        return;
+    }
+    // The hollow in device pixels, shrunk to whole ones: no pixel it holds is touched by the line.
+    const double x0 = std::ceil(m.xx * hollow.minX() + m.x0);
+    const double y0 = std::ceil(m.yy * hollow.minY() + m.y0);
+    const double x1 = std::floor(m.xx * hollow.maxX() + m.x0);
+    const double y1 = std::floor(m.yy * hollow.maxY() + m.y0);
+    if (x1 <= x0 || y1 <= y0) {
+        stroke(path, color, style);
+        return;
+    }
+    canvasAroundBox(cr, m, {x0, y0, x1 - x0, y1 - y0}, [&] { stroke(path, color, style); });
+}
+
 void GraphicsContext::beginTransparencyLayer(double opacity) {
+    impl_->untracked();
     impl_->layerOpacity.push_back(opacity);
     if (DrawRecorder* rec = impl_->recorder) {
         cairo_save(impl_->cr);
@@ -363,6 +532,7 @@ void putGroup(cairo_t* cr, cairo_surface_t* group, double x, double y, double op
 
 void GraphicsContext::drawOffscreen(cairo_surface_t* into, double xx, double yy, double x0,
                                     double y0, const std::function<void(GraphicsContext&)>& draw) {
+    impl_->untracked();
     cairo_t* cr = cairo_create(into);
     cairo_matrix_t local{xx, 0, 0, yy, x0, y0};
     cairo_set_matrix(cr, &local);
@@ -385,6 +555,7 @@ void GraphicsContext::drawOffscreen(cairo_surface_t* into, double xx, double yy,
 // draws may differ a little from that layer's. The key cannot depend on the clip.
 void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, double opacity,
                                     const std::function<void(GraphicsContext&)>& draw) {
+    impl_->untracked();
     cairo_t* cr = impl_->cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -436,6 +607,7 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
 
 void GraphicsContext::drawGroupCutOnce(const Rect& bounds, double opacity,
                                        const std::function<void(GraphicsContext&)>& draw) {
+    impl_->untracked();
     cairo_t* cr = impl_->cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -456,6 +628,7 @@ void GraphicsContext::drawGroupCutOnce(const Rect& bounds, double opacity,
 
 void GraphicsContext::drawPictureScaled(const Rect& bounds, double scale,
                                         const std::function<void(GraphicsContext&)>& draw) {
+    impl_->untracked();
     cairo_t* cr = impl_->cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -483,6 +656,7 @@ void GraphicsContext::drawPictureScaled(const Rect& bounds, double scale,
 }
 
 void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
+    impl_->untracked();
     impl_->filterLayers.push_back(filters);
     if (DrawRecorder* rec = impl_->recorder) {
         cairo_save(impl_->cr);
@@ -557,6 +731,7 @@ void GraphicsContext::endFilterLayer() {
 }
 
 void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {
+    impl_->untracked();
     impl_->shadows.push_back({color.resolved(scheme), radius, offset});
     impl_->givenShadows.push_back({color, radius, offset});
     if (DrawRecorder* rec = impl_->recorder) {
@@ -658,6 +833,14 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
                  f.value());
         return;
     }
+    if (impl_->clearKnown) {
+        // Pango's advance with room for ink past it, as a recording notes the text.
+        const double width = TextShaper::pango().width(text, font, tracking);
+        const double em = font.size;
+        impl_->touched(canvasDeviceBox(cr, {origin.x - 0.5 * em, origin.y - 0.5 * em,
+                                            std::max(0.0, width) + em, 2.2 * em})
+                           .insetBy(-1, -1));
+    }
     PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
     setColor(cr, color.resolved(scheme));
     cairo_move_to(cr, origin.x, origin.y);
@@ -672,6 +855,8 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
 }
 
 _cairo* GraphicsContext::cairo() const {
+    // Whoever asks may draw through it.
+    impl_->untracked();
     return impl_->cr;
 }
 
@@ -713,6 +898,7 @@ void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, doubl
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
+    impl_->untracked();
     if (DrawRecorder* rec = impl_->recorder) {
         if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || opacity <= 0)
             return;
@@ -734,6 +920,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opa
 }
 
 void GraphicsContext::drawTemplateImage(const Image& image, const Rect& rect, const Color& color) {
+    impl_->untracked();
     if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;
     if (DrawRecorder* rec = impl_->recorder) {
@@ -1077,6 +1264,7 @@ double Symbols::lineWidthEm(FontWeight weight) {
 
 void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const Color& color,
                                  const Rect& rect) {
+    impl_->untracked();
     cairo_t* cr = impl_->cr;
     if (impl_->recording) {
         record(DrawCommand::Kind::symbol, nullptr, color);
@@ -1134,6 +1322,7 @@ void canvasPaintGradient(cairo_t* cr, cairo_pattern_t* pattern, GradientExtent e
 
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
                                          GradientExtent extent) {
+    impl_->untracked();
     if (gradient.colors.empty()) return;
     if (DrawRecorder* rec = impl_->recorder) {
         Fingerprint f = canvasPrint(impl_->cr, 0x6A1Du);
@@ -1150,6 +1339,7 @@ void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, 
 void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter,
                                          double startRadius, Point endCenter, double endRadius,
                                          GradientExtent extent) {
+    impl_->untracked();
     if (gradient.colors.empty()) return;
     if (DrawRecorder* rec = impl_->recorder) {
         Fingerprint f = canvasPrint(impl_->cr, 0x6A2Du);
@@ -1192,6 +1382,7 @@ Rgba canvasGradientAt(const Gradient& gradient, double t, ColorScheme scheme) {
 
 void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center,
                                           double startAngle) {
+    impl_->untracked();
     if (gradient.colors.empty()) return;
     cairo_t* cr = impl_->cr;
     if (DrawRecorder* rec = impl_->recorder) {
@@ -1230,6 +1421,7 @@ void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center
 }
 
 void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
+    impl_->untracked();
     if (!tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;
     if (DrawRecorder* rec = impl_->recorder) {
@@ -1295,6 +1487,7 @@ RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<D
     cairo_scale(data_->cr, data_->scale, data_->scale);
     auto impl = std::make_unique<GraphicsContext::Impl>();
     impl->cr = data_->cr;
+    impl->clearKnown = true;
     context_.reset(new GraphicsContext(std::move(impl)));
 }
 
@@ -1377,6 +1570,8 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
                            const std::vector<PixelRect>& corners,
                            const std::function<void(GraphicsContext&)>& draw) {
     if (damage.empty()) return;
+    // What lies outside the damage stays as it was drawn, whoever drew it.
+    context_->impl_->untracked();
     cairo_surface_t* surface = data_->surface;
     cairo_t* cr = data_->cr;
     cairo_surface_flush(surface);

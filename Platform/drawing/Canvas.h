@@ -108,6 +108,10 @@ public:
 
     void fill(const Path& path, const Color& color, FillRule rule = FillRule::nonZero);
     void stroke(const Path& path, const Color& color, const StrokeStyle& style);
+    // The same stroke, for a path whose line stays clear of `hollow` (a card's outline around its
+    // middle): Cairo composites a line through a mask as large as the path's whole box, so the
+    // line is drawn in bands of whole pixels around the hollow instead, each pixel once.
+    void stroke(const Path& path, const Color& color, const StrokeStyle& style, const Rect& hollow);
     // Everything drawn until the matching end is composited as one group at `opacity`.
     void beginTransparencyLayer(double opacity = 1);
     void endTransparencyLayer();

@@ -978,7 +978,7 @@ bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
 // the shape, which over a tall card of rows is most of its drawing; a line of text well inside
 // the shape comes out the same without it. So the clip goes down the tree through the nodes that
 // only place their children, and every other part takes it where it is drawn, except a line of
-// text inside.
+// text or a filled curve inside.
 struct PendingClip {
     drawing::Path path;         // in the clip node's coordinates
     std::vector<Point> inside;  // the shape flattened: a convex polygon within it
@@ -1021,24 +1021,33 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         pending->at = at;
         return;
     }
-    // Only lines of text leave it: a glyph run composited under the shape's mask of full
-    // coverage comes out as without it (but for a shade where two of its glyphs overlap), while
-    // a rectangle (a divider, a colour) filled at a fraction of a pixel is cut by the clip's
-    // polygon instead of as a box, a shade apart at its edges. Inside by two points all round,
-    // the pixels it touches are wholly inside the shape at any scale from one half up.
+    // Only lines of text and filled curves leave it: a glyph run composited under the shape's
+    // mask of full coverage comes out as without it (but for a shade where two of its glyphs
+    // overlap), while a rectangle (a divider, a colour) filled at a fraction of a pixel is cut by
+    // the clip's polygon instead of as a box, a shade apart at its edges, and so is a stroke.
+    // Inside by two points all round, the pixels it touches are wholly inside the shape at any
+    // scale from one half up.
+    const bool fill = n.kind == NodeKind::shape && n.children.empty() &&
+                      n.node->shapeStyle().mode == ShapeStyle::Mode::fill &&
+                      n.node->shapeStyle().fillRule == drawing::FillRule::nonZero;
+    const drawing::Path filled =
+        fill ? n.node->shape().path({pending->at.x + n.frame.minX(), pending->at.y + n.frame.minY(),
+                                     n.frame.width(), n.frame.height()})
+             : drawing::Path();
+    // A filled curved shape (a switch's track and knob, a badge) is a polygon either way, and
+    // one wholly inside the clip comes out of the clip's intersection as it went in; a shape of
+    // straight sides alone is filled as boxes unclipped, so it keeps the clip.
+    const bool curved =
+        fill && std::any_of(filled.elements().begin(), filled.elements().end(), [](const auto& e) {
+            return e.kind == drawing::Path::Element::Kind::quad ||
+                   e.kind == drawing::Path::Element::Kind::cubic;
+        });
     Rect reach = Rect::null();
-    bool inside = n.kind == NodeKind::text && plainReach(n, pending->at, reach, 0) &&
-                  !reach.isNull();
+    bool inside = (n.kind == NodeKind::text || curved) &&
+                  plainReach(n, pending->at, reach, 0) && !reach.isNull();
     // The clip's own shape filled (a card's background) is the shape the clip cuts it to: Cairo
     // would only intersect the outline with itself.
-    const bool ownShape = n.kind == NodeKind::shape && n.children.empty() &&
-                          n.node->shapeStyle().mode == ShapeStyle::Mode::fill &&
-                          n.node->shapeStyle().fillRule == drawing::FillRule::nonZero &&
-                          n.node->shape()
-                                  .path({pending->at.x + n.frame.minX(),
-                                         pending->at.y + n.frame.minY(), n.frame.width(),
-                                         n.frame.height()})
-                                  .elements() == pending->path.elements();
+    const bool ownShape = fill && filled.elements() == pending->path.elements();
     if (ownShape) {
         inside = true;
     } else if (inside) {

@@ -29,9 +29,16 @@ ui::View MonoCardBackground::glass(ui::Context& ctx, ui::AnyShape shape, bool cl
     ui::View hairline = ui::Canvas([r](platform::drawing::GraphicsContext& g, platform::Size size) {
         g.setBlendMode(platform::drawing::BlendMode::plusLighter);
         const platform::Rect inner{0.5, 0.5, size.width - 1, size.height - 1};
-        g.stroke(platform::drawing::Path::roundedRect(inner, std::max(0.0, r - 0.5),
+        const double corner = std::max(0.0, r - 0.5);
+        // A continuous corner reaches about 1.53 radii along each side; past that, and past
+        // the line's half width with a point to spare, the middle of the card is never touched.
+        const double clear = 1.53 * corner + 1.5;
+        const platform::Rect hollow = inner.width() > 2 * clear && inner.height() > 2 * clear
+                                          ? inner.insetBy(clear, clear)
+                                          : platform::Rect::null();
+        g.stroke(platform::drawing::Path::roundedRect(inner, corner,
                                                       platform::drawing::Corners::continuous),
-                 ui::Color::white(1, 0.08), ui::strokeWidth(1));
+                 ui::Color::white(1, 0.08), ui::strokeWidth(1), hollow);
     });
     ui::View stack = ui::ZStack({
         CardGlass{radius, tunedBlur(style), 1, inView && !suspended}.view(),

@@ -194,11 +194,17 @@ TEST_F(SidePanelViewTest, ThePinButton) {
               "Pinned — the panel stays open. Click to let it close again.");
 }
 
-// This test verifies a point of the panel where nothing is drawn still takes the click, and the
-// tab plate moves to a new tab with the 0.12 s ease-out under reduced motion.
+// This test verifies a point of the panel where nothing is drawn still takes the click, on the
+// panel's own ground the size of the whole panel, while no pixel is drawn there; and the tab
+// plate moves to a new tab with the 0.12 s ease-out under reduced motion.
 TEST_F(SidePanelViewTest, TheWholePanelTakesClicksAndThePlateEasesUnderReducedMotion) {
     Probe& p = mount(SidePanelTab::open, {}, 2600);
-    EXPECT_FALSE(p.hitTest({220, 2590}).empty()) << "below the last card";
+    const auto chain = p.hitTest({220, 2590});
+    ASSERT_FALSE(chain.empty()) << "below the last card";
+    EXPECT_EQ(host().frameOf(chain.back()), (platform::Rect{0, 0, SidePanelView::kWidth, 2600}));
+    const platform::drawing::Image picture = host().render(2);
+    ASSERT_TRUE(picture.bitmap);
+    EXPECT_EQ(picture.bitmap->at(440, 5180) >> 24, 0u) << "nothing drawn below the last card";
     desktop().reduceMotion = true;
     mount(SidePanelTab::open);
     // The plate: the matched view that follows the chosen button.

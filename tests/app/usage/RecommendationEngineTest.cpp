@@ -192,6 +192,39 @@ TEST_F(RecommendationEngineTest, APerAppRingIsProposedForSteadyChords) {
                                                                  "cmd+l", "cmd+k", "cmd+j", "cmd+h"}));
 }
 
+// This test verifies how steady an app's chords are over its days: the ten most pressed of the
+// first half of its days against those of the second half. Two apps whose names share a start
+// are told apart; chords first pressed in the later days sort between the earlier ones, and a
+// blocked chord pressed every day counts for neither.
+TEST_F(RecommendationEngineTest, SteadinessComparesTheTopChordsOfEachHalfOfTheDays) {
+    UsageSnapshot snap;
+    const auto press = [&snap](int day, const std::string& app, const std::string& chord, int n) {
+        const std::string key = app + "|" + chord;
+        snap.chordsByDay["2026-01-0" + std::to_string(day)][key] += n;
+        snap.chords[key] += n;
+    };
+    for (int day = 1; day <= 8; ++day) {
+        for (const char* k : {"b", "g", "k", "o", "t"}) press(day, "com.s", std::string("cmd+") + k, 10);
+        for (const char* k : day <= 4 ? std::vector<const char*>{"d", "i", "m", "r", "y"}
+                                      : std::vector<const char*>{"e", "h", "l", "n", "u"})
+            press(day, "com.s", std::string("cmd+") + k, 3);
+        press(day, "com.s", "cmd+c", 50);
+        if (day > 4) press(day, "com.s", "cmd+f", 50);
+        for (const char* k : {"b", "d", "g", "i", "k", "m", "o", "r", "t", "y"})
+            press(day, "com.sa", std::string("cmd+") + k, 3);
+    }
+    const std::vector<SetupProposal> made = Engine::proposals(snap, {}, {});
+    ASSERT_EQ(made.size(), 2u);
+    // Every day alike: 100 × (0.25 × 192/240 + 0.3 × 240/290 + 0.2 × 8/14 + 0.25 × 1).
+    EXPECT_EQ(made[0].id, "app:com.sa");
+    EXPECT_EQ(made[0].confidence, 81);
+    // Five of the fifteen chords in both halves' top ten: 100 × (0.25 × 436/520 + 0.3 × 520/570
+    // + 0.2 × 8/14 + 0.25 × 5/15).
+    EXPECT_EQ(made[1].id, "app:com.s");
+    EXPECT_EQ(made[1].confidence, 68);
+    EXPECT_EQ(made[1].evidence, "8 days of data · 520 shortcut presses");
+}
+
 // This test verifies a worked quick-launch proposal, its limits, and its place after a per-app
 // proposal of equal confidence.
 TEST_F(RecommendationEngineTest, AQuickLaunchRingIsProposedForFrequentSwitches) {

@@ -393,6 +393,79 @@ TEST_F(DrawingTest, AGroupCutOnceDrawsWhatItsDrawingDrawsThroughTheClip) {
     EXPECT_EQ(rec.commands().size(), 3u);
 }
 
+// This test verifies an outline stroked around a hollow it never touches is the same picture,
+// pixel for pixel, as the outline stroked whole: over a background and over nothing, at whole
+// and fractional places and scales, with a normal and an adding blend and a wide line.
+TEST_F(DrawingTest, AnOutlineStrokedAroundItsHollowIsTheSamePictureAsStrokedWhole) {
+    struct Case {
+        const char* name;
+        double scale;
+        Point at;
+        double radius;
+        double width;
+        BlendMode mode;
+        bool background;
+    } cases[] = {
+        {"card at scale 2", 2, {2, 2}, 12, 1, BlendMode::plusLighter, true},
+        {"off the pixel grid", 2, {2.3, 1.7}, 12, 1, BlendMode::plusLighter, true},
+        {"scale 1, over nothing", 1, {1.5, 3}, 6, 1, BlendMode::normal, false},
+        {"scale 1.5, wide line", 1.5, {3.25, 2.6}, 9, 3, BlendMode::normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect box{0.5, 0.5, 119, 79};
+        const double clear = 1.53 * c.radius + c.width / 2 + 1;
+        const auto scene = [&](GraphicsContext& g, Rect hollow) {
+            if (c.background) g.fill(Path::rect({0, 0, 126, 86}), Color::rgb(0.2, 0.3, 0.4, 0.8));
+            g.translate(c.at.x, c.at.y);
+            g.setBlendMode(c.mode);
+            const Path outline = Path::roundedRect(box, c.radius, Corners::continuous);
+            StrokeStyle line;
+            line.lineWidth = c.width;
+            if (hollow.isNull())
+                g.stroke(outline, Color::white(1, 0.3), line);
+            else
+                g.stroke(outline, Color::white(1, 0.3), line, hollow);
+        };
+        RenderSurface whole({126, 86}, c.scale), banded({126, 86}, c.scale), cut({126, 86}, c.scale);
+        scene(whole.context(), Rect::null());
+        scene(banded.context(), box.insetBy(clear, clear));
+        EXPECT_EQ(worstChannelDifference(whole.bitmap(), banded.bitmap()), 0);
+        // A hollow the line crosses leaves that part of it out: the bands are what is drawn.
+        scene(cut.context(), box.insetBy(clear, -4));
+        EXPECT_GT(worstChannelDifference(whole.bitmap(), cut.bitmap()), 0);
+    }
+}
+
+// This test verifies fills over the clear pixels of a fresh surface, copied rather than blended,
+// make the same picture, pixel for pixel, as on a surface that does not follow what it drew (one
+// whose Cairo context was asked for): a card over nothing, under a rounded clip, at a fraction of
+// a pixel, then fills and a stroke and text that overlap what is drawn and must blend with it.
+TEST_F(DrawingTest, FillsOverClearPixelsMakeTheSamePictureAsBlended) {
+    const auto scene = [](GraphicsContext& g) {
+        g.drawText("Title", Font::system(13), Color::rgb(0.1, 0.1, 0.1), {4, 1});
+        g.save();
+        g.translate(2.3, 14.6);
+        g.clip(Path::roundedRect({0, 0, 80, 50}, 9, Corners::continuous));
+        g.fill(Path::roundedRect({0, 0, 80, 50}, 9, Corners::continuous), Color::white(0, 0.045));
+        g.fill(Path::capsule({40.2, 8.1, 30.5, 17.3}), Color::rgb(0.1, 0.5, 1, 0.9));
+        g.fill(Path::ellipse({41.5, 9.4, 14.7, 14.7}), Color::white(1));
+        g.stroke(Path::rect({-2, 30.5, 90, 10}), Color::rgb(0.9, 0.2, 0.1, 0.5), StrokeStyle{});
+        g.restore();
+        g.fill(Path::ellipse({0, 0, 20, 20}), Color::rgb(0.2, 0.8, 0.3, 0.6));
+        g.fill(Path::ellipse({60.4, 70.2, 18, 18}), Color::rgb(0.6, 0.2, 0.8, 0.7));
+        g.fill(Path::rect({70, 60, 20, 20}), Color::rgb(0.9, 0.9, 0.1, 0.5));
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        RenderSurface copied({90, 90}, scale), blended({90, 90}, scale);
+        (void)blended.context().cairo();
+        scene(copied.context());
+        scene(blended.context());
+        EXPECT_EQ(worstChannelDifference(copied.bitmap(), blended.bitmap()), 0);
+    }
+}
+
 // This test verifies a picture drawn without the last scale and put down scaled by it lands where
 // the drawing lands when drawn directly: whole pixels alike, edges within a little of them, for
 // a halving and a slight shrink, at two places; a turned transform or a recording draws directly.

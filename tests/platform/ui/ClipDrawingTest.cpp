@@ -25,15 +25,21 @@ struct OpaqueCardShape {
     }
 };
 
-// A card of rows (a label, a symbol, a coloured bar, a divider) on a background of the card's
-// shape, clipped to `shape`, at a fraction of a point from the origin, with a large label
-// standing out past its leading top corner and a disc past its trailing one; no shape, a card
-// not clipped at all.
+// A card of rows (a label, a symbol, a coloured bar, a switch's track and knob, a divider) on a
+// background of the card's shape, clipped to `shape`, at a fraction of a point from the origin,
+// with a large label standing out past its leading top corner and a disc past its trailing one;
+// no shape, a card not clipped at all.
 View clipDrawingCard(std::optional<AnyShape> shape) {
     std::vector<View> rows;
     for (int i = 0; i < 6; ++i) {
         rows.push_back(HStack({Symbol("gear"), Text("Row " + std::to_string(i)), Spacer(0),
-                               ColorView(Color::rgb(0.2, 0.4, 0.9)).frame(40, 6)},
+                               ColorView(Color::rgb(0.2, 0.4, 0.9)).frame(40, 6),
+                               fill(Capsule{}, Color::rgb(0.1, 0.7, 0.3, 0.9))
+                                   .frame(31.3, 17.7)
+                                   .overlay(fill(Circle{}, Color::white(1))
+                                                .frame(13.4, 13.4)
+                                                .padding(1.9),
+                                            Alignment::leading())},
                               8)
                            .frame(std::nullopt, 28));
         rows.push_back(ColorView(Color::separator).frame(std::nullopt, 0.5));
@@ -61,8 +67,9 @@ drawing::Image clipDrawingRender(std::optional<AnyShape> shape) {
     return host.render(2);
 }
 
-// This test verifies a card clipped to a rounded rectangle, whose lines of text inside are drawn
-// without the shape's mask, comes out as the same card clipped everywhere: every pixel the same
+// This test verifies a card clipped to a rounded rectangle, whose lines of text and filled curves
+// inside are drawn without the shape's mask, comes out as the same card clipped everywhere:
+// every pixel the same
 // but for a shade where two glyphs of a line touch, and the label across its corner still cut
 // by the corner's curve.
 TEST_F(ClipDrawingTest, ACardClippedToItsRoundedShapeDrawsAsClippedEverywhere) {
