@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
@@ -37,8 +38,8 @@ namespace {
 using drawing::Bitmap;
 using drawing::Color;
 
-// The pixels of the squares a window's picture is kept transparent outside of that `r` meets
-// (a box's antialiased edge included).
+// The pixels of the squares of `WindowBacking::kInkTile` that `r` meets: what a window copies of
+// a box drawn in `r` (its antialiased edge included) when it copies its picture whole.
 std::uint64_t inkSquares(const drawing::PixelRect& r) {
     constexpr int side = WindowBacking::kInkTile;
     const auto out = [](int v, int by) { return (v + by - 1) / by * by; };
@@ -79,6 +80,28 @@ protected:
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return damageChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);
+    }
+    // A compositing manager started and the desktop opened again under it; none, saying why,
+    // where it cannot start (a failure where it starts and the server does not composite).
+    std::unique_ptr<testing::XProgram> startCompositor(std::string& why) {
+        auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
+        if (!compositor) {
+            why = "no xcompmgr (" + why + "): bash scripts/setup installs it";
+            return nullptr;
+        }
+        if (!waitUntil([&] { return client().composited(); }, kDeadline)) {
+            ADD_FAILURE() << "xcompmgr runs but the server does not composite";
+            why = "no compositing";
+            return nullptr;
+        }
+        reopenDesktop();
+        return compositor;
+    }
+    // Stops it once the test's windows went, and waits until the server composites no more.
+    void stopCompositor(std::unique_ptr<testing::XProgram> compositor) {
+        runUntilIdle();
+        compositor.reset();
+        EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
     }
     // Frames of the manual clock, each with a turn of the main loop.
     void frames(int count) {
@@ -256,10 +279,8 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
 // alpha changes, and that once it draws something it maps and is copied whole, once.
 TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     std::string why;
-    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
-    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
-    reopenDesktop();
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
     ASSERT_TRUE(x11().windows().composited());
     const WindowMirror& windows = x11().windows();
 
@@ -291,22 +312,18 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
            "map asks for what was already sent";
 
     panel.reset();
-    runUntilIdle();
-    compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+    stopCompositor(std::move(compositor));
 }
 
 // This test verifies that, over a compositing manager, a window that keeps its drawing when idle
 // shows, at each show, what a fresh window would: the desktop where it draws nothing (nothing of
 // what it showed before) and its boxes where they are now, whether its box moved while it was
 // hidden for a moment or while its memory was given back at the idle release; each time only the
-// box of what it draws, or drew at its last show, is sent.
+// squares it draws in, or drew in at its last show, are sent.
 TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRight) {
     std::string why;
-    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
-    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
-    reopenDesktop();
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
     ASSERT_TRUE(x11().windows().composited());
     const WindowMirror& windows = x11().windows();
     const Rect root(200, 200, 300, 200);
@@ -395,9 +412,7 @@ TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRigh
         kDeadline));
 
     panel.reset();
-    runUntilIdle();
-    compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+    stopCompositor(std::move(compositor));
 }
 
 // This test verifies that, over a compositing manager, a window's alpha is its opacity there: a
@@ -405,10 +420,8 @@ TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRigh
 // window's picture at that alpha over the desktop (to 3/255), as a picture composed here would.
 TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
     std::string why;
-    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
-    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
-    reopenDesktop();
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
     ASSERT_TRUE(x11().windows().composited());
     const WindowMirror& windows = x11().windows();
     auto panel = panelAt(Rect(200, 200, 300, 200));
@@ -466,9 +479,7 @@ TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
     EXPECT_TRUE(shows(350, 300, 0xCC3300));
 
     panel.reset();
-    runUntilIdle();
-    compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+    stopCompositor(std::move(compositor));
 }
 
 }  // namespace
