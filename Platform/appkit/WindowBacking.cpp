@@ -1,5 +1,6 @@
 #include "Platform/appkit/WindowBacking.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -41,7 +42,51 @@ const drawing::DamageRegion& WindowBacking::update(const Window& window, double 
                      [&](drawing::GraphicsContext& g) { drawWindowContent(g, window); });
     pixelsDrawn_ += static_cast<std::uint64_t>(area.area());
     ++framesDrawn_;
+    markInk(damage_);
     return damage_;
+}
+
+void WindowBacking::markInk(const drawing::DamageRegion& changed) {
+    const int width = surface_->pixelWidth(), height = surface_->pixelHeight();
+    const int wide = (width + kInkTile - 1) / kInkTile, high = (height + kInkTile - 1) / kInkTile;
+    const auto squares = static_cast<std::size_t>(wide) * static_cast<std::size_t>(high);
+    if (tilesWide_ != wide || inkTiles_.size() != squares) {
+        tilesWide_ = wide;
+        inkTiles_.assign(squares, 0);
+        inked_.clear();
+    }
+    // Only the pixels inside `changed` changed, but a square is looked at whole.
+    const std::uint32_t* pixels = surface_->pixels();
+    const auto rowPixels = static_cast<std::size_t>(surface_->stride() / 4);
+    bool any = false;
+    for (const drawing::PixelRect& r : changed.rects())
+        for (int ty = r.y0 / kInkTile; ty * kInkTile < r.y1; ++ty)
+            for (int tx = r.x0 / kInkTile; tx * kInkTile < r.x1; ++tx) {
+                const int x0 = tx * kInkTile, x1 = std::min(width, x0 + kInkTile);
+                const int y1 = std::min(height, (ty + 1) * kInkTile);
+                bool drawn = false;
+                for (int y = ty * kInkTile; y < y1 && !drawn; ++y) {
+                    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * rowPixels;
+                    for (int x = x0; x < x1 && !drawn; ++x) drawn = row[x] != 0;
+                }
+                std::uint8_t& tile = inkTiles_[static_cast<std::size_t>(ty) * wide + tx];
+                any = any || tile != drawn;
+                tile = drawn;
+            }
+    if (!any) return;
+    // Runs of drawn squares, row by row, joined into a few rectangles.
+    inked_.clear();
+    for (int ty = 0; ty < high; ++ty)
+        for (int tx = 0; tx < wide;) {
+            if (!inkTiles_[static_cast<std::size_t>(ty) * wide + tx]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx < wide && inkTiles_[static_cast<std::size_t>(ty) * wide + tx]) ++tx;
+            inked_.add({from * kInkTile, ty * kInkTile, std::min(width, tx * kInkTile),
+                        std::min(height, (ty + 1) * kInkTile)});
+        }
 }
 
 void WindowBacking::releasePixels() {
@@ -67,6 +112,8 @@ void WindowBacking::releasePixels() {
     }
     if (band) cleared_.add(*band);
     surface_->clearReleasingMemory();
+    std::fill(inkTiles_.begin(), inkTiles_.end(), std::uint8_t{0});
+    inked_.clear();
     // The record holds no picture either, so that views letting go of theirs free them; it keeps
     // prints of their squares: a picture made again and put in its place draws only where its
     // pixels changed, besides where the surface was cleared.

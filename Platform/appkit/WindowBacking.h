@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Damage.h"
@@ -41,6 +42,10 @@ public:
     const drawing::RenderSurface* surface() const { return surface_.get(); }
     int pixelWidth() const { return surface_ ? surface_->pixelWidth() : 0; }
     int pixelHeight() const { return surface_ ? surface_->pixelHeight() : 0; }
+    // A few rectangles outside which the picture is transparent (squares of `kInkTile` pixels
+    // holding a drawn pixel, joined); empty before the first update and after `releasePixels`.
+    const drawing::DamageRegion& inked() const { return inked_; }
+    static constexpr int kInkTile = 32;
     // What the last update drew again.
     const drawing::DamageRegion& damage() const { return damage_; }
     // The last update's recording.
@@ -57,7 +62,14 @@ private:
     bool whole_ = true;
     drawing::DrawRecord record_;
     drawing::DrawRecord next_;
+    // Looks again at the squares `changed` meets for drawn pixels.
+    void markInk(const drawing::DamageRegion& changed);
+
     drawing::DamageRegion damage_;
+    // Whether each square (row by row) holds a drawn pixel, and what they make.
+    std::vector<std::uint8_t> inkTiles_;
+    int tilesWide_ = 0;
+    drawing::DamageRegion inked_;
     // What `releasePixels` cleared that was drawn: drawn again by the next update.
     drawing::DamageRegion cleared_;
     std::uint64_t pixelsDrawn_ = 0;

@@ -6,6 +6,7 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -109,6 +110,43 @@ bool windowsViewAnimates(const ui::NativeView& view) {
     for (const auto& sub : view.subviews())
         if (windowsViewAnimates(*sub)) return true;
     return false;
+}
+
+// The parts of `r` outside every rectangle of `inner`, as bands of rectangles.
+void windowsOutside(const drawing::PixelRect& r, const drawing::DamageRegion& inner,
+                    std::vector<xcb_rectangle_t>& out) {
+    const auto add = [&](int x0, int y0, int x1, int y1) {
+        if (x1 > x0 && y1 > y0)
+            out.push_back({static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                           static_cast<std::uint16_t>(x1 - x0),
+                           static_cast<std::uint16_t>(y1 - y0)});
+    };
+    constexpr std::size_t most = drawing::DamageRegion::kMostRects;
+    std::array<int, 2 * most + 2> edges{};
+    std::size_t count = 0;
+    edges[count++] = r.y0;
+    edges[count++] = r.y1;
+    for (const drawing::PixelRect& k : inner.rects())
+        for (int y : {k.y0, k.y1})
+            if (y > r.y0 && y < r.y1 && count < edges.size()) edges[count++] = y;
+    std::sort(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const int y0 = edges[i], y1 = edges[i + 1];
+        if (y1 <= y0) continue;
+        // What the rectangles cover of this band, left to right.
+        std::array<std::pair<int, int>, most> spans{};
+        std::size_t n = 0;
+        for (const drawing::PixelRect& k : inner.rects())
+            if (k.y0 <= y0 && k.y1 >= y1 && k.x1 > r.x0 && k.x0 < r.x1 && n < spans.size())
+                spans[n++] = {std::max(k.x0, r.x0), std::min(k.x1, r.x1)};
+        std::sort(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(n));
+        int x = r.x0;
+        for (std::size_t j = 0; j < n; ++j) {
+            add(x, y0, spans[j].first, y1);
+            x = std::max(x, spans[j].second);
+        }
+        add(x, y0, r.x1, y1);
+    }
 }
 
 // The program's window with that number; none once it went.
@@ -232,9 +270,11 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     xcb_create_window(raw, XCB_COPY_FROM_PARENT, mirror.hand, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, handValues);
+    // Its fills clear to pixel 0, transparent.
     mirror.gc = xcb_generate_id(raw);
-    const std::uint32_t noExposures = 0;
-    xcb_create_gc(raw, mirror.gc, mirror.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    const std::uint32_t gcValues[] = {0, 0};
+    xcb_create_gc(raw, mirror.gc, mirror.id, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
+                  gcValues);
     return mirror;
 }
 
@@ -747,6 +787,7 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     if (!mirror.shown) mirror.shown = std::make_unique<SharedPicture>(connection_);
     if (mirror.shown->width() != width || mirror.shown->height() != height) {
         mirror.shown->resize(width, height);
+        mirror.shownInk.clear();
         mirror.whole = true;
     }
     // Shaped over the live desktop (no compositing manager, no picture under it): it shows
@@ -925,8 +966,44 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         present.add(all);
         present.clipTo(all);
     }
-    if (!mirror.onServer)
-        for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
+    // Outside what the picture may draw and what `shown` may still hold, both are transparent:
+    // nothing is composed or sent there, the server clears it (a window coming up is mostly
+    // empty, and its segment's pages, given back at the idle release, stay untouched).
+    std::vector<drawing::PixelRect>& copied = copyScratch_;
+    std::vector<xcb_rectangle_t>& cleared = clearScratch_;
+    copied.clear();
+    cleared.clear();
+    if (!mirror.onServer) {
+        drawing::DamageRegion& keep = keepScratch_;
+        keep.clear();
+        if (mirror.overPicture) {
+            keep.add(all);
+        } else {
+            keep = mirror.backing->inked();
+            keep.add(mirror.shownInk);
+        }
+        for (const drawing::PixelRect& r : present.rects()) {
+            for (const drawing::PixelRect& k : keep.rects()) {
+                const drawing::PixelRect c = r.intersection(k);
+                if (c.empty()) continue;
+                compose(mirror, alpha, c);
+                copied.push_back(c);
+            }
+            windowsOutside(r, keep, cleared);
+        }
+        // Composed over the screen's picture, every pixel may show something; elsewhere, what
+        // was composed again holds only what the picture draws.
+        const bool keptWhole =
+            std::all_of(keep.rects().begin(), keep.rects().end(),
+                        [&](const drawing::PixelRect& k) { return present.holds(k); });
+        if (mirror.overPicture || !keptWhole)
+            mirror.shownInk = keep;
+        else
+            mirror.shownInk = mirror.backing->inked();
+    } else {
+        mirror.shownInk.clear();
+        mirror.shownInk.add(all);  // it holds what the window draws there
+    }
     if (shaped || cutToDrawn)
         sendShape(mirror);
     else
@@ -940,9 +1017,13 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         composeOnServer(mirror, below, alpha, drawnAgain, serverUnder, present,
                         cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
                                                     : std::nullopt);
-    else
-        for (const drawing::PixelRect& r : present.rects())
+    else {
+        if (!cleared.empty())
+            xcb_poly_fill_rectangle(connection_.raw(), mirror.id, mirror.gc,
+                                    static_cast<std::uint32_t>(cleared.size()), cleared.data());
+        for (const drawing::PixelRect& r : copied)
             mirror.shown->put(mirror.id, mirror.gc, depth_, r);
+    }
     followHand(mirror, shaped || cutToDrawn, drawnAgain);
     if (haveDesktop_) {
         const auto onRoot = [&](const drawing::PixelRect& r) {
@@ -1328,6 +1409,7 @@ void WindowMirror::releaseIdle() {
         if (window && window->keepsDrawingWhenIdle() && mirror.backing && mirror.shown) {
             mirror.backing->releasePixels();
             mirror.shown->releasePages();
+            mirror.shownInk.clear();
             continue;
         }
         forget(mirror);

@@ -12,7 +12,8 @@
 // running, a frame clock ticking) it draws again only what changed, and only those rectangles are
 // copied to the server, through shared memory where the server offers it; a frame that changed
 // nothing sends nothing, and a window not changed is not touched. The server asking to redraw or
-// a change of size copy the window whole; over a compositing manager the window's alpha is its
+// a change of size copy the window whole (but where its picture is transparent, which the server
+// clears: a panel coming up mostly empty sends little); over a compositing manager the window's alpha is its
 // opacity there (`_NET_WM_WINDOW_OPACITY`), so a fade sends no pixels, and over the screen's
 // picture an alpha step copies it whole. A hidden window keeps its picture and
 // its shared segment until none of ours showed for half a minute: shown again sooner, it draws
@@ -163,6 +164,8 @@ private:
         // while it is mapped.
         std::unique_ptr<WindowBacking> backing;
         std::unique_ptr<SharedPicture> shown;
+        // The rectangles outside which `shown` is transparent (0), as the X window is there.
+        drawing::DamageRegion shownInk;
         // The next frame copies all of it (mapped, exposed, resized).
         bool whole = true;
         double alpha = -1;  // as shown
@@ -324,6 +327,9 @@ private:
     std::vector<Showing> keyBelowScratch_;
     std::vector<Showing> showingScratch_;
     std::vector<RootChange> changedScratch_;
+    std::vector<drawing::PixelRect> copyScratch_;
+    drawing::DamageRegion keepScratch_;
+    std::vector<xcb_rectangle_t> clearScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
     xcb_atom_t opacityAtom_ = 0;

@@ -3,7 +3,8 @@
 // in one shared-memory request; windows stacked over the screen, frame after frame of a window
 // below fading in and moving, show what the renderer draws; and, with a compositing manager
 // started, a click-through window that draws nothing is neither mapped nor copied until it draws,
-// and a fade is the window's opacity there.
+// a window shown again, warm or after the idle release, shows what a fresh one would, and a fade
+// is the window's opacity there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,17 +13,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/XPrograms.h"
@@ -33,6 +37,15 @@ namespace {
 
 using drawing::Bitmap;
 using drawing::Color;
+
+// The pixels of the squares of `WindowBacking::kInkTile` that `r` meets: what a window copies of
+// a box drawn in `r` (its antialiased edge included) when it copies its picture whole.
+std::uint64_t inkSquares(const drawing::PixelRect& r) {
+    constexpr int side = WindowBacking::kInkTile;
+    const auto out = [](int v, int by) { return (v + by - 1) / by * by; };
+    return static_cast<std::uint64_t>(out(r.x1, side) - r.x0 / side * side) *
+           static_cast<std::uint64_t>(out(r.y1, side) - r.y0 / side * side);
+}
 
 int damageChannelGap(std::uint32_t a, std::uint32_t b) {
     int gap = 0;
@@ -67,6 +80,28 @@ protected:
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return damageChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);
+    }
+    // A compositing manager started and the desktop opened again under it; none, saying why,
+    // where it cannot start (a failure where it starts and the server does not composite).
+    std::unique_ptr<testing::XProgram> startCompositor(std::string& why) {
+        auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
+        if (!compositor) {
+            why = "no xcompmgr (" + why + "): bash scripts/setup installs it";
+            return nullptr;
+        }
+        if (!waitUntil([&] { return client().composited(); }, kDeadline)) {
+            ADD_FAILURE() << "xcompmgr runs but the server does not composite";
+            why = "no compositing";
+            return nullptr;
+        }
+        reopenDesktop();
+        return compositor;
+    }
+    // Stops it once the test's windows went, and waits until the server composites no more.
+    void stopCompositor(std::unique_ptr<testing::XProgram> compositor) {
+        runUntilIdle();
+        compositor.reset();
+        EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
     }
     // Frames of the manual clock, each with a turn of the main loop.
     void frames(int count) {
@@ -152,7 +187,9 @@ TEST_F(X11DamageTest, AWindowShownAgainSoonDrawsOnlyWhatChangedWhileHidden) {
     EXPECT_TRUE(shows(200 + 225, 200 + 125, 0x00FF00));
     EXPECT_EQ(windows.pixelsDrawn() - pixels, 52u * 52u)
         << "the box that changed, a pixel wider each way";
-    EXPECT_EQ(windows.imageBytes() - bytes, 300u * 200u * 4u) << "copied whole on its map";
+    EXPECT_EQ(windows.imageBytes() - bytes,
+              (inkSquares({19, 19, 81, 61}) + inkSquares({199, 99, 251, 151})) * 4)
+        << "on its map, the squares it draws in copied, the rest cleared on the server";
 
     hide();
     advance(40);
@@ -242,10 +279,8 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
 // alpha changes, and that once it draws something it maps and is copied whole, once.
 TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     std::string why;
-    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
-    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
-    reopenDesktop();
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
     ASSERT_TRUE(x11().windows().composited());
     const WindowMirror& windows = x11().windows();
 
@@ -272,13 +307,112 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     EXPECT_TRUE(mapped(*panel));
     frames(24);
     EXPECT_EQ(windows.copies(), copies + 1);
-    EXPECT_EQ(windows.imageBytes(), bytes + 300u * 200u * 4u)
-        << "whole, once: the server's exposure of the map asks for what was already sent";
+    EXPECT_EQ(windows.imageBytes(), bytes + inkSquares({19, 19, 81, 61}) * 4)
+        << "once, what it draws (the rest cleared on the server): the server's exposure of the "
+           "map asks for what was already sent";
 
     panel.reset();
-    runUntilIdle();
-    compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+    stopCompositor(std::move(compositor));
+}
+
+// This test verifies that, over a compositing manager, a window that keeps its drawing when idle
+// shows, at each show, what a fresh window would: the desktop where it draws nothing (nothing of
+// what it showed before) and its boxes where they are now, whether its box moved while it was
+// hidden for a moment or while its memory was given back at the idle release; each time only the
+// squares it draws in, or drew in at its last show, are sent.
+TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRight) {
+    std::string why;
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
+    ASSERT_TRUE(x11().windows().composited());
+    const WindowMirror& windows = x11().windows();
+    const Rect root(200, 200, 300, 200);
+    auto panel = panelAt(root);
+    panel->setKeepsDrawingWhenIdle(true);
+    auto red = box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
+    panel->orderFrontRegardless();
+    frames(2);
+    ASSERT_TRUE(mapped(*panel));
+    ASSERT_TRUE(shows(200 + 50, 200 + 40, 0xFF0000));
+    // The desktop as the compositor paints it where the window draws nothing.
+    const std::uint32_t desk = client().capture().at(150, 150) & 0xFFFFFFu;
+
+    // Where the box goes by the time of the show (window pixels), and whether the memory is
+    // given back in between; a pixel it then draws and one it no longer draws.
+    struct Case {
+        const char* name;
+        Rect frame;
+        bool release;
+        Point drawn, empty;
+        drawing::PixelRect sent;  // rounded out to the squares
+    };
+    const Case cases[] = {
+        {"moved, across the release",
+         {120, 60, 60, 40},
+         true,
+         {150, 80},
+         {50, 40},
+         {119, 59, 181, 101}},
+        {"moved back while hidden a moment",
+         {20, 20, 60, 40},
+         false,
+         {50, 40},
+         {150, 80},
+         {19, 19, 181, 101}},
+        {"still, across the release",
+         {20, 20, 60, 40},
+         true,
+         {50, 40},
+         {150, 80},
+         {19, 19, 81, 61}},
+    };
+    std::uint64_t releases = windows.idleReleases();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->orderOut();
+        frames(2);
+        ASSERT_FALSE(windows.mapped(panel->windowNumber()));
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            red->setFrame(c.frame);
+        }
+        if (c.release) {
+            advance(40);
+            ASSERT_EQ(windows.idleReleases(), ++releases);
+        }
+        const std::uint64_t bytes = windows.imageBytes();
+        panel->orderFrontRegardless();
+        frames(2);
+        ASSERT_TRUE(mapped(*panel));
+        EXPECT_TRUE(
+            shows(200 + static_cast<int>(c.drawn.x), 200 + static_cast<int>(c.drawn.y), 0xFF0000));
+        EXPECT_TRUE(
+            shows(200 + static_cast<int>(c.empty.x), 200 + static_cast<int>(c.empty.y), desk))
+            << "nothing left of an earlier show";
+        EXPECT_EQ(windows.imageBytes() - bytes, inkSquares(c.sent) * 4)
+            << "the squares it draws in now or did at its last show";
+    }
+    drawing::Image::fromBitmap(
+        testing::crop(client().capture(), Rect(root.minX() - 20, root.minY() - 20, 340, 240)), 1)
+        .writePng(platform::testing::snapshotPath("window-kept-when-idle-shown-again", "x11"));
+    // The whole window as a fresh one shows it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Bitmap shot = testing::crop(client().capture(), root);
+            for (int y = 0; y < shot.height; y += 4)
+                for (int x = 0; x < shot.width; x += 4) {
+                    const bool inBox = x >= 21 && x < 79 && y >= 21 && y < 59;
+                    const bool edge = x >= 19 && x < 81 && y >= 19 && y < 61;
+                    if (edge && !inBox) continue;
+                    if (damageChannelGap(shot.at(x, y), inBox ? 0xFF0000u : desk) > 2) return false;
+                }
+            return true;
+        },
+        kDeadline));
+
+    panel.reset();
+    stopCompositor(std::move(compositor));
 }
 
 // This test verifies that, over a compositing manager, a window's alpha is its opacity there: a
@@ -286,10 +420,8 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
 // window's picture at that alpha over the desktop (to 3/255), as a picture composed here would.
 TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
     std::string why;
-    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
-    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
-    reopenDesktop();
+    auto compositor = startCompositor(why);
+    if (!compositor) GTEST_SKIP() << why;
     ASSERT_TRUE(x11().windows().composited());
     const WindowMirror& windows = x11().windows();
     auto panel = panelAt(Rect(200, 200, 300, 200));
@@ -337,8 +469,8 @@ TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
         EXPECT_TRUE(waitUntil(
             [&] { return damageChannelGap(client().capture().at(350, 300), expected) <= 3; },
             kDeadline))
-            << "alpha " << alpha << ": " << std::hex << (client().capture().at(350, 300) & 0xFFFFFFu)
-            << " for " << expected << std::dec;
+            << "alpha " << alpha << ": " << std::hex
+            << (client().capture().at(350, 300) & 0xFFFFFFu) << " for " << expected << std::dec;
     }
     EXPECT_EQ(windows.imageBytes(), bytes) << "a fade sends no pixels";
     panel->setAlphaValue(1);
@@ -347,9 +479,7 @@ TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
     EXPECT_TRUE(shows(350, 300, 0xCC3300));
 
     panel.reset();
-    runUntilIdle();
-    compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
+    stopCompositor(std::move(compositor));
 }
 
 }  // namespace
