@@ -33,6 +33,7 @@
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/Xvfb.h"
 #include "bench/ScratchHome.h"
+#include "bench/SessionEnd.h"
 
 namespace bench {
 
@@ -212,9 +213,8 @@ inline X11RingSession& x11Session(bool composited) {
     kept.reset();
     kept = std::make_unique<X11RingSession>(composited);
     keptComposited = composited;
-    // Ended before the values the launch made first are destroyed at exit.
-    static const bool endsAtExit = std::atexit([] { kept.reset(); }) == 0;
-    (void)endsAtExit;
+    static const bool endsAfterRun = (endAfterRun([] { kept.reset(); }), true);
+    (void)endsAfterRun;
     return *kept;
 }
 

@@ -43,6 +43,7 @@
 #include "Platform/wayland/WaylandLayers.h"
 #include "Platform/wayland/testing/Sway.h"
 #include "bench/ScratchHome.h"
+#include "bench/SessionEnd.h"
 
 namespace {
 
@@ -158,8 +159,8 @@ WaylandRingSession& waylandSession() {
     if (kept && kept->ready() && kept->parked()) return *kept;
     kept.reset();
     kept = std::make_unique<WaylandRingSession>();
-    static const bool endsAtExit = std::atexit([] { kept.reset(); }) == 0;
-    (void)endsAtExit;
+    static const bool endsAfterRun = (bench::endAfterRun([] { kept.reset(); }), true);
+    (void)endsAfterRun;
     return *kept;
 }
 

@@ -320,8 +320,7 @@ function(kestramond_benchmarks)
     endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
                           PlatformAtspiTesting PlatformWayland PlatformWaylandTesting
-                          PlatformLinux PkgConfig::SYSTEMD benchmark::benchmark
-                          benchmark::benchmark_main)
+                          PlatformLinux PkgConfig::SYSTEMD benchmark::benchmark)
 endfunction()
 
 # The program's relative relocations (one for every pointer in its vtables and constant tables)
