@@ -199,14 +199,6 @@ std::uint32_t entriesTestPixel(const drawing::Image& image, int x, int y) {
     return image.bitmap->at(x, y);
 }
 
-bool entriesTestMapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find(library) != std::string::npos) return true;
-    return false;
-}
-
 std::size_t entriesTestKept(const fs::path& folder) {
     std::error_code error;
     std::size_t count = 0;
@@ -236,7 +228,7 @@ TEST_F(DesktopEntriesTest, AnSvgIsDrawnByTheHelperAndKeptAsAPngInTheCache) {
                              Spot{63, 63, 0xFFFF0000u}})
         EXPECT_EQ(entriesTestPixel(*icon, spot.x, spot.y), spot.pixel) << spot.x << "," << spot.y;
     // Drawn in the helper: this process never mapped librsvg.
-    EXPECT_FALSE(entriesTestMapped("librsvg"));
+    EXPECT_FALSE(platform::testing::libraryMapped("librsvg"));
 
     const fs::path kept = home() / ".cache/Kestramond/icons";
     EXPECT_EQ(entriesTestKept(kept), 1u);
