@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -151,15 +152,17 @@ bool iconThemeNameIsPlain(const std::string& name) {
 }
 
 // The theme `name` as the first index among `bases` describes it, read again when that file
-// changes; none when it is not installed (hicolor always is).
-std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vector<fs::path>& bases) {
+// changes; none when it is not installed (hicolor always is). Shared, never copied: hicolor lists
+// hundreds of folders, and a lookup is made for every icon.
+std::shared_ptr<const IconTheme> iconThemeRead(const std::string& name,
+                                               const std::vector<fs::path>& bases) {
     struct Cached {
         fs::file_time_type changed;
-        IconTheme theme;
+        std::shared_ptr<const IconTheme> theme;
     };
     static std::mutex mutex;
     static auto& cache = *new std::map<fs::path, Cached>;  // kept for the life of the process
-    if (!iconThemeNameIsPlain(name)) return std::nullopt;
+    if (!iconThemeNameIsPlain(name)) return nullptr;
     for (const auto& base : bases) {
         const fs::path index = base / name / "index.theme";
         std::error_code error;
@@ -173,14 +176,20 @@ std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vecto
         const FileContents text = Files::read(index, kIconFileMaxBytes);
         if (!text.ok()) continue;
         std::istringstream in(text.bytes);
-        IconTheme theme = iconThemeParse(in);
-        if (theme.folders.empty() && name == "hicolor") theme = iconThemeDefaultHicolor();
+        IconTheme parsed = iconThemeParse(in);
+        if (parsed.folders.empty() && name == "hicolor") parsed = iconThemeDefaultHicolor();
+        auto theme = std::make_shared<const IconTheme>(std::move(parsed));
         std::lock_guard lock(mutex);
         cache[index] = {changed, theme};
         return theme;
     }
-    if (name == "hicolor") return iconThemeDefaultHicolor();
-    return std::nullopt;
+    if (name == "hicolor") {
+        static const auto& fallback =
+            *new std::shared_ptr<const IconTheme>(std::make_shared<const IconTheme>(
+                iconThemeDefaultHicolor()));  // kept for the life of the process
+        return fallback;
+    }
+    return nullptr;
 }
 
 void iconThemeCollect(const std::string& name, const std::vector<fs::path>& bases,
