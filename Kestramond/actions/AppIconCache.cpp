@@ -173,11 +173,15 @@ std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleI
     return rendered;
 }
 
+bool AppIconCache::covers(const Image& icon, double pixels) {
+    return icon.representations.empty() || appIconLargest(icon) >= appIconSideFor(pixels);
+}
+
 std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleId, double pixels) {
     auto current = icon(bundleId);
     if (!current) return std::nullopt;
     const int side = appIconSideFor(pixels);
-    if (appIconLargest(*current) >= side || current->representations.empty()) return current;
+    if (covers(*current, pixels)) return current;
     auto& copies = AppIconCopies::shared();
     const std::uint64_t print = appIconPrint(*current);
     // Another app of the same picture may have had it drawn larger already.

@@ -34,6 +34,9 @@ struct AppIconCache {
     // The same, with a representation at least `pixels` wide (the 512-pixel one above that):
     // a larger side than the icon holds is drawn now, on the calling thread, and kept.
     static std::optional<Image> icon(const std::string& bundleId, double pixels);
+    // Whether `icon` holds a side of at least `pixels` (or the largest side): no need to ask
+    // for a larger one. No lookup.
+    static bool covers(const Image& icon, double pixels);
     // `image` drawn into square bitmaps of 128, 256 and 512 pixels (those not above `px`), each
     // a representation, in an image px / 2 points on a side; `image` itself when none fits
     // (every px below 128).

@@ -154,7 +154,8 @@ platform::ui::View PillGlyph::body(platform::ui::Context& ctx) const {
             const double px = iconSize * ctx.env().displayScale;
             // An app's icon keeps the sides drawn so far: a larger face has a larger one made.
             std::optional<Image> sharp;
-            if (shown.kind == PillGlyphKind::appIcon) sharp = AppIconCache::icon(shown.text, px);
+            if (shown.kind == PillGlyphKind::appIcon && !AppIconCache::covers(*shown.image, px))
+                sharp = AppIconCache::icon(shown.text, px);
             return ui::Picture(IconRep::forDrawing(sharp ? *sharp : *shown.image, px))
                 .resizable()
                 .aspectFit()
