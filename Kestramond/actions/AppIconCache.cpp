@@ -1,6 +1,11 @@
 #include "Kestramond/actions/AppIconCache.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "Kestramond/log/DebugLog.h"
@@ -16,17 +21,120 @@ namespace kestramond {
 
 namespace {
 
-constexpr int kIconPixels = 512;
+using AppIconImage = AppIconCache::Image;
 
-// The workspace's icon of the installed app, rasterised; none when no app has the identifier.
-std::optional<AppIconCache::Image> renderAppIcon(const std::string& bundleId) {
+// The points an icon stands for, whatever sides it holds.
+constexpr double kAppIconPoints = 256;
+
+// The side of a copy that covers `pixels`: the smallest that does, else the largest.
+int appIconSideFor(double pixels) {
+    for (const int side : AppIconCache::kSides)
+        if (!(pixels > side)) return side;
+    return AppIconCache::kSides[std::size(AppIconCache::kSides) - 1];
+}
+
+int appIconLargest(const AppIconImage& icon) {
+    return icon.representations.empty() ? 0 : icon.representations.back().pixelsWide;
+}
+
+// The workspace's icon of the installed app, drawn `side` pixels square from the icon it has
+// nearest that size; none when no app has the identifier.
+std::optional<AppIconImage::Representation> appIconDrawn(const std::string& bundleId, int side) {
     auto& workspace = platform::Workspace::shared();
     auto url = workspace.urlForApplication(bundleId);
     if (!url) return std::nullopt;
     auto path = platform::url::filePath(*url);
     if (!path) return std::nullopt;
-    return AppIconCache::rasterised(workspace.iconForFile(path->string()), kIconPixels);
+    const AppIconImage drawn =
+        AppIconCache::rasterised(workspace.iconForFileAt(path->string(), side), side);
+    if (drawn.representations.empty() || drawn.representations.back().pixelsWide != side)
+        return std::nullopt;
+    return drawn.representations.back();
 }
+
+// `icon` with `rep` among its sides, smallest first, drawn from the largest.
+AppIconImage appIconWith(const AppIconImage& icon, AppIconImage::Representation rep,
+                         const std::string& description) {
+    AppIconImage out = AppIconImage::blank({kAppIconPoints, kAppIconPoints}, description);
+    out.representations = icon.representations;
+    out.representations.push_back(std::move(rep));
+    std::stable_sort(out.representations.begin(), out.representations.end(),
+                     [](const auto& a, const auto& b) { return a.pixelsWide < b.pixelsWide; });
+    out.bitmap = out.representations.back().bitmap;
+    out.scale = out.bitmap->width / kAppIconPoints;
+    return out;
+}
+
+// The first copy of an app's icon; none when no app has the identifier.
+std::optional<AppIconImage> renderAppIcon(const std::string& bundleId) {
+    auto rep = appIconDrawn(bundleId, AppIconCache::kFirstSide);
+    if (!rep) return std::nullopt;
+    return appIconWith(AppIconImage{}, std::move(*rep), "icon " + bundleId);
+}
+
+// A print of a copy's smallest side: apps whose icons are one picture print alike.
+std::uint64_t appIconPrint(const AppIconImage& icon) {
+    const auto& bitmap = *icon.representations.front().bitmap;
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto take = [&hash](std::uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (word >> shift) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    };
+    take(static_cast<std::uint32_t>(bitmap.width));
+    take(static_cast<std::uint32_t>(bitmap.height));
+    for (const std::uint32_t word : bitmap.pixels) take(word);
+    return hash;
+}
+
+// The copy each picture has, by its print: the one every app of that picture shares.
+struct AppIconCopies {
+    std::mutex lock;
+    std::unordered_map<std::uint64_t, AppIconImage> byPrint;
+
+    static AppIconCopies& shared() {
+        static auto& copies = *[] {
+            auto* made = new AppIconCopies;
+            platform::ResetHooks::add("AppIconCopies", [made] {
+                std::unordered_map<std::uint64_t, AppIconImage> emptied;
+                std::lock_guard guard(made->lock);
+                emptied.swap(made->byPrint);
+            });
+            return made;
+        }();
+        return copies;
+    }
+
+    // The copy of `icon`'s picture: `icon` itself when it is the first of it.
+    AppIconImage share(const AppIconImage& icon) {
+        if (icon.representations.empty()) return icon;
+        const std::uint64_t print = appIconPrint(icon);
+        std::lock_guard guard(lock);
+        auto [kept, first] = byPrint.try_emplace(print, icon);
+        if (first) return icon;
+        // The same print and the same pixels: the same picture.
+        if (*kept->second.representations.front().bitmap == *icon.representations.front().bitmap)
+            return kept->second;
+        return icon;
+    }
+    // The copy `icon` belongs to where another app made it larger since; none otherwise.
+    std::optional<AppIconImage> grown(const AppIconImage& icon, std::uint64_t print) {
+        std::lock_guard guard(lock);
+        auto kept = byPrint.find(print);
+        if (kept == byPrint.end() || !appIconSameCopy(kept->second, icon)) return std::nullopt;
+        return kept->second;
+    }
+    void replace(const AppIconImage& was, std::uint64_t print, const AppIconImage& now) {
+        std::lock_guard guard(lock);
+        auto kept = byPrint.find(print);
+        if (kept != byPrint.end() && appIconSameCopy(kept->second, was)) kept->second = now;
+    }
+    static bool appIconSameCopy(const AppIconImage& a, const AppIconImage& b) {
+        return !a.representations.empty() && !b.representations.empty() &&
+               a.representations.front().bitmap == b.representations.front().bitmap;
+    }
+};
 
 // The pixels to draw from: the image's own, else its largest representation's.
 std::shared_ptr<const platform::drawing::Bitmap> sourcePixels(const AppIconCache::Image& image) {
@@ -54,6 +162,7 @@ std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleI
     const double started = clock.uptime();
     auto rendered = renderAppIcon(bundleId);  // outside the lock
     if (!rendered) return std::nullopt;
+    rendered = AppIconCopies::shared().share(*rendered);
     cache().set(*rendered, bundleId);
     const double ms = (clock.uptime() - started) * 1000;
     DebugLog::write([&] {
@@ -62,6 +171,30 @@ std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleI
         return "[ICON] miss " + bundleId + " " + cost;
     });
     return rendered;
+}
+
+bool AppIconCache::covers(const Image& icon, double pixels) {
+    return icon.representations.empty() || appIconLargest(icon) >= appIconSideFor(pixels);
+}
+
+std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleId, double pixels) {
+    auto current = icon(bundleId);
+    if (!current) return std::nullopt;
+    const int side = appIconSideFor(pixels);
+    if (covers(*current, pixels)) return current;
+    auto& copies = AppIconCopies::shared();
+    const std::uint64_t print = appIconPrint(*current);
+    // Another app of the same picture may have had it drawn larger already.
+    if (auto grown = copies.grown(*current, print); grown && appIconLargest(*grown) >= side) {
+        cache().set(*grown, bundleId);
+        return grown;
+    }
+    auto rep = appIconDrawn(bundleId, side);  // outside the locks
+    if (!rep) return current;
+    const Image larger = appIconWith(*current, std::move(*rep), current->description);
+    copies.replace(*current, print, larger);
+    cache().set(larger, bundleId);
+    return larger;
 }
 
 AppIconCache::Image AppIconCache::rasterised(const Image& image, int px) {
@@ -97,7 +230,7 @@ void AppIconCache::prewarm(const std::vector<std::string>& bundleIds) {
             if (auto icon = renderAppIcon(id)) rendered.emplace_back(id, std::move(*icon));
         platform::MainQueue::async([rendered = std::move(rendered)] {
             for (const auto& [id, icon] : rendered)
-                if (!cache().value(id)) cache().set(icon, id);
+                if (!cache().value(id)) cache().set(AppIconCopies::shared().share(icon), id);
             DebugLog::write("[PREWARM] " + std::to_string(rendered.size()) + " app icons cached");
         });
     });

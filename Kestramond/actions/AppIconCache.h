@@ -5,9 +5,12 @@
 // identifier of no installed app is never kept, so an app installed later is found next time.
 // Any thread.
 //
-// An icon is one image of 256 x 256 points holding three representations, 128, 256 and 512
-// pixels square (in that order); its `bitmap` is the 512-pixel one at scale 2. A face that draws
-// at a given size picks the smallest representation that covers it.
+// An icon is one image of 256 x 256 points holding representations 128, 256 or 512 pixels square
+// (smallest first); its `bitmap` is the largest. The first copy holds the 128-pixel one only,
+// drawn from the workspace's icon at that size (a theme's 128-pixel PNG where it has one): it
+// covers every list and ring item of up to 64 points on a screen of two pixels a point. A larger
+// one is drawn when a face asks for more pixels (`icon(bundleId, pixels)`), and kept beside it.
+// Apps whose icons are the same picture (entries sharing one icon file) share one copy.
 
 #include <optional>
 #include <string>
@@ -21,9 +24,19 @@ namespace kestramond {
 struct AppIconCache {
     using Image = platform::drawing::Image;
 
+    // The sides a copy is drawn at, and the first copy's.
+    static constexpr int kSides[] = {128, 256, 512};
+    static constexpr int kFirstSide = 128;
+
     // The rasterised icon of the installed app with that identifier, or none. A miss renders it
     // on the calling thread, caches it and logs "[ICON] miss ..." with its cost.
     static std::optional<Image> icon(const std::string& bundleId);
+    // The same, with a representation at least `pixels` wide (the 512-pixel one above that):
+    // a larger side than the icon holds is drawn now, on the calling thread, and kept.
+    static std::optional<Image> icon(const std::string& bundleId, double pixels);
+    // Whether `icon` holds a side of at least `pixels` (or the largest side): no need to ask
+    // for a larger one. No lookup.
+    static bool covers(const Image& icon, double pixels);
     // `image` drawn into square bitmaps of 128, 256 and 512 pixels (those not above `px`), each
     // a representation, in an image px / 2 points on a side; `image` itself when none fits
     // (every px below 128).

@@ -62,6 +62,10 @@ drawing::Image Workspace::iconForFile(const std::string&) const {
     return drawing::Image::blank({32, 32}, "file icon");
 }
 
+drawing::Image Workspace::iconForFileAt(const std::string& path, int) const {
+    return iconForFile(path);
+}
+
 void Workspace::openApplication(const std::string&, const OpenConfiguration&,
                                 OpenApplicationCompletion completion) {
     if (completion) completion(std::nullopt, std::string("no desktop to open it on"));

@@ -151,6 +151,9 @@ public:
     virtual bool openApplication(const std::string& url) = 0;
     // The file browser's icon of what is at that path, 32 points on a side; any thread.
     virtual drawing::Image iconForFile(const std::string& path) const;
+    // The same icon where it is to be drawn `pixels` device pixels on a side: where the system
+    // keeps an icon in several sizes (an icon theme), the one nearest that. By default the above.
+    virtual drawing::Image iconForFileAt(const std::string& path, int pixels) const;
     // The name the file browser shows for what is at that path: its last component, with an
     // extension the user sees (an application reads "Notes.app"); any thread.
     virtual std::string displayName(const std::string& path) const;

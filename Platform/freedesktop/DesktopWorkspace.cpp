@@ -21,7 +21,7 @@ namespace {
 
 // How long the desktop entries read once answer before they are read again.
 constexpr double kDesktopWorkspaceEntriesSeconds = 5;
-// The icon's side in pixels, and the points it stands for.
+// The icon's side in pixels where none is asked, and the points it stands for.
 constexpr int kDesktopWorkspaceIconPixels = 256;
 constexpr double kDesktopWorkspaceIconPoints = 32;
 
@@ -284,9 +284,14 @@ std::optional<drawing::Image> DesktopWorkspace::windowIcon(const std::string&) c
 std::string DesktopWorkspace::iconTheme() const { return configuredIconTheme(); }
 
 drawing::Image DesktopWorkspace::iconForFile(const std::string& path) const {
+    return iconForFileAt(path, kDesktopWorkspaceIconPixels);
+}
+
+drawing::Image DesktopWorkspace::iconForFileAt(const std::string& path, int pixels) const {
+    if (pixels <= 0) pixels = kDesktopWorkspaceIconPixels;
     if (auto entry = desktopEntryAt(path)) {
-        if (auto file = findIcon(entry->icon, kDesktopWorkspaceIconPixels, iconTheme()))
-            if (auto image = loadIcon(*file, kDesktopWorkspaceIconPixels))
+        if (auto file = findIcon(entry->icon, pixels, iconTheme()))
+            if (auto image = loadIcon(*file, pixels))
                 return desktopWorkspaceIconImage(std::move(*image), "icon " + entry->id);
         if (auto image = windowIcon(entry->id))
             return desktopWorkspaceIconImage(std::move(*image), "icon " + entry->id);

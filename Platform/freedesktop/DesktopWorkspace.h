@@ -48,7 +48,10 @@ public:
     bool openApplication(const std::string& url) override;
     void openApplication(const std::string& url, const OpenConfiguration& configuration,
                          OpenApplicationCompletion completion) override;
+    // A desktop entry's icon, 256 pixels.
     drawing::Image iconForFile(const std::string& path) const override;
+    // The theme's file nearest `pixels` (a PNG of that size before an SVG drawn at it).
+    drawing::Image iconForFileAt(const std::string& path, int pixels) const override;
     std::string displayName(const std::string& path) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
     // A desktop entry answers its id and, for both name keys, its name.

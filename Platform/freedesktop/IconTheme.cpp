@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -13,6 +15,9 @@
 #include <vector>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/foundation/Paths.h"
+#include "Platform/foundation/Process.h"
+#include "Platform/foundation/Sha1.h"
 #include "Platform/runtime/SharedLibrary.h"
 
 namespace platform::freedesktop {
@@ -23,6 +28,8 @@ namespace {
 
 // An index or an icon file is kilobytes; a larger one is not read.
 constexpr std::uint64_t kIconFileMaxBytes = 8u << 20;
+// The largest side an SVG is drawn at.
+constexpr int kIconMaxPixels = 4096;
 
 struct IconFolder {
     std::string path;  // below the theme's folder: "48x48/apps"
@@ -145,15 +152,17 @@ bool iconThemeNameIsPlain(const std::string& name) {
 }
 
 // The theme `name` as the first index among `bases` describes it, read again when that file
-// changes; none when it is not installed (hicolor always is).
-std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vector<fs::path>& bases) {
+// changes; none when it is not installed (hicolor always is). Shared, never copied: hicolor lists
+// hundreds of folders, and a lookup is made for every icon.
+std::shared_ptr<const IconTheme> iconThemeRead(const std::string& name,
+                                               const std::vector<fs::path>& bases) {
     struct Cached {
         fs::file_time_type changed;
-        IconTheme theme;
+        std::shared_ptr<const IconTheme> theme;
     };
     static std::mutex mutex;
     static auto& cache = *new std::map<fs::path, Cached>;  // kept for the life of the process
-    if (!iconThemeNameIsPlain(name)) return std::nullopt;
+    if (!iconThemeNameIsPlain(name)) return nullptr;
     for (const auto& base : bases) {
         const fs::path index = base / name / "index.theme";
         std::error_code error;
@@ -167,14 +176,20 @@ std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vecto
         const FileContents text = Files::read(index, kIconFileMaxBytes);
         if (!text.ok()) continue;
         std::istringstream in(text.bytes);
-        IconTheme theme = iconThemeParse(in);
-        if (theme.folders.empty() && name == "hicolor") theme = iconThemeDefaultHicolor();
+        IconTheme parsed = iconThemeParse(in);
+        if (parsed.folders.empty() && name == "hicolor") parsed = iconThemeDefaultHicolor();
+        auto theme = std::make_shared<const IconTheme>(std::move(parsed));
         std::lock_guard lock(mutex);
         cache[index] = {changed, theme};
         return theme;
     }
-    if (name == "hicolor") return iconThemeDefaultHicolor();
-    return std::nullopt;
+    if (name == "hicolor") {
+        static const auto& fallback =
+            *new std::shared_ptr<const IconTheme>(std::make_shared<const IconTheme>(
+                iconThemeDefaultHicolor()));  // kept for the life of the process
+        return fallback;
+    }
+    return nullptr;
 }
 
 void iconThemeCollect(const std::string& name, const std::vector<fs::path>& bases,
@@ -202,20 +217,23 @@ bool iconExists(const fs::path& path) {
 
 constexpr const char* kIconExtensions[] = {".png", ".svg"};
 
-// Icon `name` in one theme: a folder that matches the size, else the nearest.
+// Icon `name` in one theme: a folder that matches the size (drawn sizes before scalable ones),
+// else the nearest.
 std::optional<fs::path> iconThemeLookup(const std::string& name, int size,
                                         const std::string& themeName,
                                         const std::vector<fs::path>& bases) {
     auto theme = iconThemeRead(themeName, bases);
     if (!theme) return std::nullopt;
-    for (const auto& folder : theme->folders) {
-        if (!folder.matches(size)) continue;
-        for (const auto& base : bases)
-            for (const char* extension : kIconExtensions) {
-                const fs::path candidate = base / themeName / folder.path / (name + extension);
-                if (iconExists(candidate)) return candidate;
-            }
-    }
+    for (const bool scalable : {false, true})
+        for (const auto& folder : theme->folders) {
+            if ((folder.type == IconFolder::Type::scalable) != scalable || !folder.matches(size))
+                continue;
+            for (const auto& base : bases)
+                for (const char* extension : kIconExtensions) {
+                    const fs::path candidate = base / themeName / folder.path / (name + extension);
+                    if (iconExists(candidate)) return candidate;
+                }
+        }
     std::optional<fs::path> best;
     int bestDistance = 0;
     for (const auto& folder : theme->folders) {
@@ -307,8 +325,8 @@ std::optional<fs::path> findIcon(const std::string& name, int size, const std::s
 
 namespace {
 
-// librsvg (and the XML and GIO libraries it stands on), opened at the first SVG icon: most
-// sessions draw none, and loading it costs every launch its relocations.
+// librsvg (and the XML and GIO libraries it stands on), opened at the first SVG drawn in this
+// process: the helper's, or the program's where the helper is not installed.
 struct IconThemeSvg {
     std::unique_ptr<SharedLibrary> library;
     decltype(::rsvg_handle_new_from_data)* newFromData = nullptr;
@@ -333,11 +351,20 @@ struct IconThemeSvg {
     }
 };
 
+// The SVG helper beside this program's executable; none where it is not installed.
+std::optional<fs::path> iconThemeSvgHelper() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    fs::path helper = self.parent_path() / kSvgIconHelper;
+    if (::access(helper.c_str(), X_OK) != 0) return std::nullopt;
+    return helper;
+}
+
 }  // namespace
 
-std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
-    if (file.extension() == ".png") return drawing::Image::load(file);
-    if (file.extension() != ".svg" || pixels <= 0 || pixels > 4096) return std::nullopt;
+std::optional<drawing::Image> drawSvgIcon(const fs::path& file, int pixels) {
+    if (pixels <= 0 || pixels > kIconMaxPixels) return std::nullopt;
     const IconThemeSvg& svg = IconThemeSvg::shared();
     if (!svg.library) return std::nullopt;
     // Read here, bounded and only a regular file (a FIFO in a theme folder never holds the
@@ -371,6 +398,46 @@ std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
         image = drawing::Image::fromBitmap(std::move(bitmap), 1, "icon " + file.stem().string());
     }
     cairo_surface_destroy(surface);
+    return image;
+}
+
+std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
+    if (file.extension() == ".png") return drawing::Image::load(file);
+    if (file.extension() != ".svg" || pixels <= 0 || pixels > kIconMaxPixels) return std::nullopt;
+    // Only a regular file of icon size is handed on: a FIFO never holds the caller or the helper.
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    if (error || !fs::is_regular_file(status)) return std::nullopt;
+    const auto bytes = fs::file_size(file, error);
+    if (error || bytes > kIconFileMaxBytes) return std::nullopt;
+    const auto changed = fs::last_write_time(file, error);
+    if (error) return std::nullopt;
+    const std::string description = "icon " + file.stem().string();
+    const fs::path absolute = fs::absolute(file, error);
+    if (error) return std::nullopt;
+    const fs::path kept =
+        Paths::caches() / "icons" /
+        (Sha1::hex(Sha1::digest(absolute.string() + "\n" +
+                                std::to_string(bytes) + "\n" +
+                                std::to_string(changed.time_since_epoch().count()) + "\n" +
+                                std::to_string(pixels))) +
+         ".png");
+    if (auto image = drawing::Image::load(kept); image && image->pixelWidth() == pixels &&
+                                                 image->pixelHeight() == pixels) {
+        image->description = description;
+        return image;
+    }
+    const auto helper = iconThemeSvgHelper();
+    if (!helper) return drawSvgIcon(file, pixels);
+    const ProcessResult drawn =
+        SpawnProcess::shared().run({helper->string(), {absolute.string(), std::to_string(pixels)}});
+    if (!drawn.succeeded()) return std::nullopt;
+    auto image = drawing::Image::fromPngData(drawn.standardOutput, 1, description);
+    if (!image || image->pixelWidth() != pixels || image->pixelHeight() != pixels)
+        return std::nullopt;
+    // A cache that cannot be written costs the next launch the helper again, nothing more.
+    if (Files::createDirectories(kept.parent_path()).ok())
+        Files::writeAtomically(kept, drawn.standardOutput, Files::Sync::cached);
     return image;
 }
 

@@ -5,9 +5,16 @@
 // the first `index.theme` found lists its sub-folders, their sizes and the themes it inherits.
 // The user's theme is searched first, then what it inherits (depth first, each theme once), then
 // `hicolor`, every theme's fallback; within a theme a folder whose size matches wins, else the
-// nearest size. Last come unthemed icons lying in the icon folders themselves and in
-// `/usr/share/pixmaps`. PNG and SVG (drawn with librsvg at the size asked). A theme's index is
-// read again when its file changes. Any thread.
+// nearest size; a PNG folder that matches comes before a scalable one, so a drawn size is taken
+// where the theme has one and an SVG is drawn only where it has none. Last come unthemed icons
+// lying in the icon folders themselves and in `/usr/share/pixmaps`. PNG and SVG. A theme's index
+// is read again when its file changes. Any thread.
+//
+// An SVG is drawn by librsvg, which stands on libxml2 and GIO: megabytes the program would keep
+// mapped for the rest of its life after one icon. So `loadIcon` has the helper program
+// `kSvgIconHelper`, installed beside this program's executable, draw it and hand back a PNG, which
+// is kept in the user's cache (`Paths::caches()/icons`, named after the file, its size, its time
+// and the pixels) and read from there at the next launch.
 
 #include <filesystem>
 #include <optional>
@@ -31,7 +38,14 @@ std::vector<std::string> iconThemeChain(const std::string& theme);
 // after it; `name` may be an absolute path.
 std::optional<std::filesystem::path> findIcon(const std::string& name, int size,
                                               const std::string& theme = {});
-// The picture of an icon file, `pixels` square (an SVG drawn at that size; a PNG as it is).
+// The picture of an icon file, `pixels` square (an SVG drawn at that size; a PNG as it is). An
+// SVG is drawn by the helper, or here where the helper is not installed.
 std::optional<drawing::Image> loadIcon(const std::filesystem::path& file, int pixels);
+
+// The helper's file name, and its work: `kSvgIconHelper <svg file> <pixels>` writes the PNG of
+// the SVG drawn `pixels` square to its standard output (exit status 0), else nothing (1).
+inline constexpr const char* kSvgIconHelper = "kestramond-svg-icon";
+// An SVG drawn in this process, `pixels` square (1 to 4096); loads librsvg.
+std::optional<drawing::Image> drawSvgIcon(const std::filesystem::path& file, int pixels);
 
 }  // namespace platform::freedesktop

@@ -220,6 +220,9 @@ public:
     // The display-picture call is missing; what every display shows in it.
     std::atomic<bool> displayImagesMissing{false};
     drawing::Color displayFill = drawing::Color::rgb(0.2, 0.4, 0.6);
+    // The workspace's icons as an icon theme keeps them, by the path and the pixels asked; unset,
+    // every path shows one 64-pixel picture whatever the size. Set before any thread asks.
+    std::function<drawing::Image(const std::string& path, int pixels)> iconsAtSize;
 
     std::optional<std::string> pasteboardText;
     std::optional<std::string> pasteboardURL;

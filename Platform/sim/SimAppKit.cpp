@@ -504,6 +504,12 @@ drawing::Image SimAppKit::iconForFile(const std::string&) const {
     return drawing::Image::fromBitmap(std::move(pixels), 2, "file icon");
 }
 
+drawing::Image SimAppKit::iconForFileAt(const std::string& path, int pixels) const {
+    if (!desktop_.iconsAtSize) return iconForFile(path);
+    ++iconForFileCalls_;
+    return desktop_.iconsAtSize(path, pixels);
+}
+
 }  // namespace platform::sim
 
 namespace platform::sim {

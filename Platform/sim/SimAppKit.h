@@ -91,8 +91,10 @@ public:
     void orderFrontCharacterPalette() override;
     // SymbolBundle: the desktop's `glyphBundleFiles`.
     std::optional<Json> propertyList(std::string_view fileName) const override;
-    // One fixed picture for every path; the calls are counted.
+    // One fixed picture for every path, or the desktop's `iconsAtSize`; the calls (of both) are
+    // counted.
     drawing::Image iconForFile(const std::string& path) const override;
+    drawing::Image iconForFileAt(const std::string& path, int pixels) const override;
     int iconForFileCalls() const { return iconForFileCalls_.load(); }
 
     // DialogAnswers

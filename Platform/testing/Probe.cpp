@@ -790,6 +790,14 @@ void expectGolden(const std::string& name, const std::string& text) {
                                   << " differs; KESTRAMOND_UPDATE_GOLDEN=1 rewrites it";
 }
 
+bool libraryMapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string folder = !suite.empty() ? suite : info ? info->test_suite_name() : "snapshots";

@@ -144,6 +144,9 @@ std::string dumpTree(const ui::HostingView& host);
 // Compares `text` with tests/golden/<name>.txt; KESTRAMOND_UPDATE_GOLDEN=1 rewrites the file.
 void expectGolden(const std::string& name, const std::string& text);
 
+// Whether this process maps a file whose path holds `library` ("librsvg", "libheif.so").
+bool libraryMapped(const std::string& library);
+
 // build/snapshots/<suite>/<name>.png; the suite is the current test suite's when empty.
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite = {});
 

@@ -32,9 +32,11 @@ PillGlyph::Source pillGlyphText(PillGlyphKind kind, std::string text) {
     return source;
 }
 
-PillGlyph::Source pillGlyphImage(PillGlyphKind kind, PillGlyph::Image image) {
+PillGlyph::Source pillGlyphImage(PillGlyphKind kind, PillGlyph::Image image,
+                                 std::string text = {}) {
     PillGlyph::Source source;
     source.kind = kind;
+    source.text = std::move(text);
     source.image = std::move(image);
     return source;
 }
@@ -96,13 +98,13 @@ PillGlyph::Source PillGlyph::source(const SliceConfig& slice, bool appIconFace) 
             type == "appHotkey" && !icon.empty() && SFSymbolCache::isValid(icon);
         if (!keepsSymbol && slice.bundleId) {
             if (auto image = AppIconCache::icon(*slice.bundleId)) {
-                return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image));
+                return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image), *slice.bundleId);
             }
         }
     }
     if (auto bid = PillChip::macroAppBid(slice)) {
         if (auto image = AppIconCache::icon(*bid)) {
-            return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image));
+            return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image), *bid);
         }
     }
     if (type == "file" && icon.empty()) {
@@ -148,11 +150,17 @@ platform::ui::View PillGlyph::body(platform::ui::Context& ctx) const {
         case PillGlyphKind::favicon:
         case PillGlyphKind::customIcon:
         case PillGlyphKind::appIcon:
-        case PillGlyphKind::fileIcon:
-            return ui::Picture(IconRep::forDrawing(*shown.image, iconSize * ctx.env().displayScale))
+        case PillGlyphKind::fileIcon: {
+            const double px = iconSize * ctx.env().displayScale;
+            // An app's icon keeps the sides drawn so far: a larger face has a larger one made.
+            std::optional<Image> sharp;
+            if (shown.kind == PillGlyphKind::appIcon && !AppIconCache::covers(*shown.image, px))
+                sharp = AppIconCache::icon(shown.text, px);
+            return ui::Picture(IconRep::forDrawing(sharp ? *sharp : *shown.image, px))
                 .resizable()
                 .aspectFit()
                 .clipShape(ui::RoundedRectangle{std::max(iconSize * 0.22, 4.0)});
+        }
         case PillGlyphKind::emoji:
             return ui::Text(shown.text)
                 .font(Font::system(iconSize * 0.95))

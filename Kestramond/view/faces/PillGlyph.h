@@ -37,7 +37,8 @@ struct PillGlyph {
             letter,
         };
         Kind kind = Kind::letter;
-        // The symbol name, hotkey text, window command name or emoji.
+        // The symbol name, hotkey text, window command name or emoji; the app's bundle
+        // identifier for its icon.
         std::string text;
         std::optional<Image> image;
         std::vector<LayoutPlacement> placements;

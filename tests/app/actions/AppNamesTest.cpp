@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/AppName.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
@@ -179,8 +183,9 @@ TEST_F(AppNamesTest, AnIconIsRenderedOnceAndAMissIsNeitherCachedNorLogged) {
     auto icon = AppIconCache::icon("com.example.notes");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size, platform::Size(256, 256));
-    EXPECT_EQ(icon->representations.size(), 3u);
-    EXPECT_EQ(icon->scale, 2);
+    ASSERT_EQ(icon->representations.size(), 1u);
+    EXPECT_EQ(icon->representations[0].pixelsWide, AppIconCache::kFirstSide);
+    EXPECT_EQ(icon->scale, 0.5);
     EXPECT_EQ(iconRenders(), 1);
     EXPECT_EQ(lines(), std::vector<std::string>{"[ICON] miss com.example.notes 0.0ms"});
 
@@ -206,7 +211,7 @@ TEST_F(AppNamesTest, IconPrewarmRendersOnlyWhatIsMissingAndKeepsEntriesStoredMea
     AppIconCache::cache().set(direct, "com.b");
     EXPECT_EQ(lines(), std::vector<std::string>{"[PREWARM] 2 app icons cached"});
     EXPECT_EQ(AppIconCache::cache().value("com.b")->description, "direct");
-    EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
+    EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 1u);
 
     // Everything cached already: no work, no line.
     AppIconCache::prewarm({"com.a", "com.b"});
@@ -228,7 +233,7 @@ TEST_F(AppNamesTest, AnyThreadMayAskForNamesAndIcons) {
                     AppName::display("com.x.zed") != "Zed")
                     ++wrong;
                 auto icon = AppIconCache::icon("com.a");
-                if (!icon || icon->representations.size() != 3) ++wrong;
+                if (!icon || icon->representations.size() != 1) ++wrong;
             }
         });
     for (auto& thread : threads) thread.join();
@@ -236,6 +241,121 @@ TEST_F(AppNamesTest, AnyThreadMayAskForNamesAndIcons) {
     // Threads that missed together each rendered; later questions were cache hits.
     EXPECT_GE(iconRenders(), 1);
     EXPECT_LE(iconRenders(), 4);
+}
+
+
+// Icons as a theme keeps them: each app's picture drawn at the pixels asked, a one-pixel
+// checkerboard of the app's colour and white, so a copy scaled from a smaller one shows blurred.
+class AppIconSidesTest : public AppNamesTest {
+protected:
+    void SetUp() override {
+        AppNamesTest::SetUp();
+        desktop().iconsAtSize = [this](const std::string& path, int pixels) {
+            std::lock_guard guard(asked_);
+            sidesAsked_.push_back(pixels);
+            return checkerboard(colours_.at(path), pixels);
+        };
+    }
+    void app(const std::string& id, const std::string& path, std::uint32_t colour) {
+        install(id, path);
+        colours_[path] = colour;
+    }
+    static platform::drawing::Bitmap board(std::uint32_t colour, int side) {
+        platform::drawing::Bitmap bitmap(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                bitmap.pixels[static_cast<std::size_t>(y) * side + x] =
+                    (x + y) % 2 ? colour : 0xFFFFFFFFu;
+        return bitmap;
+    }
+    static Image checkerboard(std::uint32_t colour, int side) {
+        return Image::fromBitmap(board(colour, side), 1, "board");
+    }
+    static std::vector<int> sides(const Image& icon) {
+        std::vector<int> out;
+        for (const auto& rep : icon.representations) out.push_back(rep.pixelsWide);
+        return out;
+    }
+    std::vector<int> sidesAsked() {
+        std::lock_guard guard(asked_);
+        return sidesAsked_;
+    }
+
+private:
+    std::map<std::string, std::uint32_t> colours_;
+    std::mutex asked_;
+    std::vector<int> sidesAsked_;
+};
+
+TEST_F(AppIconSidesTest, AnIconAskedAtASizeIsDrawnFromACopyAtLeastThatSize) {
+    struct Case {
+        double pixels;
+        int side;  // the copy it is drawn from
+    };
+    const Case cases[] = {
+        {22, 128}, {44, 128}, {128, 128}, {128.5, 256}, {256, 256}, {300, 512}, {512, 512},
+        // Beyond the largest side: the largest.
+        {2000, 512},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        const std::string id = "com.case" + std::to_string(n);
+        const std::uint32_t colour = 0xFF102030u + static_cast<std::uint32_t>(n++) * 0x00050505u;
+        app(id, "/Applications/Case" + id + ".app", colour);
+        // The first copy holds the smallest side only.
+        ASSERT_TRUE(AppIconCache::icon(id));
+        EXPECT_EQ(sides(*AppIconCache::icon(id)), std::vector<int>{AppIconCache::kFirstSide});
+
+        const auto icon = AppIconCache::icon(id, c.pixels);
+        ASSERT_TRUE(icon);
+        const Image drawn = IconRep::forDrawing(*icon, c.pixels);
+        ASSERT_TRUE(drawn.bitmap);
+        EXPECT_EQ(drawn.bitmap->width, c.side);
+        // Pixel for pixel the theme's picture of that side: sharp, not scaled up.
+        EXPECT_TRUE(*drawn.bitmap == board(colour, c.side));
+        // Kept: the next question draws nothing more, and smaller faces keep the small side.
+        const auto asked = sidesAsked().size();
+        EXPECT_EQ(AppIconCache::icon(id, c.pixels)->bitmap, icon->bitmap);
+        EXPECT_EQ(IconRep::forDrawing(*AppIconCache::icon(id), 40).bitmap->width, 128);
+        EXPECT_EQ(sidesAsked().size(), asked);
+        const std::vector<int> kept = c.side == 128 ? std::vector<int>{128}
+                                                    : std::vector<int>{128, c.side};
+        EXPECT_EQ(sides(*AppIconCache::icon(id)), kept);
+        if (c.side == 512) {
+            EXPECT_TRUE(
+                drawn.writePng(platform::testing::snapshotPath("app-icon-sharp-512", "actions")));
+        }
+    }
+}
+
+TEST_F(AppIconSidesTest, AppsOfOneIconFileShareOneCopy) {
+    // Two entries naming one icon file (an editor and its settings), and another app.
+    app("org.example.editor", "/usr/share/applications/editor.desktop", 0xFF2266AAu);
+    app("org.example.editor-settings", "/usr/share/applications/editor-settings.desktop",
+        0xFF2266AAu);
+    app("org.example.player", "/usr/share/applications/player.desktop", 0xFFAA6622u);
+    AppIconCache::prewarm({"org.example.editor", "org.example.player"});
+    runUntilIdle();
+    const auto editor = AppIconCache::icon("org.example.editor");
+    const auto settings = AppIconCache::icon("org.example.editor-settings");
+    const auto player = AppIconCache::icon("org.example.player");
+    ASSERT_TRUE(editor && settings && player);
+    EXPECT_EQ(settings->bitmap, editor->bitmap);
+    EXPECT_EQ(settings->identity.value, editor->identity.value);
+    EXPECT_NE(player->bitmap, editor->bitmap);
+
+    // One made larger: the other finds that copy, nothing drawn again.
+    const auto larger = AppIconCache::icon("org.example.editor", 200);
+    ASSERT_TRUE(larger);
+    const auto asked = sidesAsked().size();
+    const auto settingsLarger = AppIconCache::icon("org.example.editor-settings", 256);
+    ASSERT_TRUE(settingsLarger);
+    EXPECT_EQ(settingsLarger->bitmap, larger->bitmap);
+    EXPECT_EQ(sides(*settingsLarger), (std::vector<int>{128, 256}));
+    EXPECT_EQ(sidesAsked().size(), asked);
+    EXPECT_EQ(AppIconCache::icon("org.example.editor-settings")->bitmap, larger->bitmap);
+    EXPECT_EQ(sides(*AppIconCache::icon("org.example.player")), std::vector<int>{128});
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(PillGlyphTest, SourceDecisionFollowsTheFirstTestThatYields) {
         {"brand mark", pill("B", "kestramond.mark"), false, Kind::brandMark, ""},
         {"launch takes the app icon on app faces",
          with(pill("Go", "star", "launch"), [](auto& p) { p.bundleId = "com.example.app"; }), true,
-         Kind::appIcon, ""},
+         Kind::appIcon, "com.example.app"},
         {"launch keeps its symbol elsewhere",
          with(pill("Go", "star", "launch"), [](auto& p) { p.bundleId = "com.example.app"; }), false,
          Kind::symbol, "star"},
@@ -78,13 +78,13 @@ TEST_F(PillGlyphTest, SourceDecisionFollowsTheFirstTestThatYields) {
          true, Kind::symbol, "star"},
         {"appHotkey without symbol takes the app icon",
          with(pill("Go", "", "appHotkey"), [](auto& p) { p.bundleId = "com.example.app"; }), true,
-         Kind::appIcon, ""},
+         Kind::appIcon, "com.example.app"},
         {"launch with empty icon elsewhere is a letter",
          with(pill("go", "", "launch"), [](auto& p) { p.bundleId = "com.example.app"; }), false,
          Kind::letter, ""},
         {"notion takes the app icon",
          with(pill("N", "", "notion"), [](auto& p) { p.bundleId = "com.example.app"; }), true,
-         Kind::appIcon, ""},
+         Kind::appIcon, "com.example.app"},
         {"unknown app keeps falling",
          with(pill("N", "", "launch"), [](auto& p) { p.bundleId = "x.y"; }), true, Kind::letter,
          ""},
@@ -93,7 +93,7 @@ TEST_F(PillGlyphTest, SourceDecisionFollowsTheFirstTestThatYields) {
               [](auto& p) {
                   p.steps = {{{}, "key", "a", {}}, {{}, "app", "com.example.app", {}}};
               }),
-         false, Kind::appIcon, ""},
+         false, Kind::appIcon, "com.example.app"},
         {"sequence with an icon does not",
          with(pill("S", "star", "sequence"),
               [](auto& p) {

@@ -193,7 +193,7 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_EQ(AppName::cache().value("com.a"), std::optional<std::string>("Alpha"));
     EXPECT_FALSE(AppName::cache().value("com.b"));
     ASSERT_TRUE(AppIconCache::cache().value("com.a"));
-    EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
+    EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 1u);
     EXPECT_FALSE(AppIconCache::cache().value("com.b"));
     // The settings window is built, drawn once off screen and parked out a turn later.
     const platform::Window* settings = SettingsWindowController::shared().window();

@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/ImageFile.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
 
 namespace platform::drawing {
 namespace {
@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path kImageFileFixtures = fs::path(KESTRAMOND_FIXTURES_DIR) / "images";
 
-bool imageFileLoaded(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find(library) != std::string::npos) return true;
-    return false;
-}
 
 // The colour at a pixel, as 0..255 channels.
 struct ImageFileRgb {
@@ -49,9 +42,10 @@ void imageFileExpectNear(ImageFileRgb got, ImageFileRgb want, int tolerance, con
 class ImageFileTest : public platform::testing::PlatformFixture {};
 
 TEST_F(ImageFileTest, HeicWebpAndAPdfsFirstPageDecodeLoadingTheirLibrariesOnlyThen) {
-    EXPECT_FALSE(imageFileLoaded("libheif.so")) << "nothing loads a decoder before a picture needs it";
-    EXPECT_FALSE(imageFileLoaded("libwebp.so"));
-    EXPECT_FALSE(imageFileLoaded("libpoppler-glib.so"));
+    EXPECT_FALSE(testing::libraryMapped("libheif.so"))
+        << "nothing loads a decoder before a picture needs it";
+    EXPECT_FALSE(testing::libraryMapped("libwebp.so"));
+    EXPECT_FALSE(testing::libraryMapped("libpoppler-glib.so"));
 
     struct Case {
         const char* file;
@@ -72,7 +66,7 @@ TEST_F(ImageFileTest, HeicWebpAndAPdfsFirstPageDecodeLoadingTheirLibrariesOnlyTh
         EXPECT_EQ(image->pixelHeight(), c.height);
         imageFileExpectNear(imageFileAt(*image, 20, 15), c.colour, c.tolerance, "middle");
         imageFileExpectNear(imageFileAt(*image, 1, 28), c.colour, c.tolerance, "corner");
-        EXPECT_TRUE(imageFileLoaded(c.library));
+        EXPECT_TRUE(testing::libraryMapped(c.library));
         EXPECT_TRUE(imageFileOpens(kImageFileFixtures / c.file));
         // Where the program reads picture files (a pill's own icon), these decode too.
         const auto loaded = Image::load(kImageFileFixtures / c.file);
@@ -83,7 +77,7 @@ TEST_F(ImageFileTest, HeicWebpAndAPdfsFirstPageDecodeLoadingTheirLibrariesOnlyTh
     // The first page of a PDF, at its size in points times the scale, the top left blue.
     const auto page = decodeImageFile(kImageFileFixtures / "page-80x60.pdf", 2);
     ASSERT_TRUE(page);
-    EXPECT_TRUE(imageFileLoaded("libpoppler-glib.so"));
+    EXPECT_TRUE(testing::libraryMapped("libpoppler-glib.so"));
     EXPECT_EQ(page->pixelWidth(), 160);
     EXPECT_EQ(page->pixelHeight(), 120);
     EXPECT_EQ(page->size.width, 80);

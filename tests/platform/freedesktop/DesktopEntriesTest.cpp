@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "Platform/drawing/ImageFile.h"
@@ -21,6 +22,7 @@
 #include "Platform/freedesktop/IconTheme.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
 
 namespace platform::freedesktop {
 namespace {
@@ -158,6 +160,101 @@ TEST_F(DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
     ASSERT_TRUE(png);
     EXPECT_EQ(png->pixelWidth(), 48);
     EXPECT_FALSE(loadIcon(home() / "missing.svg", 64));
+}
+
+TEST_F(DesktopEntriesTest, APngOfTheSizeAskedComesBeforeAScalableSvg) {
+    const fs::path icons = home() / "data/icons/hicolor";
+    // The scalable folder listed first: a drawn size still wins where there is one.
+    entriesTestWrite(
+        icons / "index.theme",
+        "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps,128x128/apps,48x48/apps\n"
+        "[scalable/apps]\nSize=128\nMinSize=16\nMaxSize=512\nType=Scalable\n"
+        "[128x128/apps]\nSize=128\nType=Threshold\n[48x48/apps]\nSize=48\n");
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>";
+    for (const char* name : {"km-both", "km-svg"})
+        entriesTestWrite(icons / "scalable/apps" / (std::string(name) + ".svg"), svg);
+    const drawing::Image blank = drawing::Image::fromBitmap(drawing::Bitmap(8, 8), 1);
+    for (const char* folder : {"128x128/apps", "48x48/apps"})
+        ASSERT_TRUE(blank.writePng(icons / folder / "km-both.png"));
+    struct Case {
+        const char* name;
+        int size;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"km-both", 128, icons / "128x128/apps/km-both.png"},
+        {"km-both", 129, icons / "128x128/apps/km-both.png"},
+        {"km-both", 48, icons / "48x48/apps/km-both.png"},
+        // No PNG that size: the SVG, drawn at it, rather than a smaller PNG scaled up.
+        {"km-both", 256, icons / "scalable/apps/km-both.svg"},
+        {"km-both", 64, icons / "scalable/apps/km-both.svg"},
+        {"km-svg", 128, icons / "scalable/apps/km-svg.svg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findIcon(c.name, c.size), c.file) << c.name << " " << c.size;
+}
+
+// The pixel at (x, y) of a picture.
+std::uint32_t entriesTestPixel(const drawing::Image& image, int x, int y) {
+    return image.bitmap->at(x, y);
+}
+
+std::size_t entriesTestKept(const fs::path& folder) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        count += entry.path().extension() == ".png";
+    return count;
+}
+
+TEST_F(DesktopEntriesTest, AnSvgIsDrawnByTheHelperAndKeptAsAPngInTheCache) {
+    const fs::path svg = home() / "data/icons/hicolor/scalable/apps/km-flag.svg";
+    // Clear at the top, then blue on the left and red on the right, on whole pixels at 64.
+    entriesTestWrite(svg,
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                     "<rect y='4' width='8' height='12' fill='#0000ff'/>"
+                     "<rect x='8' y='4' width='8' height='12' fill='#ff0000'/></svg>");
+    const auto icon = loadIcon(svg, 64);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->pixelWidth(), 64);
+    ASSERT_EQ(icon->pixelHeight(), 64);
+    EXPECT_TRUE(icon->writePng(platform::testing::snapshotPath("svg-icon-flag", "freedesktop")));
+    struct Spot {
+        int x, y;
+        std::uint32_t pixel;
+    };
+    for (const Spot& spot : {Spot{8, 8, 0u}, Spot{60, 15, 0u}, Spot{2, 16, 0xFF0000FFu},
+                             Spot{31, 63, 0xFF0000FFu}, Spot{32, 16, 0xFFFF0000u},
+                             Spot{63, 63, 0xFFFF0000u}})
+        EXPECT_EQ(entriesTestPixel(*icon, spot.x, spot.y), spot.pixel) << spot.x << "," << spot.y;
+    // Drawn in the helper: this process never mapped librsvg.
+    EXPECT_FALSE(platform::testing::libraryMapped("librsvg"));
+
+    const fs::path kept = home() / ".cache/Kestramond/icons";
+    EXPECT_EQ(entriesTestKept(kept), 1u);
+    // Read again from the cache; another size is another picture.
+    const auto again = loadIcon(svg, 64);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again->bitmap == *icon->bitmap);
+    EXPECT_EQ(entriesTestKept(kept), 1u);
+    ASSERT_TRUE(loadIcon(svg, 32));
+    EXPECT_EQ(entriesTestPixel(*loadIcon(svg, 32), 31, 31), 0xFFFF0000u);
+    EXPECT_EQ(entriesTestKept(kept), 2u);
+
+    // The file changed: drawn anew, never the old picture.
+    entriesTestWrite(svg,
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                     "<rect width='16' height='16' fill='#00ff00'/></svg>");
+    fs::last_write_time(svg, fs::last_write_time(svg) + std::chrono::seconds(2));
+    const auto changed = loadIcon(svg, 64);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(entriesTestPixel(*changed, 8, 8), 0xFF00FF00u);
+    EXPECT_EQ(entriesTestKept(kept), 3u);
+
+    // What is not an SVG the helper can draw gives no picture, and nothing is kept.
+    entriesTestWrite(home() / "broken.svg", "<svg");
+    EXPECT_FALSE(loadIcon(home() / "broken.svg", 64));
+    EXPECT_EQ(entriesTestKept(kept), 3u);
 }
 
 TEST_F(DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAndLooseIcons) {
