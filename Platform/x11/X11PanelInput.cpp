@@ -260,12 +260,13 @@ bool PanelInput::awaitsVerdict(Pending& next) {
     return true;
 }
 
-void PanelInput::settle(const Event& event, bool taken) {
+void PanelInput::settle(const Pending& passed, bool taken) {
+    const Event& event = passed.event;
     if (!panelInputIsKey(event.type)) return;
-    // While the ring is open its keys are its own, taken or not. Once it has closed, a key the
-    // taps let go before their grab of the keyboard ended would have gone to the program in
-    // focus: the tap posts it there after the grab's release.
-    if (taken || shared_->exclusive()) {
+    // While the ring is open its keys are its own, taken or not, however late this thread
+    // settles them. Once it has closed, a key the taps let go before their grab of the keyboard
+    // ended would have gone to the program in focus: the tap posts it there after the release.
+    if (taken || passed.passedWhileRingOpen || shared_->exclusive()) {
         shared_->settlePassedKey(std::nullopt);
         return;
     }
@@ -287,7 +288,7 @@ void PanelInput::deliverNext() {
         }
         if (next.passed) {
             const bool taken = takesPassed(next.event);
-            settle(next.event, taken);
+            settle(next, taken);
             if (!taken) continue;
         }
         if (!pending_.empty()) RunLoop::main().wakeUp();
@@ -323,7 +324,7 @@ void PanelInput::sync() {
     if (connection_.broken()) return;
     passedScratch_.clear();
     shared_->takePassed(passedScratch_);
-    for (Event& event : passedScratch_) {
+    for (auto& [event, ringOpen] : passedScratch_) {
         // The tap's wheel notch is a window's notch here.
         if (event.type == EventType::scrollWheel) {
             auto notch = [](std::int64_t delta) {
@@ -335,6 +336,7 @@ void PanelInput::sync() {
         Pending input;
         input.event = event;
         input.passed = true;
+        input.passedWhileRingOpen = ringOpen;
         pending_.push_back(input);
     }
     deliverNext();
