@@ -358,4 +358,8 @@ bool X11Desktop::appearanceIsDark() const {
     return facts_->appearanceIsDark();
 }
 
+bool X11Desktop::passedKeysSettled() const {
+    return !shared_->passedKeysWaiting();
+}
+
 }  // namespace platform::x11

@@ -82,6 +82,9 @@ public:
     const std::string& displayName() const;
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
+    // Whether the main thread has settled every key the taps let go while they held the keyboard
+    // (taken by a window of ours, or to be handed on).
+    bool passedKeysSettled() const;
     TitledWindows& titledWindows() { return *titled_; }
     PanelInput& panelInput() { return *panelInput_; }
     X11StatusBar& statusBar() { return *statusBar_; }

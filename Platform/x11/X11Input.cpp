@@ -424,7 +424,7 @@ private:
             left = callback_(this, event.type, event, userInfo_);
         }
         if (left && (holdsAll_ || (holdsKeys_ && isKey(left->type)) || taken(stamped_)))
-            shared_->passOn(*left, holdsAll_);
+            shared_->passOn(*left);
         else if (left && grabber_ && (shared_->heardMask.load() & eventMaskFor(left->type)) != 0 &&
                  shared_->claimsHearing(this))
             shared_->hear(*left, stamped_);

@@ -260,13 +260,12 @@ bool PanelInput::awaitsVerdict(Pending& next) {
     return true;
 }
 
-void PanelInput::settle(const Pending& passed, bool taken) {
-    const Event& event = passed.event;
+void PanelInput::settle(const Event& event, bool taken) {
     if (!panelInputIsKey(event.type)) return;
-    // While the ring is open its keys are its own, taken or not, however late this thread
-    // settles them. Once it has closed, a key the taps let go before their grab of the keyboard
-    // ended would have gone to the program in focus: the tap posts it there after the release.
-    if (taken || passed.passedWhileRingOpen || shared_->exclusive()) {
+    // While the ring is open its keys are its own, taken or not. Once it has closed, a key the
+    // taps let go before their grab of the keyboard ended would have gone to the program in
+    // focus: the tap posts it there after the grab's release.
+    if (taken || shared_->exclusive()) {
         shared_->settlePassedKey(std::nullopt);
         return;
     }
@@ -288,7 +287,7 @@ void PanelInput::deliverNext() {
         }
         if (next.passed) {
             const bool taken = takesPassed(next.event);
-            settle(next, taken);
+            settle(next.event, taken);
             if (!taken) continue;
         }
         if (!pending_.empty()) RunLoop::main().wakeUp();
@@ -324,7 +323,7 @@ void PanelInput::sync() {
     if (connection_.broken()) return;
     passedScratch_.clear();
     shared_->takePassed(passedScratch_);
-    for (auto& [event, ringOpen] : passedScratch_) {
+    for (Event& event : passedScratch_) {
         // The tap's wheel notch is a window's notch here.
         if (event.type == EventType::scrollWheel) {
             auto notch = [](std::int64_t delta) {
@@ -336,7 +335,6 @@ void PanelInput::sync() {
         Pending input;
         input.event = event;
         input.passed = true;
-        input.passedWhileRingOpen = ringOpen;
         pending_.push_back(input);
     }
     deliverNext();

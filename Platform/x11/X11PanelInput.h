@@ -93,7 +93,6 @@ private:
     struct Pending {
         Event event;
         bool passed = false;  // let go by a tap that held everything
-        bool passedWhileRingOpen = false;  // not in the wait after the ring's close
         // A click the server handed a window: it waits for the taps' verdict.
         std::optional<InputStamp> click;
         double queuedAt = 0;
@@ -105,7 +104,7 @@ private:
                std::optional<InputStamp> click = std::nullopt);
     void deliverNext();
     // A passed key, taken by one of the program's windows or not (`SharedState::settlePassedKey`).
-    void settle(const Pending& passed, bool taken);
+    void settle(const Event& event, bool taken);
     // Whether the click at the head waits for the taps' verdict still.
     bool awaitsVerdict(Pending& next);
     void hearOthers();
@@ -121,7 +120,7 @@ private:
     std::deque<Pending> pending_;
     // The server's stamps of the clicks, as uptime: clicks in a row are timed by them.
     ServerTime clickTime_;
-    std::vector<SharedState::Passed> passedScratch_;
+    std::vector<Event> passedScratch_;
     // The buttons of presses let go by a tap that went to the program's windows, and whether
     // the last such move did.
     std::uint32_t passedButtons_ = 0;

@@ -166,20 +166,20 @@ bool SharedState::wasOwn(const InputStamp& stamp) const {
     return std::find(own_.begin(), own_.end(), stamp) != own_.end();
 }
 
-void SharedState::passOn(const Event& event, bool ringOpen) {
+void SharedState::passOn(const Event& event) {
     {
         std::lock_guard lock(passedMutex_);
         // Moves in a row count as the last of them (their deltas add up).
-        if (!passed_.empty() && passed_.back().event.type == event.type &&
+        if (!passed_.empty() && passed_.back().type == event.type &&
             (event.type == EventType::mouseMoved || event.type == EventType::leftMouseDragged ||
              event.type == EventType::rightMouseDragged ||
              event.type == EventType::otherMouseDragged)) {
             Event joined = event;
-            joined.deltaX += passed_.back().event.deltaX;
-            joined.deltaY += passed_.back().event.deltaY;
-            passed_.back().event = joined;
+            joined.deltaX += passed_.back().deltaX;
+            joined.deltaY += passed_.back().deltaY;
+            passed_.back() = joined;
         } else {
-            passed_.push_back({event, ringOpen});
+            passed_.push_back(event);
         }
         // Counted only while the program's windows take what is passed on: they settle it.
         if (onNotice_ && (event.type == EventType::keyDown || event.type == EventType::keyUp ||
@@ -190,7 +190,7 @@ void SharedState::passOn(const Event& event, bool ringOpen) {
     }
 }
 
-void SharedState::takePassed(std::vector<Passed>& into) {
+void SharedState::takePassed(std::vector<Event>& into) {
     std::lock_guard lock(passedMutex_);
     into.insert(into.end(), passed_.begin(), passed_.end());
     passed_.clear();

@@ -90,13 +90,8 @@ public:
 
     // A tap that held keyboard and pointer (an open ring) let `event` go: the server handed it
     // to nobody, and the program's own windows take it in its place. The main thread takes them
-    // in order; `onNotice` is told, on the tap's thread, when one waits. `ringOpen`: let go while
-    // the ring held everything, not in the wait after its close (its keys are the ring's).
-    void passOn(const Event& event, bool ringOpen);
-    struct Passed {
-        Event event;
-        bool ringOpen = false;
-    };
+    // in order; `onNotice` is told, on the tap's thread, when one waits.
+    void passOn(const Event& event);
     // The user data of a key handed on to where it would have gone: one the taps let go while
     // they held the keyboard, after the ring had closed, which none of the program's windows
     // took. The taps judged it when it was typed: they let it through without judging it again.
@@ -113,7 +108,7 @@ public:
     void takeHandedOn(std::vector<Event>& into);
     // Told, on the main thread, when a key is to be handed on or the last passed key is settled.
     void setOnSettled(std::function<void()> onSettled);
-    void takePassed(std::vector<Passed>& into);
+    void takePassed(std::vector<Event>& into);
     // Told, on a tap's thread, when passed or heard events or a click's verdict wait for the
     // main thread.
     void setOnNotice(std::function<void()> onNotice);
@@ -197,7 +192,7 @@ private:
     static constexpr std::size_t kHeard = 256;
     static constexpr std::size_t kOwn = 256;
     std::mutex passedMutex_;
-    std::vector<Passed> passed_;          // guarded by `passedMutex_`
+    std::vector<Event> passed_;           // guarded by `passedMutex_`
     std::vector<std::pair<Event, InputStamp>> heard_;  // guarded by `passedMutex_`
     std::function<void()> onNotice_;      // guarded by `passedMutex_`
     std::vector<Event> handedOn_;         // guarded by `passedMutex_`

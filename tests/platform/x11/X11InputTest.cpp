@@ -289,6 +289,9 @@ TEST_F(X11InputTest, WhileExclusiveNothingReachesTheProgramInFocus) {
     ASSERT_TRUE(sees(seen, EventType::keyUp, 53));
     client().sync();
     EXPECT_EQ(client().focusKeyPresses(), 0);
+    // The program's main thread settles the keys the ring let go before the ring closes, as a
+    // close made while handling them does; a close made before would hand them on.
+    ASSERT_TRUE(waitUntil([&] { return x11().passedKeysSettled(); }, kDeadline));
 
     EventTaps::shared().setExclusive(false);
     settleTapLoop();
