@@ -1,6 +1,7 @@
 // The usage counter's cost on the event tap's thread (one chord handed over: time and
 // allocations), and the recommendation engine over 5,000 usage keys seen on 60 days: the top
-// shortcuts and the setup proposals (time per call).
+// shortcuts, the setup proposals from the tally the observer keeps, and that tally rebuilt from
+// the record as when it is loaded (time per call).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "AllocationCount.h"
 #include "Kestramond/usage/RecommendationEngine.h"
 #include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/usage/UsageTally.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/runtime/SerialQueue.h"
 #include "bench/SimulatedDesktop.h"
@@ -17,7 +19,7 @@ namespace {
 using kestramond::RecommendationEngine;
 using kestramond::UsageSnapshot;
 
-// One simulated desktop for the three benchmarks.
+// One simulated desktop for the benchmarks.
 void insightsDesktop() { static bench::SimulatedDesktop desktop; }
 
 void BM_UsageRecordChord(benchmark::State& state) {
@@ -72,15 +74,25 @@ void BM_RecommendationTopShortcuts(benchmark::State& state) {
 }
 BENCHMARK(BM_RecommendationTopShortcuts)->Unit(benchmark::kMillisecond);
 
+// As the recommendations pane asks: the snapshot with the tally kept beside it.
 void BM_RecommendationProposals(benchmark::State& state) {
     insightsDesktop();
     const UsageSnapshot& snap = insightsSnapshot();
+    const kestramond::UsageTally tally(snap);
     const auto scopes = RecommendationEngine::hotkeyScopes(kestramond::ConfigManager::shared().config());
     std::size_t made = 0;
-    for (auto _ : state) made = RecommendationEngine::proposals(snap, scopes.everywhere, scopes.perApp).size();
+    for (auto _ : state)
+        made = RecommendationEngine::proposals(snap, tally, scopes.everywhere, scopes.perApp).size();
     state.counters["proposals"] = static_cast<double>(made);
     state.counters["days"] = static_cast<double>(snap.chordsByDay.size());
 }
 BENCHMARK(BM_RecommendationProposals)->Unit(benchmark::kMillisecond);
+
+// Once a launch, when the usage file is read.
+void BM_UsageTallyRebuild(benchmark::State& state) {
+    const UsageSnapshot& snap = insightsSnapshot();
+    for (auto _ : state) benchmark::DoNotOptimize(kestramond::UsageTally(snap));
+}
+BENCHMARK(BM_UsageTallyRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/usage/UsageTally.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/PillIDs.h"
 #include "Platform/appkit/Workspace.h"
@@ -58,10 +59,11 @@ void RecommendationsModel::refresh() {
     platform::GlobalQueue::async(
         platform::QualityOfService::userInitiated,
         [weak, generation, config = ConfigManager::shared().config()] {
-            const UsageSnapshot snap = UsageObserver::shared().snapshot();
+            std::shared_ptr<const UsageTally> tally;
+            const UsageSnapshot snap = UsageObserver::shared().snapshot(tally);
             const RecommendationEngine::HotkeyScopes scopes = RecommendationEngine::hotkeyScopes(config);
             std::vector<SetupProposal> proposals =
-                RecommendationEngine::proposals(snap, scopes.everywhere, scopes.perApp);
+                RecommendationEngine::proposals(snap, *tally, scopes.everywhere, scopes.perApp);
             std::vector<ShortcutStat> top = RecommendationEngine::topShortcuts(
                 snap, scopes.everywhere, scopes.perApp, kTopShortcuts, false, &config);
             const int days = static_cast<int>(snap.chordsByDay.size());

@@ -64,11 +64,6 @@ std::int64_t recommendationRound(double value) {
     return static_cast<std::int64_t>(std::round(value));  // halves away from zero
 }
 
-struct ChordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view chord) const { return std::hash<std::string_view>{}(chord); }
-};
-
 void recommendationLaunchable(const std::vector<SliceConfig>& pills, std::set<std::string>& into) {
     for (const SliceConfig& pill : pills) {
         if (pill.actionType == std::optional<std::string>("launch") && pill.bundleId)
@@ -233,87 +228,25 @@ std::vector<ShortcutStat> RecommendationEngine::recentFirst(const std::vector<Sh
     return out;
 }
 
-RecommendationEngine::AppDays RecommendationEngine::appDays(const UsageSnapshot& snap,
-                                                            const std::set<std::string>& apps) {
-    AppDays out;
-    struct Building {
-        // Chord → its number, -1 when blocked. The chords are kept here, not read from where
-        // they were first met: each day's keys are other strings, far apart in memory.
-        std::unordered_map<std::string, int, ChordHash, std::equal_to<>> index;
-        AppHistory history;
-        int lastDay = -1;
-    };
-    std::map<std::string, Building, std::less<>> building;
-    for (const std::string& app : apps) building[app];
-    int dayNumber = 0;
-    for (const auto& [day, keys] : snap.chordsByDay) {
-        // The keys of one app sit together in the sorted map: each app is looked up once a day,
-        // and the keys after its first are only checked to start with "app|".
-        std::size_t prefixLength = 0;  // of the current app's "app|"; 0 before the first
-        const std::string* prefixKey = nullptr;
-        Building* current = nullptr;
-        for (const auto& [key, count] : keys) {
-            if (!prefixKey || key.size() < prefixLength ||
-                key.compare(0, prefixLength, *prefixKey, 0, prefixLength) != 0) {
-                const std::size_t bar = key.find('|');
-                if (bar == std::string::npos) {
-                    prefixKey = nullptr;
-                    continue;
-                }
-                prefixKey = &key;
-                prefixLength = bar + 1;
-                const auto found = building.find(std::string_view(key.data(), bar));
-                current = found == building.end() ? nullptr : &found->second;
-            }
-            if (!current) continue;
-            const std::string_view chord = std::string_view(key).substr(prefixLength);
-            auto slot = current->index.find(chord);
-            if (slot == current->index.end()) {
-                int number = -1;
-                if (!blocklist().contains(chord)) {
-                    number = static_cast<int>(current->history.chords.size());
-                    current->history.chords.push_back(chord);
-                }
-                slot = current->index.emplace(std::string(chord), number).first;
-            }
-            if (slot->second < 0) continue;
-            if (current->lastDay != dayNumber) {
-                current->lastDay = dayNumber;
-                current->history.dayStarts.push_back(current->history.uses.size());
-            }
-            current->history.uses.emplace_back(slot->second, count);
-        }
-        ++dayNumber;
-    }
-    for (auto& [app, built] : building) out.emplace(app, std::move(built.history));
-    return out;
-}
-
-double RecommendationEngine::stability(const AppHistory& history) {
-    const std::size_t n = history.activeDays();
+double RecommendationEngine::stability(const UsageTally::App& app, const std::vector<int>& byName) {
+    const std::size_t n = app.days.size();
     if (n <= 3) return 0.5;
     const std::size_t h = n / 2;
-    // The chords in the order of their usage keys (one app: the order of the chords).
-    std::vector<int> byName(history.chords.size());
-    for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<int>(i);
-    std::sort(byName.begin(), byName.end(),
-              [&](int a, int b) { return history.chords[a] < history.chords[b]; });
     // The ten most pressed over the days [from, to); equal counts in key order.
     auto topTen = [&](std::size_t from, std::size_t to) {
-        std::vector<std::int64_t> sums(history.chords.size(), 0);
-        std::vector<char> seen(history.chords.size(), 0);
-        const std::size_t first = history.dayStarts[from];
-        const std::size_t last = to < n ? history.dayStarts[to] : history.uses.size();
-        for (std::size_t u = first; u < last; ++u) {
-            sums[history.uses[u].first] += history.uses[u].second;
-            seen[history.uses[u].first] = 1;
-        }
+        std::vector<std::int64_t> sums(app.chords.size(), 0);
+        std::vector<char> seen(app.chords.size(), 0);
+        for (std::size_t d = from; d < to; ++d)
+            for (const UsageTally::Use& use : app.days[d].uses) {
+                sums[use.chord] += use.count;
+                seen[use.chord] = 1;
+            }
         std::vector<int> ordered;
         for (int chord : byName)
             if (seen[chord]) ordered.push_back(chord);
         std::stable_sort(ordered.begin(), ordered.end(),
                          [&](int a, int b) { return sums[a] > sums[b]; });
-        std::vector<char> top(history.chords.size(), 0);
+        std::vector<char> top(app.chords.size(), 0);
         for (std::size_t i = 0; i < ordered.size() && i < 10; ++i) top[ordered[i]] = 1;
         return top;
     };
@@ -331,24 +264,17 @@ double RecommendationEngine::stability(const AppHistory& history) {
 std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& snap,
                                                            const PillLists& everywhere,
                                                            const PerApp& contextual) {
+    return proposals(snap, UsageTally(snap), everywhere, contextual);
+}
+
+std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& snap,
+                                                           const UsageTally& tally,
+                                                           const PillLists& everywhere,
+                                                           const PerApp& contextual) {
     // A hundred apps named: the running ones listed once for all of them.
     const AppName::Batch naming;
-    std::map<std::string, AppChords> tallies;
-    std::string app, chord;
-    for (const auto& [key, count] : snap.chords) {
-        if (!recommendationSplit(key, app, chord)) continue;
-        if (app == "unknown" || blocklist().contains(chord)) continue;
-        AppChords& tally = tallies[app];
-        tally.counts[chord] += count;
-        tally.total += count;
-    }
-
     const std::set<std::string> universal = universalHotkeys(everywhere);
     const std::map<std::string, std::set<std::string>> perApp = contextualHotkeys(contextual);
-    // Every day read once for all the apps, not once per app.
-    std::set<std::string> apps;
-    for (const auto& [bundleId, tally] : tallies) apps.insert(bundleId);
-    const AppDays histories = appDays(snap, apps);
     // The same chord texts recur from app to app: each is parsed once.
     std::unordered_map<std::string, std::pair<std::string, double>> parsed;
     const auto parse = [&parsed](const std::string& text) -> const std::pair<std::string, double>& {
@@ -356,33 +282,41 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
         if (fresh) slot->second = {normalized(text), awkwardness(text)};
         return slot->second;
     };
+    std::vector<int> byName;
     std::vector<SetupProposal> out;
-    for (const auto& [bundleId, tally] : tallies) {
-        const AppHistory& history = histories.at(bundleId);
-        const int days = static_cast<int>(history.activeDays());
-        std::vector<std::pair<std::string, std::int64_t>> byCount(tally.counts.begin(),
-                                                                  tally.counts.end());
+    for (const auto& [bundleId, app] : tally.apps()) {
+        if (!app.counted) continue;
+        const int days = static_cast<int>(app.days.size());
+        byName.resize(app.chords.size());
+        for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<int>(i);
+        std::sort(byName.begin(), byName.end(),
+                  [&](int a, int b) { return app.chords[a] < app.chords[b]; });
+        // The chords with a total, most pressed first; equal counts in key order.
+        std::vector<std::pair<const std::string*, std::int64_t>> byCount;
+        for (int chord : byName)
+            if (app.totals[chord]) byCount.emplace_back(&app.chords[chord], *app.totals[chord]);
         std::stable_sort(byCount.begin(), byCount.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
+        const std::int64_t total = app.total;
         const auto strong = std::count_if(byCount.begin(), byCount.end(),
                                           [](const auto& entry) { return entry.second >= 5; });
         std::int64_t topThree = 0;
         for (std::size_t i = 0; i < byCount.size() && i < 3; ++i) topThree += byCount[i].second;
-        const bool concentrated = byCount.size() >= 3 && tally.total >= 1 &&
-                                  static_cast<double>(topThree) / static_cast<double>(tally.total) >= 0.6;
+        const bool concentrated = byCount.size() >= 3 && total >= 1 &&
+                                  static_cast<double>(topThree) / static_cast<double>(total) >= 0.6;
         if (days < 3 || !(strong >= 5 || concentrated)) continue;
 
         std::set<std::string> configured = universal;
         if (const auto mine = perApp.find(bundleId); mine != perApp.end())
             configured.insert(mine->second.begin(), mine->second.end());
         struct Pick {
-            std::string chord;
+            const std::string* chord;
             std::int64_t count;
             double weight;
         };
         std::vector<Pick> picks;
         for (const auto& [pickChord, count] : byCount) {
-            const auto& [canonical, awkward] = parse(pickChord);
+            const auto& [canonical, awkward] = parse(*pickChord);
             if (!configured.contains(canonical))
                 picks.push_back({pickChord, count, (awkward + 0.5) * static_cast<double>(count)});
         }
@@ -395,31 +329,30 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
         std::int64_t picked = 0;
         for (const Pick& pick : picks) {
             SliceConfig pill = SliceConfig::blank(platform::Uuid::random());
-            pill.label = HotkeyDisplay::format(pick.chord);
+            pill.label = HotkeyDisplay::format(*pick.chord);
             pill.icon = "";
-            pill.hotkey = pick.chord;
+            pill.hotkey = *pick.chord;
             proposal.slices.push_back(std::move(pill));
             picked += pick.count;
         }
-        const double total = static_cast<double>(tally.total);
+        const double totalPresses = static_cast<double>(total);
         const std::int64_t confidence = recommendationRound(
-            100 * (0.25 * static_cast<double>(picked) / std::max(total, 1.0) +
-                   0.3 * total / (total + 50) + 0.2 * std::min(days / 14.0, 1.0) +
-                   0.25 * stability(history)));
+            100 * (0.25 * static_cast<double>(picked) / std::max(totalPresses, 1.0) +
+                   0.3 * totalPresses / (totalPresses + 50) + 0.2 * std::min(days / 14.0, 1.0) +
+                   0.25 * stability(app, byName)));
         if (confidence < 50) continue;
         const std::string name = AppName::display(bundleId);
         proposal.id = "app:" + bundleId;
         proposal.title = name + " ring";
         proposal.bundleId = bundleId;
         proposal.confidence = static_cast<int>(confidence);
-        proposal.evidence = std::to_string(days) + " days of data · " + std::to_string(tally.total) +
+        proposal.evidence = std::to_string(days) + " days of data · " + std::to_string(total) +
                             " shortcut presses";
         proposal.reason = "You press these " + std::to_string(proposal.slices.size()) +
                           " shortcuts constantly in " + name +
                           " — a context ring puts them one flick away.";
         out.push_back(std::move(proposal));
     }
-
     // The quick-launch ring.
     const std::string own = platform::Bundle::main().identifier();
     std::vector<std::pair<std::string, std::int64_t>> candidates;

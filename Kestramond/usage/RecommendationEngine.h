@@ -17,6 +17,7 @@
 
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/usage/UsageObserver.h"
+#include "Kestramond/usage/UsageTally.h"
 #include "Platform/foundation/Date.h"
 
 namespace kestramond {
@@ -54,12 +55,6 @@ struct RecommendationEngine {
         PerApp perApp;
     };
 
-    // One app's non-blocked chords and their totals.
-    struct AppChords {
-        std::map<std::string, std::int64_t> counts;
-        std::int64_t total = 0;
-    };
-
     // "keyCode|flags" when the hotkey text parses, else the whole text in lower case (untrimmed).
     static std::string normalized(std::string_view hotkey);
     // 0 to 1: the cost of the modifiers and the key's reach, over 6.
@@ -94,23 +89,17 @@ struct RecommendationEngine {
     static std::vector<SetupProposal> proposals(const UsageSnapshot& snap,
                                                 const PillLists& everywhere,
                                                 const PerApp& contextual);
+    // The same from the snapshot's tally, kept beside it (the usage observer's).
+    static std::vector<SetupProposal> proposals(const UsageSnapshot& snap, const UsageTally& tally,
+                                                const PillLists& everywhere,
+                                                const PerApp& contextual);
 
 private:
     static void collectHotkeys(const std::vector<SliceConfig>& pills, std::set<std::string>& into);
-    // One app's presses by day, the days it pressed anything not blocked, oldest first: the
-    // chords numbered as first met, each day's (chord, count) pairs in key order.
-    struct AppHistory {
-        std::vector<std::string_view> chords;  // into the snapshot's keys
-        std::vector<std::pair<int, std::int64_t>> uses;
-        std::vector<std::size_t> dayStarts;  // where each day's uses begin
-        std::size_t activeDays() const { return dayStarts.size(); }
-    };
-    using AppDays = std::map<std::string, AppHistory>;
-    // The histories of these apps, read in one pass over the snapshot's days.
-    static AppDays appDays(const UsageSnapshot& snap, const std::set<std::string>& apps);
-    // How much of the ten most pressed chords of the first half of the active days are also
-    // among those of the second half (shared over either); 0.5 with three days or fewer.
-    static double stability(const AppHistory& history);
+    // How much of the ten most pressed chords of the first half of the app's days are also among
+    // those of the second half (shared over either); 0.5 with three days or fewer. `byName`: the
+    // app's chords in text order, which is the order of their usage keys.
+    static double stability(const UsageTally::App& app, const std::vector<int>& byName);
 };
 
 }  // namespace kestramond

@@ -5,6 +5,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/ConfigNotifications.h"
+#include "Kestramond/usage/UsageTally.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/insights/SuggestionNudge.h"
@@ -45,6 +46,7 @@ UsageObserver& UsageObserver::shared() {
             made->session_.fetch_add(1);
             made->queue_->discardPending();
             made->counts_ = {};
+            made->tally_ = std::make_shared<UsageTally>();
             made->lastFrontApp_.reset();
             made->dirty_ = false;
             made->keepAside_ = false;
@@ -83,6 +85,7 @@ void UsageObserver::start() {
     const std::uint64_t session = session_.fetch_add(1) + 1;
     counts_ = {};
     counts_.since = usageNowIso();
+    tally_ = std::make_shared<UsageTally>();
     lastFrontApp_.reset();
     dirty_ = false;
     queue_->async([this, session] {
@@ -167,8 +170,10 @@ void UsageObserver::count(std::uint16_t keyCode, std::uint64_t flags) {
             if (onShortcutUsedOften) onShortcutUsedOften(app, chord);
         });
     const platform::Date now = platform::Clock::shared().now();
-    ++counts_.chordsByDay[dayKey(now)][key];
+    const std::string day = dayKey(now);
+    ++counts_.chordsByDay[day][key];
     counts_.lastUsed[key] = now.secondsSince1970;
+    tally_->counted(key, day);
     dirty_ = true;
 }
 
@@ -193,6 +198,7 @@ void UsageObserver::load() {
     UsageSnapshot::FileRead stored = UsageSnapshot::read(read.bytes);
     if (!stored.hasSince) stored.snapshot.since = counts_.since;
     counts_ = std::move(stored.snapshot);
+    tally_ = std::make_shared<UsageTally>(counts_);
     if (!stored.whole) keepAside_ = true;
 }
 
@@ -227,11 +233,21 @@ UsageSnapshot UsageObserver::snapshot() {
     return copy;
 }
 
+UsageSnapshot UsageObserver::snapshot(std::shared_ptr<const UsageTally>& tally) {
+    UsageSnapshot copy;
+    queue_->sync([&] {
+        copy = counts_;
+        tally = std::make_shared<const UsageTally>(*tally_);
+    });
+    return copy;
+}
+
 void UsageObserver::deleteAll() {
     queue_->sync([this] {
         const std::string since = usageNowIso();
         counts_ = {};
         counts_.since = since;
+        tally_ = std::make_shared<UsageTally>();
         dirty_ = false;
         keepAside_ = false;
         (void)platform::Files::remove(file());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class SerialQueue;
 }
 
 namespace kestramond {
+
+class UsageTally;
 
 // A copy of the usage counters, and the shape of "usage.json".
 struct UsageSnapshot {
@@ -69,6 +72,9 @@ public:
     void recordChord(std::uint16_t keyCode, std::uint64_t flags);
     // Any thread; waits for what was handed over before.
     UsageSnapshot snapshot();
+    // The same, and in `tally` a copy of that snapshot's chord counts laid out for the
+    // proposals, which later counts leave as it is.
+    UsageSnapshot snapshot(std::shared_ptr<const UsageTally>& tally);
     // Empties every count, restarts `since` and removes the file.
     void deleteAll();
 
@@ -96,6 +102,9 @@ private:
 
     // On the queue only.
     UsageSnapshot counts_;
+    // The chord counts of `counts_`, kept as they change; a snapshot's reader gets a copy, so
+    // this one never leaves the queue. By pointer: this header needs no tally.
+    std::shared_ptr<UsageTally> tally_;
     std::optional<std::string> lastFrontApp_;
     bool dirty_ = false;
     // The file on disk did not read whole: it is copied aside before the first write replaces it.
