@@ -1397,6 +1397,24 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
                       mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
 }
 
+namespace {
+
+// Whether `mask` is drawn as one paint of a gradient over the whole of `over` (the masked
+// layer's bounds, in the mask's superlayer's coordinates) and nothing else: its alpha can then
+// cut the group it masks in place, without a group of its own.
+bool layerLoneGradientMask(const Layer& mask, const Rect& over) {
+    const auto shownPtr = mask.presentation();
+    const Layer& m = *shownPtr;
+    return m.drawKind() == LayerDrawKind::gradient && m.sublayers().empty() && !m.hidden() &&
+           m.opacity() >= 1 && !m.backgroundColor() && !m.contents() && !m.mask() &&
+           !(m.shadowColor() && m.shadowOpacity() > 0) &&
+           !(m.borderColor() && m.borderWidth() > 0) && m.filters().empty() &&
+           m.compositingFilter().empty() && m.transform().isIdentity() &&
+           m.frame().contains(over);
+}
+
+}  // namespace
+
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body) {
     DrawRecorder* rec = g.recorder();
@@ -1435,10 +1453,31 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     gLayerTreeRoot = layer;
     cairo_push_group(cr);
     body();
+    const Rect bounds = shown ? shown->bounds() : Rect{};
+    const bool inPlace = mask && layerLoneGradientMask(*mask, bounds);
+    if (inPlace) {
+        // The gradient's alpha cuts what the group holds (destination in): the same pixels as
+        // masking through a picture of the gradient, one full-size offscreen pass fewer, and
+        // the opacity is the group's paint (a veil's grain, faded at the top, one fewer again).
+        gLayerTreeRoot = outer;
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_translate(cr, -bounds.minX(), -bounds.minY());
+        LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
+        cairo_restore(cr);
+    }
     cairo_pattern_t* drawn = cairo_pop_group(cr);
     gLayerTreeRoot = outer;
     cairo_save(cr);
-    if (mask) {
+    if (inPlace) {
+        // Outside the mask's frame its alpha is 0.
+        const Rect frame = mask->presentation()->frame();
+        cairo_rectangle(cr, frame.minX() - bounds.minX(), frame.minY() - bounds.minY(),
+                        frame.width(), frame.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, drawn);
+        cairo_paint_with_alpha(cr, opacity);
+    } else if (mask) {
         cairo_push_group(cr);
         cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
         LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);

@@ -353,6 +353,51 @@ TEST_F(LayerRenderTest, ARadialGradientLayerDrawsAsCairosRadialGradient) {
     }
 }
 
+// This test verifies a view's layer masked by one gradient layer, cut in place, draws what the
+// same gradient inside a container (drawn offscreen as the mask's picture) draws: axial and
+// radial, opaque and at an opacity, over a ground the group is composed onto.
+TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
+    struct Case {
+        const char* name;
+        GradientType type;
+        double opacity;
+    };
+    const auto gradient = [](GradientType type) {
+        auto g = GradientLayer::make();
+        g->setFrame({0, 0, 160, 90});
+        g->type = type;
+        g->colors = std::vector<Color>{Color::white(1, 0.2), Color::white(1), Color::clear};
+        g->locations = std::vector<double>{0, 0.6, 1};
+        g->startPoint = type == GradientType::axial ? Point{0.5, 1} : Point{0.4, 0.6};
+        g->endPoint = type == GradientType::axial ? Point{0.5, 0} : Point{0.8, 1.1};
+        return g;
+    };
+    for (const Case& c : {Case{"axial", GradientType::axial, 1}, Case{"axial faded", GradientType::axial, 0.3},
+                          Case{"radial", GradientType::radial, 1},
+                          Case{"radial faded", GradientType::radial, 0.45}}) {
+        const auto draw = [&](std::shared_ptr<Layer> mask) {
+            auto layer = square({0, 0, 160, 90}, Color::clear);
+            layer->opacity = static_cast<float>(c.opacity);
+            layer->mask = mask;
+            RenderSurface surface({160, 90}, 1);
+            GraphicsContext& g = surface.context();
+            g.fill(Path::rect({0, 0, 160, 90}), Color::rgb(0.1, 0.2, 0.3));
+            drawWithLayerEffects(g, layer.get(), 1, [&] {
+                g.fill(Path::rect({0, 0, 160, 90}), Color::rgb(0.9, 0.6, 0.2, 0.8));
+                g.fill(Path::rect({30, 20, 70, 40}), Color::rgb(0.2, 0.9, 0.4));
+            });
+            return surface.bitmap();
+        };
+        auto container = Layer::make();
+        container->setFrame({0, 0, 160, 90});
+        container->addSublayer(gradient(c.type));
+        const Bitmap inPlace = draw(gradient(c.type)), throughPicture = draw(container);
+        EXPECT_LE(renderLargestGap(inPlace, throughPicture), 1) << c.name;
+        // The gradient shows: the ground comes through where it is clear.
+        EXPECT_NE(inPlace.at(5, 5), inPlace.at(80, 60)) << c.name;
+    }
+}
+
 // This test verifies a wide backdrop blur, made on a reduced copy of what lies behind, comes out
 // as the blur made at the render scale does: within a few 255ths over fine stripes and a hard
 // edge, and the stripes smoothed away.
