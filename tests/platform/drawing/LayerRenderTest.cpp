@@ -398,6 +398,50 @@ TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
     }
 }
 
+// This test verifies a blur behind a layer masked by a small disc (the veil's reveal as it
+// begins) is drawn within the disc's reach alone and shows there what the whole blur, masked
+// through the disc's picture, shows: a few 255ths over fine stripes; outside it, nothing.
+TEST_F(LayerRenderTest, ABlurUnderASmallDiscDrawsWhatTheWholeBlurShowsThroughIt) {
+    auto behind = std::make_shared<Bitmap>(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            behind->pixels[static_cast<std::size_t>(y) * 400 + x] =
+                (x / 4 + y / 16) % 2 ? 0xFFF0E0C0u : 0xFF102040u;
+    const auto disc = [] {
+        auto g = GradientLayer::make();
+        g->setFrame({0, 0, 400, 300});
+        g->type = GradientType::radial;
+        g->colors = std::vector<Color>{Color::white(1), Color::white(1), Color::clear};
+        g->locations = std::vector<double>{0, 0.88, 1};
+        g->startPoint = Point{0.45, 0.55};
+        g->endPoint = Point{0.45 + 70.0 / 400, 0.55 + 70.0 / 300};
+        return g;
+    };
+    const auto draw = [&](std::shared_ptr<Layer> mask) {
+        auto layer = square({0, 0, 400, 300}, Color::clear);
+        layer->mask = mask;
+        auto backdrop = BackdropLayer::make();
+        backdrop->setFrame({0, 0, 400, 300});
+        auto blur = makeFilter("gaussianBlur");
+        blur->setInput("inputRadius", 30);
+        backdrop->filters = std::vector<Filter>{*blur};
+        backdrop->scale = 0.5;
+        RenderSurface surface({400, 300}, 1);
+        GraphicsContext& g = surface.context();
+        BackdropScope scope({behind, 0, 0});
+        drawWithLayerEffects(g, layer.get(), 1, [&] { drawLayer(g, *backdrop); });
+        return surface.bitmap();
+    };
+    auto container = Layer::make();
+    container->setFrame({0, 0, 400, 300});
+    container->addSublayer(disc());
+    const Bitmap cut = draw(disc()), whole = draw(container);
+    EXPECT_LE(renderLargestGap(cut, whole), 3);
+    EXPECT_EQ(cut.at(20, 20), 0u) << "outside the disc";
+    EXPECT_EQ(cut.at(380, 280), 0u) << "outside the disc";
+    EXPECT_EQ(cut.at(180, 135) >> 24, 0xFFu) << "inside the disc";
+}
+
 // This test verifies a wide backdrop blur, made on a reduced copy of what lies behind, comes out
 // as the blur made at the render scale does: within a few 255ths over fine stripes and a hard
 // edge, and the stripes smoothed away.
