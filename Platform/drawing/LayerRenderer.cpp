@@ -378,6 +378,9 @@ Point layerGradientPoint(const Rect& b, Point unit) {
 
 // The layer currently drawn by the view tree, whose opacity and mask the tree applies.
 thread_local const Layer* gLayerTreeRoot = nullptr;
+// While a group cut to a disc's reach is drawn, that reach on the device: backdrops in it read
+// and filter only what lies behind there.
+thread_local std::optional<Rect> gBackdropReach;
 
 struct LayerPainter {
     cairo_t* cr;
@@ -947,7 +950,11 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     // Layer coordinates to the picture's pixels.
     const Mat3 toPicture = mat3Multiply(mat3Multiply(deviceMatrix(), deviceToWindow),
                                         mat3Translate(source->originX, source->originY));
-    const Rect box = mat3ApplyRect(toPicture, b);
+    Rect box = mat3ApplyRect(toPicture, b);
+    if (gBackdropReach)
+        box = box.intersection(mat3ApplyRect(
+            mat3Multiply(deviceToWindow, mat3Translate(source->originX, source->originY)),
+            *gBackdropReach));
     if (box.isNull() || box.isEmpty()) return;
     double radius = 0, amount = 1;
     bool variable = false;
@@ -1397,6 +1404,44 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
                       mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
 }
 
+namespace {
+
+// Whether `mask` is drawn as one paint of a gradient over the whole of `over` (the masked
+// layer's bounds, in the mask's superlayer's coordinates) and nothing else: its alpha can then
+// cut the group it masks in place, without a group of its own.
+bool layerLoneGradientMask(const Layer& mask, const Rect& over) {
+    const auto shownPtr = mask.presentation();
+    const Layer& m = *shownPtr;
+    return m.drawKind() == LayerDrawKind::gradient && m.sublayers().empty() && !m.hidden() &&
+           m.opacity() >= 1 && !m.backgroundColor() && !m.contents() && !m.mask() &&
+           !(m.shadowColor() && m.shadowOpacity() > 0) &&
+           !(m.borderColor() && m.borderWidth() > 0) && m.filters().empty() &&
+           m.compositingFilter().empty() && m.transform().isIdentity() &&
+           m.frame().contains(over);
+}
+
+// Where a lone radial gradient mask that ends clear lets anything through, in its superlayer's
+// coordinates (a little wider, so that no pixel it reaches is cut): beyond its ellipse it is
+// clear. None for other masks.
+std::optional<Rect> layerMaskReach(const Layer& mask, ColorScheme scheme) {
+    const auto shownPtr = mask.presentation();
+    const auto* g = dynamic_cast<const GradientLayer*>(shownPtr.get());
+    if (!g || g->type() != GradientType::radial || g->colors().empty() ||
+        g->colors().back().resolved(scheme).a > 0)
+        return std::nullopt;
+    const Rect b = g->bounds();
+    const Point start = layerGradientPoint(b, g->startPoint());
+    const Point end = layerGradientPoint(b, g->endPoint());
+    const double rx = std::abs(end.x - start.x) + 2, ry = std::abs(end.y - start.y) + 2;
+    const Rect reach =
+        Rect{start.x - rx, start.y - ry, 2 * rx, 2 * ry}.intersection(b);
+    if (reach.isNull()) return Rect{};
+    const Rect f = g->frame();
+    return reach.offsetBy(f.minX() - b.minX(), f.minY() - b.minY());
+}
+
+}  // namespace
+
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body) {
     DrawRecorder* rec = g.recorder();
@@ -1411,6 +1456,23 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         return;
     }
     cairo_t* cr = g.cairo();
+    // A disc that grows or shrinks over the layer (the veil's reveal) cuts away all but its
+    // ellipse: what lies outside is neither drawn nor, recorded, drawn again.
+    const bool lone = mask && layerLoneGradientMask(*mask, shown->bounds());
+    const std::optional<Rect> reach =
+        lone ? layerMaskReach(*mask, g.scheme) : std::nullopt;
+    if (reach && reach->isEmpty()) return;
+    struct Cut {
+        GraphicsContext* g = nullptr;
+        ~Cut() {
+            if (g) g->restore();
+        }
+    } cut;
+    if (reach) {
+        g.save();
+        cut.g = &g;
+        g.clip(Path::rect(reach->offsetBy(-shown->bounds().minX(), -shown->bounds().minY())));
+    }
     if (rec) {
         Fingerprint f(0xE7Fu);
         f.add(opacity).add(mask != nullptr);
@@ -1433,12 +1495,46 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     }
     const Layer* outer = gLayerTreeRoot;
     gLayerTreeRoot = layer;
+    const std::optional<Rect> outerReach = gBackdropReach;
+    if (reach) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect device = mat3ApplyRect(mat3FromAffine([&] {
+                                              cairo_matrix_t m;
+                                              cairo_get_matrix(cr, &m);
+                                              return m;
+                                          }()),
+                                          Rect{x0, y0, x1 - x0, y1 - y0});
+        gBackdropReach = outerReach ? device.intersection(*outerReach) : device;
+    }
     cairo_push_group(cr);
     body();
+    gBackdropReach = outerReach;
+    const Rect bounds = shown ? shown->bounds() : Rect{};
+    const bool inPlace = lone;
+    if (inPlace) {
+        // The gradient's alpha cuts what the group holds (destination in): the same pixels as
+        // masking through a picture of the gradient, one full-size offscreen pass fewer, and
+        // the opacity is the group's paint (a veil's grain, faded at the top, one fewer again).
+        gLayerTreeRoot = outer;
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_translate(cr, -bounds.minX(), -bounds.minY());
+        LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
+        cairo_restore(cr);
+    }
     cairo_pattern_t* drawn = cairo_pop_group(cr);
     gLayerTreeRoot = outer;
     cairo_save(cr);
-    if (mask) {
+    if (inPlace) {
+        // Outside the mask's frame its alpha is 0.
+        const Rect frame = mask->presentation()->frame();
+        cairo_rectangle(cr, frame.minX() - bounds.minX(), frame.minY() - bounds.minY(),
+                        frame.width(), frame.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, drawn);
+        cairo_paint_with_alpha(cr, opacity);
+    } else if (mask) {
         cairo_push_group(cr);
         cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
         LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);

@@ -353,6 +353,95 @@ TEST_F(LayerRenderTest, ARadialGradientLayerDrawsAsCairosRadialGradient) {
     }
 }
 
+// This test verifies a view's layer masked by one gradient layer, cut in place, draws what the
+// same gradient inside a container (drawn offscreen as the mask's picture) draws: axial and
+// radial, opaque and at an opacity, over a ground the group is composed onto.
+TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
+    struct Case {
+        const char* name;
+        GradientType type;
+        double opacity;
+    };
+    const auto gradient = [](GradientType type) {
+        auto g = GradientLayer::make();
+        g->setFrame({0, 0, 160, 90});
+        g->type = type;
+        g->colors = std::vector<Color>{Color::white(1, 0.2), Color::white(1), Color::clear};
+        g->locations = std::vector<double>{0, 0.6, 1};
+        g->startPoint = type == GradientType::axial ? Point{0.5, 1} : Point{0.4, 0.6};
+        g->endPoint = type == GradientType::axial ? Point{0.5, 0} : Point{0.8, 1.1};
+        return g;
+    };
+    for (const Case& c : {Case{"axial", GradientType::axial, 1}, Case{"axial faded", GradientType::axial, 0.3},
+                          Case{"radial", GradientType::radial, 1},
+                          Case{"radial faded", GradientType::radial, 0.45}}) {
+        const auto draw = [&](std::shared_ptr<Layer> mask) {
+            auto layer = square({0, 0, 160, 90}, Color::clear);
+            layer->opacity = static_cast<float>(c.opacity);
+            layer->mask = mask;
+            RenderSurface surface({160, 90}, 1);
+            GraphicsContext& g = surface.context();
+            g.fill(Path::rect({0, 0, 160, 90}), Color::rgb(0.1, 0.2, 0.3));
+            drawWithLayerEffects(g, layer.get(), 1, [&] {
+                g.fill(Path::rect({0, 0, 160, 90}), Color::rgb(0.9, 0.6, 0.2, 0.8));
+                g.fill(Path::rect({30, 20, 70, 40}), Color::rgb(0.2, 0.9, 0.4));
+            });
+            return surface.bitmap();
+        };
+        auto container = Layer::make();
+        container->setFrame({0, 0, 160, 90});
+        container->addSublayer(gradient(c.type));
+        const Bitmap inPlace = draw(gradient(c.type)), throughPicture = draw(container);
+        EXPECT_LE(renderLargestGap(inPlace, throughPicture), 1) << c.name;
+        // The gradient shows: the ground comes through where it is clear.
+        EXPECT_NE(inPlace.at(5, 5), inPlace.at(80, 60)) << c.name;
+    }
+}
+
+// This test verifies a blur behind a layer masked by a small disc (the veil's reveal as it
+// begins) is drawn within the disc's reach alone and shows there what the whole blur, masked
+// through the disc's picture, shows: a few 255ths over fine stripes; outside it, nothing.
+TEST_F(LayerRenderTest, ABlurUnderASmallDiscDrawsWhatTheWholeBlurShowsThroughIt) {
+    auto behind = std::make_shared<Bitmap>(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            behind->pixels[static_cast<std::size_t>(y) * 400 + x] =
+                (x / 4 + y / 16) % 2 ? 0xFFF0E0C0u : 0xFF102040u;
+    const auto disc = [] {
+        auto g = GradientLayer::make();
+        g->setFrame({0, 0, 400, 300});
+        g->type = GradientType::radial;
+        g->colors = std::vector<Color>{Color::white(1), Color::white(1), Color::clear};
+        g->locations = std::vector<double>{0, 0.88, 1};
+        g->startPoint = Point{0.45, 0.55};
+        g->endPoint = Point{0.45 + 70.0 / 400, 0.55 + 70.0 / 300};
+        return g;
+    };
+    const auto draw = [&](std::shared_ptr<Layer> mask) {
+        auto layer = square({0, 0, 400, 300}, Color::clear);
+        layer->mask = mask;
+        auto backdrop = BackdropLayer::make();
+        backdrop->setFrame({0, 0, 400, 300});
+        auto blur = makeFilter("gaussianBlur");
+        blur->setInput("inputRadius", 30);
+        backdrop->filters = std::vector<Filter>{*blur};
+        backdrop->scale = 0.5;
+        RenderSurface surface({400, 300}, 1);
+        GraphicsContext& g = surface.context();
+        BackdropScope scope({behind, 0, 0});
+        drawWithLayerEffects(g, layer.get(), 1, [&] { drawLayer(g, *backdrop); });
+        return surface.bitmap();
+    };
+    auto container = Layer::make();
+    container->setFrame({0, 0, 400, 300});
+    container->addSublayer(disc());
+    const Bitmap cut = draw(disc()), whole = draw(container);
+    EXPECT_LE(renderLargestGap(cut, whole), 3);
+    EXPECT_EQ(cut.at(20, 20), 0u) << "outside the disc";
+    EXPECT_EQ(cut.at(380, 280), 0u) << "outside the disc";
+    EXPECT_EQ(cut.at(180, 135) >> 24, 0xFFu) << "inside the disc";
+}
+
 // This test verifies a wide backdrop blur, made on a reduced copy of what lies behind, comes out
 // as the blur made at the render scale does: within a few 255ths over fine stripes and a hard
 // edge, and the stripes smoothed away.
