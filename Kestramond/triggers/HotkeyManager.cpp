@@ -20,6 +20,7 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/Text.h"
+#include "Platform/input/TapAnswers.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -219,8 +220,15 @@ void HotkeyManager::onMain(std::function<void(HotkeyManager&)> body) {
         std::lock_guard guard(moves_.lock);
         if (moves_.posted) moves_.sealed = true;
     }
-    platform::MainQueue::async(
-        [weak = Weak(life_), body = std::move(body)]() mutable { withEngine(weak, body); });
+    // What the block does answers the event the tap reads now: a ring it closes keeps the keys
+    // let go before that event and hands on those after it.
+    platform::MainQueue::async([weak = Weak(life_), body = std::move(body),
+                                mark = platform::TapAnswers::shared().letGoMark()]() mutable {
+        platform::TapAnswers& answers = platform::TapAnswers::shared();
+        answers.beginAnswering(mark);
+        withEngine(weak, body);
+        answers.endAnswering();
+    });
 }
 
 void HotkeyManager::deliverMoves(std::uint64_t engineId) {

@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <thread>
@@ -34,16 +38,32 @@ struct Pipe {
     }
 };
 
-// Reads both pipes until both reach their end, so a child that fills one cannot block.
-void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+// Reads both pipes until both reach their end, so a child that fills one cannot block. With a
+// deadline (steady-clock time) and the child's process descriptor, it also waits for the child's
+// end, and gives up at the deadline: false then.
+bool readBoth(int outFd, int errFd, std::string& out, std::string& err,
+              std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+              int childFd = -1) {
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {childFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
-    int open = 2;
+    int open = childFd >= 0 ? 3 : 2;
     char buffer[16384];
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            wait = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
+        }
+        if (::poll(fds, 3, wait) < 0) {
             if (errno == EINTR) continue;
-            return;
+            return true;
+        }
+        if (fds[2].fd >= 0 && fds[2].revents) {
+            // The child has ended; what it started may hold the pipes still.
+            fds[2].fd = -1;
+            --open;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
@@ -57,6 +77,7 @@ void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
             sinks[i]->append(buffer, static_cast<std::size_t>(n));
         }
     }
+    return true;
 }
 
 std::atomic<int> unreaped{0};
@@ -91,7 +112,13 @@ struct SpawnSetup {
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (request.newSession) flags |= POSIX_SPAWN_SETSID;
+        if (request.newSession) {
+            flags |= POSIX_SPAWN_SETSID;
+        } else if (request.timeLimit > 0) {
+            // A group of its own, so that what it started goes with it at the time limit.
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
         posix_spawnattr_setflags(&attributes, flags);
     }
     ~SpawnSetup() { posix_spawnattr_destroy(&attributes); }
@@ -140,6 +167,8 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const auto started = std::chrono::steady_clock::now();
     pid_t pid = -1;
     if (auto error = spawn(request, actions, pid)) {
         result.launchError = *error;
@@ -147,7 +176,21 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     }
     out.closeEnd(1);
     err.closeEnd(1);
-    readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError);
+    if (request.timeLimit > 0) {
+        // The child's own descriptor tells its end even while it holds its output open.
+        const int childFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        const auto deadline =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(request.timeLimit));
+        if (!readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
+                      deadline, childFd)) {
+            ::kill(-pid, SIGKILL);
+            result.timedOut = true;
+        }
+        if (childFd >= 0) ::close(childFd);
+    } else {
+        readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError);
+    }
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -22,6 +22,9 @@ struct ProcessRequest {
     std::optional<std::filesystem::path> workingDirectory;
     // Starts the program in a session of its own (an app launched for the user outlives us).
     bool newSession = false;
+    // `run` only: seconds the program may take; past them it is killed, with what it started
+    // (its process group). 0: as long as it takes.
+    double timeLimit = 0;
     bool operator==(const ProcessRequest&) const = default;
 };
 
@@ -32,6 +35,8 @@ struct ProcessResult {
     int signal = 0;       // the signal that ended it, if one did
     std::string standardOutput;
     std::string standardError;
+    // Killed at the request's time limit; the output is what it wrote until then.
+    bool timedOut = false;
 
     bool launched() const { return launchError.empty(); }
     bool succeeded() const { return launched() && exitStatus == 0; }
@@ -56,9 +61,10 @@ public:
 };
 
 // posix_spawn with the argument vector; the child starts with default signal dispositions and an
-// empty signal mask, whatever this process blocks.
-// A started child gets none of this process's other descriptors and is reaped when it ends, so it
-// never lingers as a zombie.
+// empty signal mask, whatever this process blocks, and none of this process's descriptors beyond
+// its standard input, output and error (a socket or file opened without close-on-exec, the X
+// connection, stays ours). A started child is reaped when it ends, so it never lingers as a
+// zombie.
 class SpawnProcess final : public Process {
 public:
     ProcessResult run(const ProcessRequest& request) override;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/foundation/Process.h"
@@ -401,7 +402,47 @@ std::optional<drawing::Image> drawSvgIcon(const fs::path& file, int pixels) {
     return image;
 }
 
-std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
+namespace {
+
+// The picture of an SVG icon kept in the cache as `kept`, drawn by the helper where it is not
+// kept yet; none where the helper fails or runs out of time (which is remembered: the same file
+// at the same size is not handed to it again).
+std::optional<drawing::Image> iconThemeDrawnByHelper(const fs::path& file, int pixels,
+                                                     const fs::path& kept,
+                                                     const SvgIconHelper& helper,
+                                                     const std::string& description) {
+    static std::mutex outOfTimeMutex;
+    static std::set<std::string> outOfTime;  // the cache names of icons the helper ran out on
+    {
+        std::lock_guard lock(outOfTimeMutex);
+        if (outOfTime.contains(kept.filename().string())) return std::nullopt;
+    }
+    ProcessRequest request(helper.program.string(), {file.string(), std::to_string(pixels)});
+    request.timeLimit = helper.timeLimit;
+    const ProcessResult drawn = SpawnProcess::shared().run(request);
+    if (drawn.timedOut) {
+        {
+            std::lock_guard lock(outOfTimeMutex);
+            outOfTime.insert(kept.filename().string());
+        }
+        std::ostringstream line;
+        line << "Kestramond: The SVG icon " << file << " was not drawn at " << pixels
+             << " pixels within " << helper.timeLimit << " s; it is left out.";
+        Console::write(line.str());
+        return std::nullopt;
+    }
+    if (!drawn.succeeded()) return std::nullopt;
+    auto image = drawing::Image::fromPngData(drawn.standardOutput, 1, description);
+    if (!image || image->pixelWidth() != pixels || image->pixelHeight() != pixels)
+        return std::nullopt;
+    // A cache that cannot be written costs the next launch the helper again, nothing more.
+    if (Files::createDirectories(kept.parent_path()).ok())
+        Files::writeAtomically(kept, drawn.standardOutput, Files::Sync::cached);
+    return image;
+}
+
+std::optional<drawing::Image> iconThemeLoad(const fs::path& file, int pixels,
+                                            const std::optional<SvgIconHelper>& given) {
     if (file.extension() == ".png") return drawing::Image::load(file);
     if (file.extension() != ".svg" || pixels <= 0 || pixels > kIconMaxPixels) return std::nullopt;
     // Only a regular file of icon size is handed on: a FIFO never holds the caller or the helper.
@@ -427,18 +468,22 @@ std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
         image->description = description;
         return image;
     }
-    const auto helper = iconThemeSvgHelper();
+    std::optional<SvgIconHelper> helper = given;
+    if (!helper)
+        if (auto beside = iconThemeSvgHelper()) helper = SvgIconHelper{*beside, kSvgIconHelperTimeLimit};
     if (!helper) return drawSvgIcon(file, pixels);
-    const ProcessResult drawn =
-        SpawnProcess::shared().run({helper->string(), {absolute.string(), std::to_string(pixels)}});
-    if (!drawn.succeeded()) return std::nullopt;
-    auto image = drawing::Image::fromPngData(drawn.standardOutput, 1, description);
-    if (!image || image->pixelWidth() != pixels || image->pixelHeight() != pixels)
-        return std::nullopt;
-    // A cache that cannot be written costs the next launch the helper again, nothing more.
-    if (Files::createDirectories(kept.parent_path()).ok())
-        Files::writeAtomically(kept, drawn.standardOutput, Files::Sync::cached);
-    return image;
+    return iconThemeDrawnByHelper(absolute, pixels, kept, *helper, description);
+}
+
+}  // namespace
+
+std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
+    return iconThemeLoad(file, pixels, std::nullopt);
+}
+
+std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels,
+                                       const SvgIconHelper& helper) {
+    return iconThemeLoad(file, pixels, helper);
 }
 
 }  // namespace platform::freedesktop

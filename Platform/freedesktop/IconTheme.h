@@ -14,7 +14,10 @@
 // mapped for the rest of its life after one icon. So `loadIcon` has the helper program
 // `kSvgIconHelper`, installed beside this program's executable, draw it and hand back a PNG, which
 // is kept in the user's cache (`Paths::caches()/icons`, named after the file, its size, its time
-// and the pixels) and read from there at the next launch.
+// and the pixels) and read from there at the next launch. The helper has
+// `kSvgIconHelperTimeLimit` seconds for an icon: one it has not drawn by then (a hostile or
+// huge SVG) is stopped, and that icon is missing, as one the theme does not have, for the rest
+// of the program's life; the console says so once.
 
 #include <filesystem>
 #include <optional>
@@ -45,6 +48,16 @@ std::optional<drawing::Image> loadIcon(const std::filesystem::path& file, int pi
 // The helper's file name, and its work: `kSvgIconHelper <svg file> <pixels>` writes the PNG of
 // the SVG drawn `pixels` square to its standard output (exit status 0), else nothing (1).
 inline constexpr const char* kSvgIconHelper = "kestramond-svg-icon";
+// Seconds the helper may take for one icon; an icon of a theme takes it a few milliseconds.
+inline constexpr double kSvgIconHelperTimeLimit = 5;
+// The program that draws SVG icons and the time it has for each.
+struct SvgIconHelper {
+    std::filesystem::path program;
+    double timeLimit = kSvgIconHelperTimeLimit;
+};
+// `loadIcon` with this helper in place of the one beside the executable.
+std::optional<drawing::Image> loadIcon(const std::filesystem::path& file, int pixels,
+                                       const SvgIconHelper& helper);
 // An SVG drawn in this process, `pixels` square (1 to 4096); loads librsvg.
 std::optional<drawing::Image> drawSvgIcon(const std::filesystem::path& file, int pixels);
 

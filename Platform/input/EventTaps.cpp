@@ -1,5 +1,7 @@
 #include "Platform/input/EventTaps.h"
 
+#include "Platform/input/TapAnswers.h"
+
 #include <atomic>
 
 namespace platform {
@@ -26,6 +28,22 @@ EventTaps& EventTaps::shared() {
 
 void EventTaps::install(EventTaps* taps) {
     installedTaps.store(taps);
+}
+
+namespace {
+
+std::atomic<TapAnswers*> installedAnswers{nullptr};
+
+}  // namespace
+
+TapAnswers& TapAnswers::shared() {
+    if (TapAnswers* answers = installedAnswers.load()) return *answers;
+    static TapAnswers& none = *new TapAnswers;
+    return none;
+}
+
+void TapAnswers::install(TapAnswers* answers) {
+    installedAnswers.store(answers);
 }
 
 }  // namespace platform

@@ -842,6 +842,7 @@ X11Input::~X11Input() {
     if (&EventTaps::shared() == this) EventTaps::install(nullptr);
     if (&EventPost::shared() == this) EventPost::install(nullptr);
     if (&EventSource::shared() == this) EventSource::install(nullptr);
+    if (&TapAnswers::shared() == this) TapAnswers::install(nullptr);
 }
 
 void X11Input::install() {
@@ -849,6 +850,7 @@ void X11Input::install() {
     EventTaps::install(this);
     EventPost::install(this);
     EventSource::install(this);
+    TapAnswers::install(this);
 }
 
 std::shared_ptr<EventTap> X11Input::createSessionTap(EventTapPlacement, EventTapOptions options,
@@ -882,8 +884,21 @@ void X11Input::holdChords(int group, std::vector<TapChord> chords) {
 
 void X11Input::setExclusive(bool on) {
     if (shared_->exclusive() == on) return;
+    if (!on) shared_->ringClosing();
     shared_->setExclusive(on);
     syncTaps();
+}
+
+std::uint64_t X11Input::letGoMark() const {
+    return shared_->letGoMark();
+}
+
+void X11Input::beginAnswering(std::uint64_t mark) {
+    shared_->beginAnswering(mark);
+}
+
+void X11Input::endAnswering() {
+    shared_->endAnswering();
 }
 
 void X11Input::syncTaps() const {

@@ -34,20 +34,21 @@
 #include "Platform/input/EventPost.h"
 #include "Platform/input/EventSource.h"
 #include "Platform/input/EventTaps.h"
+#include "Platform/input/TapAnswers.h"
 #include "Platform/x11/X11Shared.h"
 
 namespace platform::x11 {
 
 class X11EventTap;
 
-class X11Input final : public EventTaps, public EventPost, public EventSource {
+class X11Input final : public EventTaps, public EventPost, public EventSource, public TapAnswers {
 public:
     explicit X11Input(std::shared_ptr<SharedState> shared);
     ~X11Input() override;
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
 
-    // Puts it in place of the three ports; the destructor takes it out again.
+    // Puts it in place of the four ports; the destructor takes it out again.
     void install();
 
     std::shared_ptr<EventTap> createSessionTap(EventTapPlacement placement, EventTapOptions options,
@@ -55,6 +56,9 @@ public:
                                                void* userInfo) override;
     void holdChords(int group, std::vector<TapChord> chords) override;
     void setExclusive(bool on) override;
+    std::uint64_t letGoMark() const override;
+    void beginAnswering(std::uint64_t mark) override;
+    void endAnswering() override;
 
     void postEvent(const Event& event, EventPost::Location location) override;
     std::uint64_t modifierFlags(StateID state) const override;

@@ -260,12 +260,14 @@ bool PanelInput::awaitsVerdict(Pending& next) {
     return true;
 }
 
-void PanelInput::settle(const Event& event, bool taken) {
+void PanelInput::settle(const Pending& passed, bool taken) {
+    const Event& event = passed.event;
     if (!panelInputIsKey(event.type)) return;
-    // While the ring is open its keys are its own, taken or not. Once it has closed, a key the
-    // taps let go before their grab of the keyboard ended would have gone to the program in
-    // focus: the tap posts it there after the grab's release.
-    if (taken || shared_->exclusive()) {
+    // While the ring is open its keys are its own, taken or not, and so are those let go before
+    // what the ring's close answered (all let go before a timer's close). Once it has closed, a
+    // key the taps let go before their grab of the keyboard ended would have gone to the program
+    // in focus: the tap posts it there after the grab's release.
+    if (taken || shared_->exclusive() || shared_->ringsOwn(passed.mark)) {
         shared_->settlePassedKey(std::nullopt);
         return;
     }
@@ -287,12 +289,15 @@ void PanelInput::deliverNext() {
         }
         if (next.passed) {
             const bool taken = takesPassed(next.event);
-            settle(next.event, taken);
+            settle(next, taken);
             if (!taken) continue;
         }
         if (!pending_.empty()) RunLoop::main().wakeUp();
         ++delivered_;
+        // A close of the ring it makes gives on what the taps let go after it.
+        if (next.passed) shared_->beginAnswering(next.mark);
         sim::SimEvents::post(next.event, sim::SimEvents::Target::thisApplication);
+        if (next.passed) shared_->endAnswering();
         return;
     }
 }
@@ -323,7 +328,7 @@ void PanelInput::sync() {
     if (connection_.broken()) return;
     passedScratch_.clear();
     shared_->takePassed(passedScratch_);
-    for (Event& event : passedScratch_) {
+    for (auto& [event, mark] : passedScratch_) {
         // The tap's wheel notch is a window's notch here.
         if (event.type == EventType::scrollWheel) {
             auto notch = [](std::int64_t delta) {
@@ -335,6 +340,7 @@ void PanelInput::sync() {
         Pending input;
         input.event = event;
         input.passed = true;
+        input.mark = mark;
         pending_.push_back(input);
     }
     deliverNext();

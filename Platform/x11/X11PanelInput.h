@@ -93,6 +93,7 @@ private:
     struct Pending {
         Event event;
         bool passed = false;  // let go by a tap that held everything
+        std::uint64_t mark = 0;  // its mark, when passed (`SharedState::passOn`)
         // A click the server handed a window: it waits for the taps' verdict.
         std::optional<InputStamp> click;
         double queuedAt = 0;
@@ -104,7 +105,7 @@ private:
                std::optional<InputStamp> click = std::nullopt);
     void deliverNext();
     // A passed key, taken by one of the program's windows or not (`SharedState::settlePassedKey`).
-    void settle(const Event& event, bool taken);
+    void settle(const Pending& passed, bool taken);
     // Whether the click at the head waits for the taps' verdict still.
     bool awaitsVerdict(Pending& next);
     void hearOthers();
@@ -120,7 +121,7 @@ private:
     std::deque<Pending> pending_;
     // The server's stamps of the clicks, as uptime: clicks in a row are timed by them.
     ServerTime clickTime_;
-    std::vector<Event> passedScratch_;
+    std::vector<SharedState::Passed> passedScratch_;
     // The buttons of presses let go by a tap that went to the program's windows, and whether
     // the last such move did.
     std::uint32_t passedButtons_ = 0;

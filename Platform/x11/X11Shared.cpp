@@ -169,17 +169,19 @@ bool SharedState::wasOwn(const InputStamp& stamp) const {
 void SharedState::passOn(const Event& event) {
     {
         std::lock_guard lock(passedMutex_);
+        const std::uint64_t mark = letGo_.load() + 1;
+        letGo_.store(mark);
         // Moves in a row count as the last of them (their deltas add up).
-        if (!passed_.empty() && passed_.back().type == event.type &&
+        if (!passed_.empty() && passed_.back().event.type == event.type &&
             (event.type == EventType::mouseMoved || event.type == EventType::leftMouseDragged ||
              event.type == EventType::rightMouseDragged ||
              event.type == EventType::otherMouseDragged)) {
             Event joined = event;
-            joined.deltaX += passed_.back().deltaX;
-            joined.deltaY += passed_.back().deltaY;
-            passed_.back() = joined;
+            joined.deltaX += passed_.back().event.deltaX;
+            joined.deltaY += passed_.back().event.deltaY;
+            passed_.back() = {joined, mark};
         } else {
-            passed_.push_back(event);
+            passed_.push_back({event, mark});
         }
         // Counted only while the program's windows take what is passed on: they settle it.
         if (onNotice_ && (event.type == EventType::keyDown || event.type == EventType::keyUp ||
@@ -190,7 +192,7 @@ void SharedState::passOn(const Event& event) {
     }
 }
 
-void SharedState::takePassed(std::vector<Event>& into) {
+void SharedState::takePassed(std::vector<Passed>& into) {
     std::lock_guard lock(passedMutex_);
     into.insert(into.end(), passed_.begin(), passed_.end());
     passed_.clear();

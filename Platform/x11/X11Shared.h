@@ -90,8 +90,25 @@ public:
 
     // A tap that held keyboard and pointer (an open ring) let `event` go: the server handed it
     // to nobody, and the program's own windows take it in its place. The main thread takes them
-    // in order; `onNotice` is told, on the tap's thread, when one waits.
+    // in order; `onNotice` is told, on the tap's thread, when one waits. Each carries a mark,
+    // larger than every one before it.
     void passOn(const Event& event);
+    struct Passed {
+        Event event;
+        std::uint64_t mark = 0;
+    };
+    // The mark of the last event passed on (`EventTaps::letGoMark`).
+    std::uint64_t letGoMark() const { return letGo_.load(); }
+    // Main thread: the event the main thread answers (`EventTaps::beginAnswering`), of those
+    // passed on or handled by a tap's callback.
+    void beginAnswering(std::uint64_t mark) { answering_.push_back(mark); }
+    void endAnswering() {
+        if (!answering_.empty()) answering_.pop_back();
+    }
+    // Main thread, at the ring's close: what was passed on up to the event being answered, or
+    // up to now while none is, is the ring's however late it is settled.
+    void ringClosing() { ringsUpTo_ = answering_.empty() ? letGo_.load() : answering_.back(); }
+    bool ringsOwn(std::uint64_t mark) const { return mark <= ringsUpTo_; }
     // The user data of a key handed on to where it would have gone: one the taps let go while
     // they held the keyboard, after the ring had closed, which none of the program's windows
     // took. The taps judged it when it was typed: they let it through without judging it again.
@@ -108,7 +125,7 @@ public:
     void takeHandedOn(std::vector<Event>& into);
     // Told, on the main thread, when a key is to be handed on or the last passed key is settled.
     void setOnSettled(std::function<void()> onSettled);
-    void takePassed(std::vector<Event>& into);
+    void takePassed(std::vector<Passed>& into);
     // Told, on a tap's thread, when passed or heard events or a click's verdict wait for the
     // main thread.
     void setOnNotice(std::function<void()> onNotice);
@@ -192,7 +209,10 @@ private:
     static constexpr std::size_t kHeard = 256;
     static constexpr std::size_t kOwn = 256;
     std::mutex passedMutex_;
-    std::vector<Event> passed_;           // guarded by `passedMutex_`
+    std::vector<Passed> passed_;          // guarded by `passedMutex_`
+    std::atomic<std::uint64_t> letGo_{0};  // written under `passedMutex_`
+    std::vector<std::uint64_t> answering_;  // main thread
+    std::uint64_t ringsUpTo_ = 0;           // main thread
     std::vector<std::pair<Event, InputStamp>> heard_;  // guarded by `passedMutex_`
     std::function<void()> onNotice_;      // guarded by `passedMutex_`
     std::vector<Event> handedOn_;         // guarded by `passedMutex_`

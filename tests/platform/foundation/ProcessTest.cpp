@@ -5,9 +5,12 @@
 #include "Platform/testing/PlatformFixture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +65,65 @@ TEST(SpawnProcess, ChildStartsWithNoBlockedSignals) {
     platform::SignalSource blocking({SIGTERM, SIGINT}, [](int) {});
     auto result = SpawnProcess().run({"/bin/grep", {"^SigBlk:", "/proc/self/status"}});
     EXPECT_EQ(result.standardOutput, "SigBlk:\t0000000000000000\n");
+}
+
+// A descriptor of ours without close-on-exec (a socket, a file another library opened, the X
+// connection) stays ours: the program run gets its standard input, output and error alone, with
+// or without a time limit.
+TEST(SpawnProcess, RunGivesTheChildOnlyTheStandardDescriptors) {
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    for (const double limit : {0.0, 60.0}) {
+        ProcessRequest request("/bin/ls", {"/proc/self/fd"});
+        request.timeLimit = limit;
+        const auto result = SpawnProcess().run(request);
+        // 0, 1, 2 and the one `ls` opens to read the folder.
+        EXPECT_EQ(result.standardOutput, "0\n1\n2\n3\n") << "time limit " << limit;
+        EXPECT_TRUE(result.succeeded()) << result.launchError;
+        EXPECT_FALSE(result.timedOut);
+    }
+    ::close(leaky);
+}
+
+std::string slurpProcessStat(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A program that never ends is killed at its time limit, and what it started goes with it; the
+// output it wrote until then is kept.
+TEST(SpawnProcess, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kestramond-limit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // Nobody ever writes to it: each reader waits for ever.
+    const auto never = folder / "never";
+    ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
+    // The started one tells its process id, then both wait.
+    ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
+                                       never.string()});
+    request.timeLimit = 1;
+    const auto result = SpawnProcess().run(request);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGKILL);
+    EXPECT_FALSE(result.succeeded());
+    const pid_t started = static_cast<pid_t>(std::atoi(result.standardOutput.c_str()));
+    ASSERT_GT(started, 0) << result.standardOutput;
+    // Killed: gone, or a zombie where whoever inherited it does not reap.
+    const auto stat = "/proc/" + std::to_string(started) + "/stat";
+    EXPECT_TRUE(platform::testing::waitUntil(
+        [&] {
+            const std::string text = slurpProcessStat(stat);
+            const auto paren = text.rfind(')');
+            return paren == std::string::npos || text.compare(paren, 3, ") Z") == 0;
+        },
+        30));
+    // Nobody reads the FIFO any more.
+    const int writer = ::open(never.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) ::close(writer);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -255,6 +257,43 @@ TEST_F(DesktopEntriesTest, AnSvgIsDrawnByTheHelperAndKeptAsAPngInTheCache) {
     entriesTestWrite(home() / "broken.svg", "<svg");
     EXPECT_FALSE(loadIcon(home() / "broken.svg", 64));
     EXPECT_EQ(entriesTestKept(kept), 3u);
+}
+
+// A hostile or huge SVG never holds the icon's load: the helper is stopped at its time limit and
+// the icon is missing, as one the theme lacks; the same icon is not handed to it again.
+TEST_F(DesktopEntriesTest, AnSvgTheHelperDoesNotDrawInTimeIsAMissingIcon) {
+    const fs::path svg = home() / "data/icons/hicolor/scalable/apps/km-slow.svg";
+    entriesTestWrite(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>");
+    // The helper notes its start, then waits for ever on a FIFO nobody writes to.
+    const fs::path never = home() / "never";
+    ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
+    const fs::path starts = home() / "starts";
+    const fs::path program = home() / "slow-helper";
+    entriesTestWrite(program, "#!/bin/sh\necho \"$2\" >> '" + starts.string() + "'\nexec cat '" +
+                                  never.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const SvgIconHelper slow{program, 1};
+
+    EXPECT_FALSE(loadIcon(svg, 64, slow));
+    // Stopped: nobody reads the FIFO any more.
+    const int writer = ::open(never.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) ::close(writer);
+    auto told = [&] {
+        int lines = 0;
+        for (const auto& line : consoleLines())
+            lines += line.find("km-slow.svg") != std::string::npos &&
+                     line.find("left out") != std::string::npos;
+        return lines;
+    };
+    EXPECT_EQ(told(), 1);
+
+    EXPECT_FALSE(loadIcon(svg, 64, slow));
+    std::ifstream in(starts);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "64\n");
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(entriesTestKept(home() / ".cache/Kestramond/icons"), 0u);
 }
 
 TEST_F(DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAndLooseIcons) {

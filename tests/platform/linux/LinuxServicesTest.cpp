@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -557,6 +560,18 @@ TEST_F(LinuxServicesTest, ASoundServerOrPlayerThatGoesIsNoticedAndTheServerComes
     ASSERT_TRUE(services.sound().setVolume(0.2));
     EXPECT_TRUE(waitUntil([] { return sinkPercent() == 20; }, kWait));
     EXPECT_TRUE(desk().startPlayer());
+}
+
+// A desktop's command-line client gets standard input, output and error alone: a descriptor of
+// ours without close-on-exec (a socket, the X connection) stays ours.
+TEST(LinuxCommand, AClientGetsOnlyTheStandardDescriptors) {
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    const CommandResult listed = Command::run({"ls", "/proc/self/fd"});
+    ::close(leaky);
+    ASSERT_TRUE(listed.succeeded()) << listed.output;
+    // 0, 1, 2 and the one `ls` opens to read the folder.
+    EXPECT_EQ(listed.output, "0\n1\n2\n3\n");
 }
 
 }  // namespace platform::linux::testing

@@ -58,9 +58,20 @@ struct Seen {
             self->events.push_back(event);
             self->threads.push_back(Thread::currentName());
         }
+        self->arrived.notify_all();
         if (event.type == EventType::keyDown && event.keyCode == kTab && self->swallowTab.load())
             return std::nullopt;
         return event;
+    }
+    std::condition_variable arrived;
+    // Waits on the tap's thread alone, the main thread's loop left still.
+    bool waitFor(EventType type, std::uint16_t keyCode) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::any_of(events.begin(), events.end(), [&](const Event& e) {
+                return e.type == type && e.keyCode == keyCode;
+            });
+        });
     }
     std::vector<Event> copy() {
         std::lock_guard lock(mutex);
@@ -95,6 +106,15 @@ protected:
         if (!made) return made;
         made->addTo(tapLoop());
         made->setEnabled(true);
+        settleTapLoop();
+        return made;
+    }
+    // A tap holding everything, as an open ring's does, over a program in focus.
+    std::shared_ptr<EventTap> exclusiveTap(Seen& seen) {
+        client().showFocusWindow();
+        auto made = tap(seen);
+        if (!made) return made;
+        EventTaps::shared().setExclusive(true);
         settleTapLoop();
         return made;
     }
@@ -268,12 +288,9 @@ TEST_F(X11InputTest, APointerWarpedElsewhereIsWhereTheNextEventSaysItIs) {
 // server's auto-repeat of a held key marked as such; none reaches the program in focus, and all
 // reach it again once the hold ends.
 TEST_F(X11InputTest, WhileExclusiveNothingReachesTheProgramInFocus) {
-    client().showFocusWindow();
     Seen seen;
-    auto made = tap(seen);
+    auto made = exclusiveTap(seen);
     ASSERT_TRUE(made);
-    EventTaps::shared().setExclusive(true);
-    settleTapLoop();
     client().key(XKB_KEY_Escape, true);
     ASSERT_TRUE(sees(seen, EventType::keyDown, 53));
     EXPECT_TRUE(waitUntil(
@@ -298,6 +315,43 @@ TEST_F(X11InputTest, WhileExclusiveNothingReachesTheProgramInFocus) {
     client().key(XKB_KEY_Escape, true);
     client().key(XKB_KEY_Escape, false);
     EXPECT_TRUE(waitUntil([&] { return client().focusKeyPresses() == 1; }, kDeadline));
+    made->invalidate();
+}
+
+// This test verifies a close of the ring made while the main thread answers no event (a timer's,
+// a pill fired by its dwell): the keys typed while the ring was open that the main thread had not
+// taken yet stay the ring's, and none reaches the program in focus; a key typed after the close
+// does.
+TEST_F(X11InputTest, KeysTheMainThreadTakesAfterATimersCloseStayTheRings) {
+    Seen seen;
+    auto made = exclusiveTap(seen);
+    ASSERT_TRUE(made);
+    // H, E and Y; Y is 16 in the program's codes.
+    for (std::uint32_t key : {XKB_KEY_h, XKB_KEY_e, XKB_KEY_y}) {
+        client().key(key, true);
+        client().key(key, false);
+    }
+    client().sync();
+    // The tap let them go (its callback saw the last, and its thread is done with it); the main
+    // thread, running no loop meanwhile, has taken none.
+    ASSERT_TRUE(seen.waitFor(EventType::keyUp, 16));
+    settleTapLoop();
+    ASSERT_FALSE(x11().passedKeysSettled());
+
+    EventTaps::shared().setExclusive(false);
+    ASSERT_TRUE(waitUntil([&] { return x11().passedKeysSettled(); }, kDeadline));
+    settleTapLoop();
+    client().key(XKB_KEY_x, true);
+    client().key(XKB_KEY_x, false);
+    const std::uint8_t x = client().keyCode(XKB_KEY_x);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::vector<std::uint8_t> keys = client().focusKeys();
+            return std::find(keys.begin(), keys.end(), x) != keys.end();
+        },
+        kDeadline));
+    // Keys handed on would have come before it.
+    EXPECT_EQ(client().focusKeys(), std::vector<std::uint8_t>{x});
     made->invalidate();
 }
 
