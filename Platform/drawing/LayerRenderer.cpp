@@ -22,6 +22,14 @@ namespace {
 std::uint64_t gLayerRasterizations = 0;
 std::uint64_t gBackdropRenders = 0;
 
+// The values a layer presents: the model itself while nothing animates on it (a copy of every
+// property of every layer drawn, at every frame, was a tenth of the ring's drawing).
+std::shared_ptr<const Layer> layerShown(const Layer& model) {
+    if (!model.hasRunningAnimations())
+        return std::shared_ptr<const Layer>(std::shared_ptr<const Layer>(), &model);
+    return model.presentation();
+}
+
 // ---- small geometry: 3x3 matrices acting on row vectors [x y 1] ----------------------------
 
 using Mat3 = std::array<double, 9>;
@@ -390,7 +398,7 @@ struct LayerPainter {
     // What the layer draws, in its own coordinates: bounds, sublayers, shape paths, and what
     // blurs spread into. Null when nothing is visible.
     Rect extent(const Layer& model) {
-        auto shownPtr = model.presentation();
+        auto shownPtr = layerShown(model);
         const Layer& l = *shownPtr;
         Rect e = l.bounds();
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l);
@@ -401,7 +409,7 @@ struct LayerPainter {
         if (!l.masksToBounds()) {
             const std::optional<Mat3> lens = layerSublayerLens(l);
             for (const auto& sub : model.sublayers()) {
-                auto shownSub = sub->presentation();
+                auto shownSub = layerShown(*sub);
                 if (shownSub->hidden() || shownSub->opacity() <= 0) continue;
                 Rect se = extent(*sub);
                 if (se.isNull()) continue;
@@ -543,7 +551,7 @@ struct LayerPainter {
         }
         if (const std::optional<Mat3> lens = layerSublayerLens(l)) {
             for (const auto& sub : layerDrawOrder(model)) {
-                auto shownSub = sub->presentation();
+                auto shownSub = layerShown(*sub);
                 placeWith(*sub, *shownSub, layerToLensedParent(*shownSub, lens));
             }
         } else {
@@ -819,7 +827,7 @@ struct LayerPainter {
 
     // The layer placed in its superlayer's coordinates (the context's).
     void place(const Layer& model) {
-        auto shownPtr = model.presentation();
+        auto shownPtr = layerShown(model);
         placeWith(model, *shownPtr, layerToParent(*shownPtr));
     }
 
@@ -1138,13 +1146,6 @@ bool layerRecordSubtree(const Layer& l, Fingerprint& f) {
     return true;
 }
 
-// The values a layer presents: the model itself while nothing animates on it.
-std::shared_ptr<const Layer> layerRecordShown(const Layer& model) {
-    if (!model.hasRunningAnimations())
-        return std::shared_ptr<const Layer>(std::shared_ptr<const Layer>(), &model);
-    return model.presentation();
-}
-
 // A layer tree recorded as the painter would draw it: one item for each layer's own drawing, one
 // for a subtree the painter draws offscreen (a blur, a mask, rasterisation, a perspective).
 struct LayerRecording {
@@ -1171,7 +1172,7 @@ struct LayerRecording {
     }
 
     void place(const Layer& model) {
-        auto shown = layerRecordShown(model);
+        auto shown = layerShown(model);
         placeWith(model, *shown, layerToParent(*shown), shown->opacity(), shown->mask().get());
     }
 
@@ -1286,7 +1287,7 @@ struct LayerRecording {
         }
         const std::optional<Mat3> lens = layerSublayerLens(l);
         for (const auto& sub : layerDrawOrder(model)) {
-            auto shownSub = layerRecordShown(*sub);
+            auto shownSub = layerShown(*sub);
             placeWith(*sub, *shownSub,
                       lens ? layerToLensedParent(*shownSub, lens) : layerToParent(*shownSub),
                       shownSub->opacity(), shownSub->mask().get());
@@ -1381,7 +1382,7 @@ void drawLayer(GraphicsContext& g, const Layer& layer) {
 
 void drawLayerContent(GraphicsContext& g, const Layer& layer) {
     if (DrawRecorder* rec = g.recorder()) {
-        auto shown = layerRecordShown(layer);
+        auto shown = layerShown(layer);
         const bool plain = &layer == gLayerTreeRoot;
         LayerRecording{g.cairo(), *rec, g.scheme, Clock::shared().mediaTime()}.placeWith(
             layer, *shown, mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()),
@@ -1391,7 +1392,7 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
     // The bounds' origin at the context's origin: the layer's effects without its placement
     // (without its opacity and mask too while the view tree applies them to the whole view).
     auto shown =
-        &layer == gLayerTreeRoot ? layer.presentationWithoutOwnEffects() : layer.presentation();
+        &layer == gLayerTreeRoot ? layer.presentationWithoutOwnEffects() : layerShown(layer);
     LayerPainter painter{g.cairo(), g.scheme, Clock::shared().mediaTime()};
     painter.placeWith(layer, *shown,
                       mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
@@ -1400,8 +1401,7 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body) {
     DrawRecorder* rec = g.recorder();
-    std::shared_ptr<const Layer> shown =
-        layer ? (rec ? layerRecordShown(*layer) : layer->presentation()) : nullptr;
+    std::shared_ptr<const Layer> shown = layer ? layerShown(*layer) : nullptr;
     if (shown && shown->hidden()) return;
     const double opacity = alpha * (shown ? shown->opacity() : 1.0);
     if (opacity <= 0) return;
@@ -1469,7 +1469,7 @@ void drawThroughSublayerTransform(GraphicsContext& g, const Layer* layer,
         draw(g);
         return;
     }
-    auto shown = layer->presentation();
+    auto shown = layerShown(*layer);
     const std::optional<Mat3> lens = layerSublayerLens(*shown);
     if (!lens) {
         draw(g);
