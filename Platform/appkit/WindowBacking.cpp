@@ -9,6 +9,23 @@
 
 namespace platform {
 
+namespace {
+
+// Whether a pixel of `row` in [x0, x1) is drawn: a whole square's row is one OR over a fixed
+// count, which the compiler turns into vector instructions (a pixel at a time, stopping at the
+// first drawn one, made the ink scan a fifth of an emerging frame).
+bool backingSpanInked(const std::uint32_t* row, int x0, int x1) {
+    std::uint32_t any = 0;
+    if (x1 - x0 == WindowBacking::kInkTile) {
+        for (int i = 0; i < WindowBacking::kInkTile; ++i) any |= row[x0 + i];
+    } else {
+        for (int x = x0; x < x1; ++x) any |= row[x];
+    }
+    return any != 0;
+}
+
+}  // namespace
+
 WindowBacking::WindowBacking() = default;
 WindowBacking::~WindowBacking() = default;
 
@@ -65,10 +82,9 @@ void WindowBacking::markInk(const drawing::DamageRegion& changed) {
                 const int x0 = tx * kInkTile, x1 = std::min(width, x0 + kInkTile);
                 const int y1 = std::min(height, (ty + 1) * kInkTile);
                 bool drawn = false;
-                for (int y = ty * kInkTile; y < y1 && !drawn; ++y) {
-                    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * rowPixels;
-                    for (int x = x0; x < x1 && !drawn; ++x) drawn = row[x] != 0;
-                }
+                for (int y = ty * kInkTile; y < y1 && !drawn; ++y)
+                    drawn =
+                        backingSpanInked(pixels + static_cast<std::size_t>(y) * rowPixels, x0, x1);
                 std::uint8_t& tile = inkTiles_[static_cast<std::size_t>(ty) * wide + tx];
                 any = any || tile != drawn;
                 tile = drawn;

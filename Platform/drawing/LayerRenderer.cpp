@@ -22,6 +22,14 @@ namespace {
 std::uint64_t gLayerRasterizations = 0;
 std::uint64_t gBackdropRenders = 0;
 
+// The values a layer presents: the model itself while nothing animates on it (a copy of every
+// property of every layer drawn, at every frame, was a tenth of the ring's drawing).
+std::shared_ptr<const Layer> layerShown(const Layer& model) {
+    if (!model.hasRunningAnimations())
+        return std::shared_ptr<const Layer>(std::shared_ptr<const Layer>(), &model);
+    return model.presentation();
+}
+
 // ---- small geometry: 3x3 matrices acting on row vectors [x y 1] ----------------------------
 
 using Mat3 = std::array<double, 9>;
@@ -393,7 +401,7 @@ struct LayerPainter {
     // What the layer draws, in its own coordinates: bounds, sublayers, shape paths, and what
     // blurs spread into. Null when nothing is visible.
     Rect extent(const Layer& model) {
-        auto shownPtr = model.presentation();
+        auto shownPtr = layerShown(model);
         const Layer& l = *shownPtr;
         Rect e = l.bounds();
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l);
@@ -404,7 +412,7 @@ struct LayerPainter {
         if (!l.masksToBounds()) {
             const std::optional<Mat3> lens = layerSublayerLens(l);
             for (const auto& sub : model.sublayers()) {
-                auto shownSub = sub->presentation();
+                auto shownSub = layerShown(*sub);
                 if (shownSub->hidden() || shownSub->opacity() <= 0) continue;
                 Rect se = extent(*sub);
                 if (se.isNull()) continue;
@@ -546,7 +554,7 @@ struct LayerPainter {
         }
         if (const std::optional<Mat3> lens = layerSublayerLens(l)) {
             for (const auto& sub : layerDrawOrder(model)) {
-                auto shownSub = sub->presentation();
+                auto shownSub = layerShown(*sub);
                 placeWith(*sub, *shownSub, layerToLensedParent(*shownSub, lens));
             }
         } else {
@@ -822,7 +830,7 @@ struct LayerPainter {
 
     // The layer placed in its superlayer's coordinates (the context's).
     void place(const Layer& model) {
-        auto shownPtr = model.presentation();
+        auto shownPtr = layerShown(model);
         placeWith(model, *shownPtr, layerToParent(*shownPtr));
     }
 
@@ -1145,13 +1153,6 @@ bool layerRecordSubtree(const Layer& l, Fingerprint& f) {
     return true;
 }
 
-// The values a layer presents: the model itself while nothing animates on it.
-std::shared_ptr<const Layer> layerRecordShown(const Layer& model) {
-    if (!model.hasRunningAnimations())
-        return std::shared_ptr<const Layer>(std::shared_ptr<const Layer>(), &model);
-    return model.presentation();
-}
-
 // A layer tree recorded as the painter would draw it: one item for each layer's own drawing, one
 // for a subtree the painter draws offscreen (a blur, a mask, rasterisation, a perspective).
 struct LayerRecording {
@@ -1178,7 +1179,7 @@ struct LayerRecording {
     }
 
     void place(const Layer& model) {
-        auto shown = layerRecordShown(model);
+        auto shown = layerShown(model);
         placeWith(model, *shown, layerToParent(*shown), shown->opacity(), shown->mask().get());
     }
 
@@ -1293,7 +1294,7 @@ struct LayerRecording {
         }
         const std::optional<Mat3> lens = layerSublayerLens(l);
         for (const auto& sub : layerDrawOrder(model)) {
-            auto shownSub = layerRecordShown(*sub);
+            auto shownSub = layerShown(*sub);
             placeWith(*sub, *shownSub,
                       lens ? layerToLensedParent(*shownSub, lens) : layerToParent(*shownSub),
                       shownSub->opacity(), shownSub->mask().get());
@@ -1388,7 +1389,7 @@ void drawLayer(GraphicsContext& g, const Layer& layer) {
 
 void drawLayerContent(GraphicsContext& g, const Layer& layer) {
     if (DrawRecorder* rec = g.recorder()) {
-        auto shown = layerRecordShown(layer);
+        auto shown = layerShown(layer);
         const bool plain = &layer == gLayerTreeRoot;
         LayerRecording{g.cairo(), *rec, g.scheme, Clock::shared().mediaTime()}.placeWith(
             layer, *shown, mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()),
@@ -1398,7 +1399,7 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
     // The bounds' origin at the context's origin: the layer's effects without its placement
     // (without its opacity and mask too while the view tree applies them to the whole view).
     auto shown =
-        &layer == gLayerTreeRoot ? layer.presentationWithoutOwnEffects() : layer.presentation();
+        &layer == gLayerTreeRoot ? layer.presentationWithoutOwnEffects() : layerShown(layer);
     LayerPainter painter{g.cairo(), g.scheme, Clock::shared().mediaTime()};
     painter.placeWith(layer, *shown,
                       mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
@@ -1445,8 +1446,7 @@ std::optional<Rect> layerMaskReach(const Layer& mask, ColorScheme scheme) {
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body) {
     DrawRecorder* rec = g.recorder();
-    std::shared_ptr<const Layer> shown =
-        layer ? (rec ? layerRecordShown(*layer) : layer->presentation()) : nullptr;
+    std::shared_ptr<const Layer> shown = layer ? layerShown(*layer) : nullptr;
     if (shown && shown->hidden()) return;
     const double opacity = alpha * (shown ? shown->opacity() : 1.0);
     if (opacity <= 0) return;
@@ -1565,7 +1565,7 @@ void drawThroughSublayerTransform(GraphicsContext& g, const Layer* layer,
         draw(g);
         return;
     }
-    auto shown = layer->presentation();
+    auto shown = layerShown(*layer);
     const std::optional<Mat3> lens = layerSublayerLens(*shown);
     if (!lens) {
         draw(g);

@@ -11,6 +11,69 @@ namespace {
 constexpr double kCircleKappa = 0.5522847498;
 // How far along each side a continuous corner reaches, in corner radii.
 constexpr double kContinuousSpan = 1.528665;
+
+// The outline's points, flattened within `tolerance`: `start(p)` begins a polygon at p (a move,
+// or the origin for a drawing element before any move), `point(p)` adds one to the last.
+template <class Start, class Add>
+void pathWalk(const std::vector<Path::Element>& elements, double tolerance, Start&& start,
+              Add&& point) {
+    using Kind = Path::Element::Kind;
+    Point current{}, first{};
+    bool begun = false;
+    const auto segmentsFor = [&](double length) {
+        return std::clamp(
+            static_cast<int>(std::ceil(std::sqrt(length / std::max(tolerance, 1e-6)))), 1, 64);
+    };
+    for (const auto& e : elements) {
+        if (e.kind != Kind::move && e.kind != Kind::close && !begun) {
+            start(current);
+            begun = true;
+        }
+        switch (e.kind) {
+            case Kind::move:
+                start(e.p[0]);
+                begun = true;
+                current = first = e.p[0];
+                break;
+            case Kind::line:
+                point(e.p[0]);
+                current = e.p[0];
+                break;
+            case Kind::quad: {
+                const Point p0 = current, c = e.p[0], p1 = e.p[1];
+                const double len =
+                    std::hypot(c.x - p0.x, c.y - p0.y) + std::hypot(p1.x - c.x, p1.y - c.y);
+                const int n = segmentsFor(len);
+                for (int i = 1; i <= n; ++i) {
+                    const double t = static_cast<double>(i) / n, u = 1 - t;
+                    point({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+                           u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
+                }
+                current = p1;
+                break;
+            }
+            case Kind::cubic: {
+                const Point p0 = current, c1 = e.p[0], c2 = e.p[1], p1 = e.p[2];
+                const double len = std::hypot(c1.x - p0.x, c1.y - p0.y) +
+                                   std::hypot(c2.x - c1.x, c2.y - c1.y) +
+                                   std::hypot(p1.x - c2.x, p1.y - c2.y);
+                const int n = segmentsFor(len);
+                for (int i = 1; i <= n; ++i) {
+                    const double t = static_cast<double>(i) / n, u = 1 - t;
+                    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                    point({a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                           a * p0.y + b * c1.y + c * c2.y + d * p1.y});
+                }
+                current = p1;
+                break;
+            }
+            case Kind::close:
+                current = first;
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 void Path::moveTo(Point p) {
@@ -153,57 +216,9 @@ void Path::transform(const AffineTransform& t) {
 
 std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
     std::vector<std::vector<Point>> polys;
-    Point current{}, start{};
-    auto segmentsFor = [&](double length) {
-        return std::clamp(
-            static_cast<int>(std::ceil(std::sqrt(length / std::max(tolerance, 1e-6)))), 1, 64);
-    };
-    for (const auto& e : elements_) {
-        switch (e.kind) {
-            case Element::Kind::move:
-                polys.push_back({e.p[0]});
-                current = start = e.p[0];
-                break;
-            case Element::Kind::line:
-                if (polys.empty()) polys.push_back({current});
-                polys.back().push_back(e.p[0]);
-                current = e.p[0];
-                break;
-            case Element::Kind::quad: {
-                if (polys.empty()) polys.push_back({current});
-                Point p0 = current, c = e.p[0], p1 = e.p[1];
-                double len =
-                    std::hypot(c.x - p0.x, c.y - p0.y) + std::hypot(p1.x - c.x, p1.y - c.y);
-                int n = segmentsFor(len);
-                for (int i = 1; i <= n; ++i) {
-                    double t = static_cast<double>(i) / n, u = 1 - t;
-                    polys.back().push_back({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
-                                            u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
-                }
-                current = p1;
-                break;
-            }
-            case Element::Kind::cubic: {
-                if (polys.empty()) polys.push_back({current});
-                Point p0 = current, c1 = e.p[0], c2 = e.p[1], p1 = e.p[2];
-                double len = std::hypot(c1.x - p0.x, c1.y - p0.y) +
-                             std::hypot(c2.x - c1.x, c2.y - c1.y) +
-                             std::hypot(p1.x - c2.x, p1.y - c2.y);
-                int n = segmentsFor(len);
-                for (int i = 1; i <= n; ++i) {
-                    double t = static_cast<double>(i) / n, u = 1 - t;
-                    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                    polys.back().push_back({a * p0.x + b * c1.x + c * c2.x + d * p1.x,
-                                            a * p0.y + b * c1.y + c * c2.y + d * p1.y});
-                }
-                current = p1;
-                break;
-            }
-            case Element::Kind::close:
-                current = start;
-                break;
-        }
-    }
+    pathWalk(
+        elements_, tolerance, [&](Point p) { polys.push_back({p}); },
+        [&](Point p) { polys.back().push_back(p); });
     return polys;
 }
 
@@ -236,16 +251,19 @@ Path Path::trimmed(double end) const {
 }
 
 Rect Path::bounds() const {
+    // The points `flattened(0.01)` gives, taken as they come: every fill, stroke and clip a
+    // drawing records asks for its path's box, and the polygons' storage cost more than the
+    // points.
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     bool any = false;
-    for (const auto& poly : flattened(0.01))
-        for (const auto& q : poly) {
-            any = true;
-            x0 = std::min(x0, q.x);
-            y0 = std::min(y0, q.y);
-            x1 = std::max(x1, q.x);
-            y1 = std::max(y1, q.y);
-        }
+    const auto take = [&](Point q) {
+        any = true;
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    };
+    pathWalk(elements_, 0.01, take, take);
     if (!any) return Rect::null();
     return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -4,6 +4,10 @@
 
 namespace platform::x11 {
 
+namespace {
+constexpr int kScanBlock = 8;
+}  // namespace
+
 void shapeSettle(std::uint32_t* pixels, int stride, const drawing::PixelRect& r) {
     for (int y = r.y0; y < r.y1; ++y) {
         std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
@@ -38,13 +42,31 @@ void DrawnShape::scanRow(const std::uint32_t* row, int y) {
     bool same = true;
     const std::uint32_t least = minAlpha_;
     const auto drawn = [least](std::uint32_t pixel) { return (pixel >> 24) >= least; };
+    // Blocks of pixels all clear or all drawn are passed whole: a block's largest and smallest
+    // alpha are a few vector instructions, where a branch on every pixel made this scan a sixth
+    // of a frame of the moving ring.
+    const auto blockMost = [row](int x) {
+        std::uint32_t m = 0;
+        for (int i = 0; i < kScanBlock; ++i) m = std::max(m, row[x + i] >> 24);
+        return m;
+    };
+    const auto blockLeast = [row](int x) {
+        std::uint32_t m = 0xFFu;
+        for (int i = 0; i < kScanBlock; ++i) m = std::min(m, row[x + i] >> 24);
+        return m;
+    };
     for (int x = 0; x < width_;) {
+        if (x + kScanBlock <= width_ && blockMost(x) < least) {
+            x += kScanBlock;
+            continue;
+        }
         if (!drawn(row[x])) {
             ++x;
             continue;
         }
         const int from = x;
-        while (x < width_ && drawn(row[x])) ++x;
+        while (x < width_ && drawn(row[x]))
+            x += x + kScanBlock <= width_ && blockLeast(x) >= least ? kScanBlock : 1;
         const Run run{static_cast<std::int16_t>(from), static_cast<std::uint16_t>(x - from)};
         if (same && at < runs.size() && runs[at] == run) {
             ++at;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +124,58 @@ TEST_F(WindowBackingTest, EachChangeDrawsAgainWhatItTouched) {
         EXPECT_EQ(backing.pixelsDrawn() - before, static_cast<std::uint64_t>(area)) << c.name;
         expectWhole(c.name);
     }
+}
+
+// This test verifies the squares said to hold a drawn pixel as layers move into and out of
+// them, the narrow squares at the window's right and bottom edges among them: every square
+// with a pixel that is not clear is held, and one left blank is let go of.
+TEST_F(WindowBackingTest, TheInkedSquaresHoldEveryDrawnPixel) {
+    constexpr int kTile = WindowBacking::kInkTile;
+    const auto drawnOutside = [&] {
+        const drawing::RenderSurface& picture = *backing.surface();
+        int missed = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y)
+            for (int x = 0; x < picture.pixelWidth(); ++x)
+                missed += picture.pixels()[y * picture.stride() / 4 + x] != 0 &&
+                          !backing.inked().holds(PixelRect{x, y, x + 1, y + 1});
+        return missed;
+    };
+    backing.update(*window, 1);
+    EXPECT_EQ(drawnOutside(), 0) << "first";
+    const std::function<void()> moves[] = {
+        // Into the narrow column at the right, then the corner square, narrow both ways.
+        [&] {
+            dot->position = Point{197, 125};
+        },
+        [&] {
+            dot->position = Point{197, 197};
+        },
+        // Out of four squares, over the pill; then one pixel past a square's corner.
+        [&] {
+            box->position = Point{40, 40};
+        },
+        [&] {
+            dot->position = Point{64, 64};
+        },
+        [&] {
+            pill->hidden = true;
+            label->hidden = true;
+            box->hidden = true;
+            dot->position = Point{197, 197};
+        },
+    };
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            moves[i]();
+        }
+        backing.update(*window, 1);
+        EXPECT_EQ(drawnOutside(), 0) << "move " << i;
+    }
+    EXPECT_TRUE(backing.inked().holds(PixelRect{192, 192, 200, 200}));
+    EXPECT_EQ(backing.inked().area(), (200 - 6 * kTile) * (200 - 6 * kTile))
+        << "only the corner square, the rest let go of";
 }
 
 // This test verifies that a picture let go of (a window parked between showings) comes back

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,48 @@ TEST_F(DrawingTest, ContinuousRoundedRectanglesAreSymmetricContainedAndClamped) 
     const Rect capsule = Path::roundedRect(r, 500, Corners::continuous).bounds();
     EXPECT_NEAR(capsule.width(), 100, 1e-6);
     EXPECT_NEAR(capsule.height(), 60, 1e-6);
+}
+
+// This test verifies that a path's box is the box of its flattened outline, whatever it holds:
+// curves of both kinds, a line before any move, a lone move after a close, an empty path.
+TEST_F(DrawingTest, APathsBoundsAreTheBoxOfItsFlattenedOutline) {
+    const auto flatBox = [](const Path& p) {
+        constexpr double kFar = std::numeric_limits<double>::infinity();
+        double x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
+        for (const auto& poly : p.flattened(0.01))
+            for (const Point q : poly) {
+                x0 = std::min(x0, q.x);
+                y0 = std::min(y0, q.y);
+                x1 = std::max(x1, q.x);
+                y1 = std::max(y1, q.y);
+            }
+        return x0 > x1 ? Rect::null() : Rect(x0, y0, x1 - x0, y1 - y0);
+    };
+    Path curves;
+    curves.moveTo({10, 10});
+    curves.quadTo({60, -40}, {90, 20});
+    curves.cubicTo({140, 90}, {-30, 120}, {15, 60});
+    curves.close();
+    Path lineFirst;
+    lineFirst.lineTo({30, -20});
+    lineFirst.cubicTo({50, 0}, {50, 40}, {30, 60});
+    Path loneMove = Path::ellipse({5, 5, 20, 10});
+    loneMove.moveTo({-40, 100});
+    const Path cases[] = {curves,
+                          lineFirst,
+                          loneMove,
+                          Path::roundedRect({3, 4, 50, 30}, 9),
+                          Path::capsule({0, 0, 80, 24}),
+                          Path()};
+    for (const Path& p : cases) {
+        const Rect want = flatBox(p), got = p.bounds();
+        ASSERT_EQ(got.isNull(), want.isNull());
+        if (want.isNull()) continue;
+        EXPECT_EQ(got.minX(), want.minX());
+        EXPECT_EQ(got.minY(), want.minY());
+        EXPECT_EQ(got.maxX(), want.maxX());
+        EXPECT_EQ(got.maxY(), want.maxY());
+    }
 }
 
 TEST_F(DrawingTest, FixedShaperMeasuresWithFixedMetrics) {

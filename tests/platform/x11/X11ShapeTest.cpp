@@ -95,6 +95,53 @@ TEST(DrawnShapeTest, TheDrawnRegionIsBandedFromTheRowsItIsToldChanged) {
     EXPECT_TRUE(half.take().empty());
 }
 
+// Rows wider than the scan's blocks, with runs of every length starting anywhere and alphas
+// either side of each threshold: the region holds exactly the runs a pixel-by-pixel look finds.
+TEST(DrawnShapeTest, EveryRunIsFoundWhereverItStartsAndEnds) {
+    const int width = 61, height = 40;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    const std::uint32_t alphas[] = {0x00u, 0x01u, 0x7Fu, 0x80u, 0xFFu};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width;) {
+            const int length = 1 + static_cast<int>(next(y % 2 ? 4 : 19));
+            const std::uint32_t p = alphas[next(5)] << 24 | 0x102030u;
+            for (int i = 0; i < length && x < width; ++i, ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = p;
+        }
+    for (const std::uint32_t least : {0x80u, 1u}) {
+        // One row a band: each rescanned alone, each taken as it is.
+        std::vector<ShapeBox> expected;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                if (pixels[static_cast<std::size_t>(y) * width + x] >> 24 < least) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < width && pixels[static_cast<std::size_t>(y) * width + x] >> 24 >= least)
+                    ++x;
+                expected.push_back({from, y, x - from, 1});
+            }
+        std::vector<ShapeBox> found;
+        for (int y = 0; y < height; ++y) {
+            DrawnShape row;
+            row.reset(width, 1, least);
+            row.update(pixels.data() + static_cast<std::size_t>(y) * width, width,
+                       shapeRegion({0, 0, width, 1}));
+            for (ShapeBox box : shapeBoxes(row.take())) {
+                box.y = y;
+                found.push_back(box);
+            }
+        }
+        EXPECT_EQ(found, expected) << "least alpha " << least;
+    }
+}
+
 // What the server shows of a shaped window's pixel: drawn ones opaque in the colour drawn, not
 // darkened by their coverage; the others are never shown and stay as they are.
 TEST(DrawnShapeTest, DrawnPixelsShowOpaqueInTheirOwnColour) {
