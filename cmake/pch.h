@@ -1,4 +1,5 @@
-// Precompiled for every target: the JSON library is heavy and used almost everywhere.
+// Precompiled for every target: the JSON library is heavy and used almost everywhere (with the
+// declarations that send its common parts to their one compiled copy).
 #pragma once
 #include <algorithm>
 #include <array>
@@ -11,4 +12,4 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "Platform/foundation/Json.h"

@@ -9,8 +9,6 @@
 // - one writer for every file: sorted keys, two-space indent, shortest round-trip doubles,
 //   whole numbers without ".0". The same value always gives the same bytes.
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
 #include <concepts>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "Platform/foundation/Date.h"
+#include "Platform/foundation/Json.h"
 #include "Platform/foundation/Uuid.h"
 
 namespace platform {
