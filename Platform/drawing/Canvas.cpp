@@ -591,8 +591,9 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
     if (DrawRecorder* rec = impl_->recorder) {
         const double a = std::clamp(opacity, 0.0, 1.0);
         if (a <= 0) return;
+        // Put down by whole pixels, a copy: alike wherever the group around starts.
         rec->add({box.ix + box.x0, box.iy + box.y0, box.x1 - box.x0, box.y1 - box.y0},
-                 Fingerprint(print).add(a).value());
+                 Fingerprint(print).add(a).value(), 0, GroupStart::anywhere);
         return;
     }
     std::vector<KeptGroup>& kept = gKeptGroups.groups;
@@ -1297,9 +1298,11 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         Fingerprint f = canvasPrint(cr, 0x5F3Bu);
         f.add(name).add(static_cast<int>(weight)).add(rect);
         canvasPrintColor(f, color.resolved(scheme));
-        // Glyphs and strokes may stand a little past the box.
+        // Glyphs and strokes may stand a little past the box. Drawn as shapes, or kept and put
+        // down by whole pixels, a symbol comes out alike wherever the group around starts.
         const double reach = 0.25 * std::max(rect.width(), rect.height()) + 1;
-        rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value());
+        rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value(), 0,
+                 GroupStart::anywhere);
         return;
     }
     const Rgba rgba = color.resolved(scheme);
