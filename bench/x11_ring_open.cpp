@@ -3,11 +3,12 @@
 // whole application launched on the X11 desktop of an Xvfb of its own (one for every
 // repetition: `bench::x11Session`). Each iteration closes the ring with Escape and waits until
 // it is parked again and its X window unmapped, outside the timing. Prints the median in
-// ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median times until the chord's
-// ten XTest events were typed ("typed_ms", each a round trip), until the ring's controller
-// showed it ("shown_ms") and until its first frame was drawn and its copy sent ("sent_ms": the
-// rest is the server taking the copy in), and the bytes of pixels sent until then ("bytes_to_first");
-// skips, saying why, where Xvfb cannot start.
+// ms and its ratio to 8.33 ms (one frame at 120 Hz), the slowest ("worst_ms"; the printed line
+// lists each open in order, its time and, after a slash, when the ring was shown), and the
+// median times until the chord's ten XTest events were typed ("typed_ms", each a round trip),
+// until the ring's controller showed it ("shown_ms") and until its first frame was drawn and its
+// copy sent ("sent_ms": the rest is the server taking the copy in), and the bytes of pixels sent
+// until then ("bytes_to_first"); skips, saying why, where Xvfb cannot start.
 // BM_X11ChordToFirstFrame runs with a compositing manager (xcompmgr), the windows translucent on
 // the server; BM_X11OpenWithSnapshot without one, where each open reads the screen to draw over
 // ("snapshot_ms": the median read); BM_X11ChordAfterIdle and BM_X11OpenAfterIdle are those two
@@ -102,10 +103,17 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
     }
     x11.windows().onCopy = nullptr;
     if (!samples.empty()) {
+        std::string each;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            char one[40];
+            std::snprintf(one, sizeof one, " %.1f/%.1f", samples[i], shown[i]);
+            each += one;
+        }
         std::sort(samples.begin(), samples.end());
         std::sort(shown.begin(), shown.end());
         const double median = samples[samples.size() / 2];
         state.counters["median_ms"] = median;
+        state.counters["worst_ms"] = samples.back();
         state.counters["shown_ms"] = shown[shown.size() / 2];
         std::sort(typed.begin(), typed.end());
         state.counters["typed_ms"] = typed[typed.size() / 2];
@@ -117,9 +125,11 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         // What was sent from the chord to the ring's first frame (every window's).
         std::sort(bytes.begin(), bytes.end());
         state.counters["bytes_to_first"] = bytes[bytes.size() / 2];
-        std::printf("X11 chord to the ring's first frame (%s%s): median %.2f ms, %.2f x 8.33 ms\n",
+        std::printf("X11 chord to the ring's first frame (%s%s): median %.2f ms, %.2f x 8.33 ms;"
+                    " each (ms, shown):",
                     composited ? "compositor" : "screen snapshot",
                     afterIdle ? ", after the idle release" : "", median, median / kX11FrameMs);
+        std::printf("%s\n", each.c_str());
     }
 }
 

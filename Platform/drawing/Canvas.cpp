@@ -327,7 +327,7 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
         canvasPrintPath(f, path);
         canvasPrintColor(f, color.resolved(scheme));
         f.add(static_cast<int>(rule));
-        rec->add(canvasDeviceBox(cr, path.bounds()), f.value());
+        rec->add(canvasDeviceBox(cr, path.bounds()), f.value(), 0, GroupStart::anywhere);
         return;
     }
     if (nothing && !impl_->recording) return;
@@ -385,7 +385,8 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         const double half = std::abs(style.lineWidth) / 2;
         const double reach =
             half * (style.lineJoin == LineJoin::miter ? std::max(1.5, style.miterLimit) : 1.5) + 1;
-        rec->add(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), f.value());
+        rec->add(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), f.value(), 0,
+                 GroupStart::anywhere);
         return;
     }
     if (nothing && !impl_->recording) return;
@@ -437,6 +438,24 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
     canvasAroundBox(cr, m, {x0, y0, x1 - x0, y1 - y0}, [&] { stroke(path, color, style); });
 }
 
+namespace {
+
+std::uint64_t gGroupPixels = 0;
+
+void canvasPushGroup(cairo_t* cr) {
+    cairo_push_group(cr);
+    cairo_surface_t* group = cairo_get_group_target(cr);
+    if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE)
+        gGroupPixels += static_cast<std::uint64_t>(cairo_image_surface_get_width(group)) *
+                        static_cast<std::uint64_t>(cairo_image_surface_get_height(group));
+}
+
+}  // namespace
+
+std::uint64_t groupPixelsMade() {
+    return gGroupPixels;
+}
+
 void GraphicsContext::beginTransparencyLayer(double opacity) {
     impl_->untracked();
     impl_->layerOpacity.push_back(opacity);
@@ -445,7 +464,7 @@ void GraphicsContext::beginTransparencyLayer(double opacity) {
         rec->beginGroup(Fingerprint(0x7A1u).add(opacity).value());
         return;
     }
-    cairo_push_group(impl_->cr);
+    canvasPushGroup(impl_->cr);
 }
 
 void GraphicsContext::endTransparencyLayer() {
@@ -572,8 +591,9 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
     if (DrawRecorder* rec = impl_->recorder) {
         const double a = std::clamp(opacity, 0.0, 1.0);
         if (a <= 0) return;
+        // Put down by whole pixels, a copy: alike wherever the group around starts.
         rec->add({box.ix + box.x0, box.iy + box.y0, box.x1 - box.x0, box.y1 - box.y0},
-                 Fingerprint(print).add(a).value());
+                 Fingerprint(print).add(a).value(), 0, GroupStart::anywhere);
         return;
     }
     std::vector<KeptGroup>& kept = gKeptGroups.groups;
@@ -676,7 +696,7 @@ void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
         rec->beginGroup(f.value(), spread);
         return;
     }
-    cairo_push_group(impl_->cr);
+    canvasPushGroup(impl_->cr);
 }
 
 void GraphicsContext::endFilterLayer() {
@@ -753,7 +773,7 @@ void GraphicsContext::beginShadow(const Color& color, double radius, Point offse
         rec->beginGroup(f.value(), spread);
         return;
     }
-    cairo_push_group(impl_->cr);
+    canvasPushGroup(impl_->cr);
 }
 
 void GraphicsContext::endShadow() {
@@ -830,7 +850,7 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
         canvasPrintColor(f, color.resolved(scheme));
         rec->add(canvasDeviceBox(cr, {origin.x - 0.5 * em, origin.y - 0.5 * em,
                                       std::max(0.0, width) + em, 2.2 * em}),
-                 f.value());
+                 f.value(), 0, GroupStart::anywhere);
         return;
     }
     if (impl_->clearKnown) {
@@ -1278,9 +1298,11 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         Fingerprint f = canvasPrint(cr, 0x5F3Bu);
         f.add(name).add(static_cast<int>(weight)).add(rect);
         canvasPrintColor(f, color.resolved(scheme));
-        // Glyphs and strokes may stand a little past the box.
+        // Glyphs and strokes may stand a little past the box. Drawn as shapes, or kept and put
+        // down by whole pixels, a symbol comes out alike wherever the group around starts.
         const double reach = 0.25 * std::max(rect.width(), rect.height()) + 1;
-        rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value());
+        rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value(), 0,
+                 GroupStart::anywhere);
         return;
     }
     const Rgba rgba = color.resolved(scheme);
@@ -1328,7 +1350,7 @@ void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, 
         Fingerprint f = canvasPrint(impl_->cr, 0x6A1Du);
         canvasPrintGradient(f, gradient, scheme);
         f.add(start).add(end).add(static_cast<int>(extent));
-        rec->add(rec->clipBox(), f.value());
+        rec->add(rec->clipBox(), f.value(), 0, GroupStart::anywhere);
         return;
     }
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
@@ -1346,7 +1368,7 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
         canvasPrintGradient(f, gradient, scheme);
         f.add(startCenter).add(startRadius).add(endCenter).add(endRadius);
         f.add(static_cast<int>(extent));
-        rec->add(rec->clipBox(), f.value());
+        rec->add(rec->clipBox(), f.value(), 0, GroupStart::anywhere);
         return;
     }
     cairo_pattern_t* pattern =

@@ -228,6 +228,10 @@ private:
     std::unique_ptr<GraphicsContext> context_;
 };
 
+// The pixels of the groups (transparency layers, filter layers, shadows) the contexts that draw
+// have made so far, each as large as the clip it began in. Main thread only.
+std::uint64_t groupPixelsMade();
+
 // A context that draws nothing: it records where each primitive would land on a surface of
 // `size` points at `scale`, and what decides its pixels (Damage.h), into `out`.
 class RecordingSurface {

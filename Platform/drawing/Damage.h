@@ -99,10 +99,11 @@ struct DrawItem {
 };
 
 // The primitives of one recorded drawing, in drawing order, and the clip boxes (rounded out to
-// pixels) the groups drawn on the device started in. Cairo makes a group as large as the clip
-// and draws into it offset by the clip's corner, and a picture sampled in a group comes out a
-// little differently at another offset: a drawing limited to some rectangles must keep each
-// group's corner in its clip.
+// pixels) of the groups drawn on the device that must start where they did. Cairo makes a group
+// as large as the clip and draws into it offset by the clip's corner; a blur, a shadow or a
+// surface sampled through a map comes out a little differently at another offset, so a drawing
+// limited to some rectangles keeps the corner of each group holding one in its clip. The other
+// groups (geometry, text, gradients, pictures alone) are as large as that drawing's clip.
 struct DrawRecord {
     std::vector<DrawItem> items;
     std::vector<PixelRect> groups;
@@ -140,7 +141,8 @@ std::vector<std::uint64_t> pictureTilePrints(const Bitmap& picture);
 DamageRegion drawingArea(const DrawRecord& record, const DamageRegion& damage,
                          const PixelRect& surface);
 // The pixels such a drawing adds to its clip so that each group meeting `area` starts at the
-// corner it starts at in the whole drawing (what they draw themselves is not kept).
+// corner it starts at in the whole drawing (those the record keeps; what they draw themselves is
+// not kept).
 std::vector<PixelRect> groupCorners(const DrawRecord& record, const DamageRegion& area);
 
 // Fingerprints: a 64-bit mix of values.

@@ -78,19 +78,15 @@ void DrawRecorder::beginGroup(std::uint64_t fingerprint, GroupSpread spread) {
     const bool offscreen = std::any_of(stack_.begin(), stack_.end(), [](const Entry& e) {
         return e.kind == Entry::Kind::offscreen;
     });
-    if (!offscreen) {
-        const PixelRect box = PixelRect::covering(state_.clip).intersection(surface_);
-        // Not joined with one from before an open part: the part keeps its own.
-        const std::size_t floor = parts_.empty() ? 0 : parts_.back().firstGroup;
-        if (!box.empty() && (out_.groups.size() <= floor || !(out_.groups.back() == box)))
-            out_.groups.push_back(box);
-    }
     Entry e;
     e.kind = Entry::Kind::group;
     e.saved = state_;
     e.spread = spread;
     e.savedAround = around_;
     e.effect = spread.margin > 0 || spread.dx != 0 || spread.dy != 0;
+    if (!offscreen) e.box = PixelRect::covering(state_.clip).intersection(surface_);
+    // A blur or a shadow reads the group's pixels as they lie on its own surface.
+    e.pinned = e.effect;
     stack_.push_back(e);
     around_ = Fingerprint(around_)
                   .add(std::uint64_t{0x6209u})
@@ -116,6 +112,12 @@ void DrawRecorder::beginGroup(std::uint64_t fingerprint, GroupSpread spread) {
 void DrawRecorder::endGroup() {
     while (!stack_.empty() && stack_.back().kind == Entry::Kind::save) stack_.pop_back();
     if (stack_.empty()) return;
+    if (const Entry& e = stack_.back(); e.pinned && !e.box.empty()) {
+        // Not joined with one from before an open part: the part keeps its own.
+        const std::size_t floor = parts_.empty() ? 0 : parts_.back().firstGroup;
+        if (out_.groups.size() <= floor || !(out_.groups.back() == e.box))
+            out_.groups.push_back(e.box);
+    }
     state_ = stack_.back().saved;
     around_ = stack_.back().savedAround;
     if (stack_.back().effect) --effects_;
@@ -172,7 +174,8 @@ void DrawRecorder::endOffscreen() {
 
 void DrawRecorder::addPicture(const Rect& placed, std::uint64_t placement, const Image& picture) {
     const std::size_t before = out_.items.size();
-    add(placed, Fingerprint(placement).add(picture.identity.value).value());
+    add(placed, Fingerprint(placement).add(picture.identity.value).value(), 0,
+        GroupStart::anywhere);
     // Inside an offscreen drawing, or a blur or shadow, the picture is not put on the device as
     // it is.
     const bool moved = std::any_of(stack_.begin(), stack_.end(), [](const Entry& e) {
@@ -193,7 +196,18 @@ void DrawRecorder::addPicture(const Rect& placed, std::uint64_t placement, const
     item.cutsAlike = true;
 }
 
-void DrawRecorder::add(const Rect& deviceBox, std::uint64_t fingerprint, int ownReach) {
+void DrawRecorder::pinGroup() {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        if (it->kind == Entry::Kind::offscreen) return;
+        if (it->kind == Entry::Kind::group) {
+            it->pinned = true;
+            return;
+        }
+    }
+}
+
+void DrawRecorder::add(const Rect& deviceBox, std::uint64_t fingerprint, int ownReach,
+                       GroupStart start) {
     if (!parts_.empty() && !deviceBox.isNull())
         reachParts(deviceBox.insetBy(-1, -1), !recorderUnbounded(state_.op));
     Rect box = recorderUnbounded(state_.op) ? state_.clip : deviceBox.intersection(state_.clip);
@@ -227,6 +241,10 @@ void DrawRecorder::add(const Rect& deviceBox, std::uint64_t fingerprint, int own
     item.fingerprint = Fingerprint(fingerprint).add(state_.print).add(state_.op).value();
     item.bounds = pixels;
     item.reach = reach;
+    if (start == GroupStart::own) {
+        pinGroup();
+        for (OpenPart& part : parts_) part.pins = true;
+    }
 }
 
 void DrawRecorder::reachParts(const Rect& box, bool bounded) {
@@ -276,6 +294,7 @@ void DrawRecorder::endPart(RecordedPart& out, ColorScheme schemeAfter) {
     out.bounds = {};
     for (const DrawItem& item : out.items) out.bounds = out.bounds.unionWith(item.bounds);
     out.movable = part.movable && out.groups.empty();
+    out.pinsGroup = part.pins;
     out.cutX = part.cutX;
     out.cutY = part.cutY;
     out.reached = part.reached;
@@ -353,6 +372,10 @@ bool DrawRecorder::replay(RecordedPart& part, const std::array<double, 6>& trans
         } else {
             for (OpenPart& open : parts_) open.movable = false;
         }
+    }
+    if (part.pinsGroup) {
+        pinGroup();
+        for (OpenPart& open : parts_) open.pins = true;
     }
     out_.items.insert(out_.items.end(), part.items.begin(), part.items.end());
     boxes_.insert(boxes_.end(), part.boxes.begin(), part.boxes.end());

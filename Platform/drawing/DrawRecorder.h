@@ -24,6 +24,13 @@ struct GroupSpread {
     int reach = 0;
 };
 
+// Whether a primitive comes out alike in a group that starts elsewhere by whole pixels (Cairo
+// makes a group as large as its clip, so a drawing limited to a few rectangles starts it at
+// another corner): geometry, text, gradients and pictures put down by `detail::paintImage` do;
+// a surface sampled through another map is rounded around the group's corner, and its group
+// must start where it did.
+enum class GroupStart { anywhere, own };
+
 class GraphicsContext;
 
 // What a recording put down for one part of a drawing (a subtree of views that stays as it is
@@ -46,6 +53,8 @@ struct RecordedPart {
     PixelRect bounds;
     // Each item's box on the device before it was rounded out to pixels.
     std::vector<Rect> boxes;
+    // An item of it needs the group around it to start where it did (`GroupStart::own`).
+    bool pinsGroup = false;
     // Movable: no group, effect or unbounded operator in or around it. Its primitives lay within
     // `reached` before the clip it started in cut them, which it did along x or y or neither.
     bool movable = true;
@@ -83,8 +92,10 @@ public:
     void endOffscreen();
 
     // A primitive touching `deviceBox`, drawing what `fingerprint` says; `reach`: how far past
-    // the clip its own drawing reads (a shadow blurred from a mask cut to the clip).
-    void add(const Rect& deviceBox, std::uint64_t fingerprint, int reach = 0);
+    // the clip its own drawing reads (a shadow blurred from a mask cut to the clip); `start`:
+    // whether the group it is drawn in must start where it did for it to come out alike.
+    void add(const Rect& deviceBox, std::uint64_t fingerprint, int reach = 0,
+             GroupStart start = GroupStart::own);
     // A picture drawn into the device rectangle `placed` by a map that neither turns nor warps
     // it, through `detail::paintImage` (so that a clip of whole pixels cuts it alike);
     // `placement`: the fingerprint of everything but the picture.
@@ -118,6 +129,10 @@ private:
         Rect innerClip;
         std::uint64_t savedAround = 0;
         bool effect = false;
+        // A group's box on the device (empty inside an offscreen drawing), kept in the record
+        // when something in it must find the group starting at that box's corner.
+        PixelRect box;
+        bool pinned = false;
     };
 
     struct OpenPart {
@@ -127,9 +142,12 @@ private:
         int op = 2;
         std::size_t firstItem = 0, firstGroup = 0;
         bool movable = true;
+        bool pins = false;
         bool cutX = false, cutY = false;
         Rect reached = Rect::null();
     };
+    // The innermost group open (outside any offscreen drawing) keeps its corner.
+    void pinGroup();
     // What every part open now learns of a primitive's box before the clip cut it (`bounded`:
     // drawn with an operator that leaves what lies outside it alone).
     void reachParts(const Rect& box, bool bounded);

@@ -1281,7 +1281,11 @@ struct LayerRecording {
             f.add(static_cast<int>(scheme));
             printMatrix(f);
             if (l.drawKind() == LayerDrawKind::backdrop) layerRecordBackdrop(f);
-            rec.add(box, f.value(), reach);
+            // Colours, outlines, text and pictures through `detail::paintImage` come out alike
+            // wherever the group around starts; a shadow's blurred mask, a gradient layer and a
+            // backdrop may not.
+            const bool alike = reach == 0 && l.drawKind() == LayerDrawKind::plain;
+            rec.add(box, f.value(), reach, alike ? GroupStart::anywhere : GroupStart::own);
         }
         if (model.sublayers().empty()) return;
         cairo_save(cr);

@@ -13,6 +13,8 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Font.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -22,6 +24,18 @@ namespace {
 
 using drawing::Color;
 using drawing::PixelRect;
+
+// A picture whose every pixel differs from its neighbours, translucent from `alpha` up.
+drawing::Bitmap noiseBitmap(int width, int height, std::uint32_t seed, std::uint32_t alpha) {
+    drawing::Bitmap noise(width, height);
+    for (std::uint32_t& p : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint32_t a = alpha + (seed >> 25);
+        const auto channel = [&](int shift) { return ((seed >> shift) & 0xFF) * a / 0xFF; };
+        p = (a << 24) | (channel(1) << 16) | (channel(9) << 8) | channel(17);
+    }
+    return noise;
+}
 
 class WindowBackingTest : public testing::PlatformFixture {
 protected:
@@ -304,14 +318,7 @@ TEST_F(WindowBackingTest, ViewsHiddenMovedAndFadedDrawAgainWhereTheyAre) {
 // cut by a change over it without a mark: the change draws again only its own rectangle, and
 // the kept picture is still the window drawn whole.
 TEST_F(WindowBackingTest, AChangeOverAScaledPictureDrawsOnlyItself) {
-    drawing::Bitmap noise(333, 317);
-    std::uint32_t seed = 7;
-    for (std::uint32_t& p : noise.pixels) {
-        seed = seed * 1664525u + 1013904223u;
-        const std::uint32_t a = 0x80 + (seed >> 25);
-        const auto channel = [&](int shift) { return ((seed >> shift) & 0xFF) * a / 0xFF; };
-        p = (a << 24) | (channel(1) << 16) | (channel(9) << 8) | channel(17);
-    }
+    drawing::Bitmap noise = noiseBitmap(333, 317, 7, 0x80);
     auto picture = drawing::Layer::make();
     {
         drawing::Transaction quiet;
@@ -331,6 +338,80 @@ TEST_F(WindowBackingTest, AChangeOverAScaledPictureDrawsOnlyItself) {
     EXPECT_EQ(backing.update(*window, 1).rects(), (std::vector<PixelRect>{{19, 19, 61, 61}}));
     EXPECT_EQ(backing.pixelsDrawn() - before, 42u * 42u) << "the picture is not drawn whole";
     expectWhole("a pill over the picture");
+}
+
+// A view that draws what it is given over the whole window.
+class DrawnView : public ui::NativeView {
+public:
+    std::function<void(drawing::GraphicsContext&)> draw;
+    void drawContent(drawing::GraphicsContext& g) const override {
+        if (draw) draw(g);
+    }
+};
+
+
+// This test verifies that a faded group drawn again for a small change is made no larger than
+// what is drawn again, wherever its whole drawing starts, and comes out as the window drawn
+// whole: over a picture scaled between pixels, text and a gradient; and that a group holding a
+// picture turned on the device still starts where it did (the window drawn whole again).
+TEST_F(WindowBackingTest, AFadedGroupDrawnAgainInPartIsCutToItAndTheSame) {
+    const drawing::Image picture = drawing::Image::fromBitmap(noiseBitmap(61, 47, 11, 0x60), 1);
+    const drawing::Font font = drawing::Font::system(15);
+    const drawing::Gradient gradient{{Color::rgb(0.9, 0.2, 0.1), Color::rgb(0.1, 0.3, 0.9, 0.5)},
+                                     {}};
+    struct Case {
+        const char* name;
+        std::function<void(drawing::GraphicsContext&)> under;
+        bool cut;  // the group drawn again is no larger than what is drawn again
+    };
+    const Case cases[] = {
+        {"a scaled picture",
+         [&](drawing::GraphicsContext& g) { g.drawImage(picture, {61.3, 77.9, 97.7, 83.1}); },
+         true},
+        {"text and a gradient",
+         [&](drawing::GraphicsContext& g) {
+             g.save();
+             g.clip(drawing::Path::rect({6, 140, 70, 50}));
+             g.drawLinearGradient(gradient, {7.3, 139.1}, {71.7, 190.3});
+             g.restore();
+             g.drawText("Faded", font, Color::rgb(0.1, 0.1, 0.1), {97.4, 104.6});
+         },
+         true},
+        {"a turned picture",
+         [&](drawing::GraphicsContext& g) {
+             g.save();
+             g.translate(110.2, 60.7);
+             g.rotate(0.37);
+             g.drawImage(picture, {0, 0, 75.3, 66.1});
+             g.restore();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        auto view = std::make_shared<DrawnView>();
+        view->setFrame({0, 0, 200, 200});
+        Color dot = Color::rgb(0, 0, 1);
+        view->draw = [&](drawing::GraphicsContext& g) {
+            g.beginTransparencyLayer(0.6);
+            g.fill(drawing::Path::rect({4, 4, 30, 20}), Color::rgb(0.3, 0.7, 0.2));
+            c.under(g);
+            g.fill(drawing::Path::ellipse({112.5, 113.5, 9, 9}), dot);
+            g.endTransparencyLayer();
+        };
+        window->setContentView(view);
+        backing.update(*window, 1);
+        expectWhole(std::string(c.name) + ", whole");
+        dot = Color::rgb(1, 0.5, 0);
+        const std::uint64_t drawnBefore = backing.pixelsDrawn();
+        const std::uint64_t groupsBefore = drawing::groupPixelsMade();
+        EXPECT_FALSE(backing.update(*window, 1).empty()) << c.name;
+        const std::uint64_t drawn = backing.pixelsDrawn() - drawnBefore;
+        EXPECT_LT(drawn, 100u * 100u) << c.name << ": only around the dot";
+        if (c.cut) {
+            EXPECT_LE(drawing::groupPixelsMade() - groupsBefore, drawn) << c.name;
+        }
+        expectWhole(std::string(c.name) + ", the dot changed");
+    }
 }
 
 }  // namespace
