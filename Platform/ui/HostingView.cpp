@@ -1114,7 +1114,16 @@ bool drawReach(const RNode& n, Point origin, Rect& box, double now, int depth) {
         case NodeKind::image:
             grow(f.insetBy(-1, -1));
             return children(f.origin, box);
-        case NodeKind::text: case NodeKind::symbol: case NodeKind::shape: case NodeKind::color:
+        case NodeKind::text: {
+            // Its lines as laid out, which a frame shorter than they are does not cut.
+            const double tall = static_cast<double>(n.lines.size()) *
+                                drawing::TextShaper::installed().metrics(n.textFont).lineHeight;
+            const Rect lines{f.minX(), f.minY(), f.width(), std::max(f.height(), tall)};
+            const double past = leafPast(n, lines) + 1;
+            grow(lines.insetBy(-past, -past));
+            return children(f.origin, box);
+        }
+        case NodeKind::symbol: case NodeKind::shape: case NodeKind::color:
         case NodeKind::divider: {
             const double past = leafPast(n, f) + 1;
             grow(f.insetBy(-past, -past));
