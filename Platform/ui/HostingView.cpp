@@ -17,6 +17,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/HiddenParts.h"
 #include "Platform/ui/HostParts.h"
 #include "Platform/ui/Interaction.h"
 #include "Platform/ui/Layouts.h"
@@ -875,6 +876,77 @@ void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
 
 void draw(drawing::GraphicsContext& g, const RNode& n, double now);
 
+// Inside a scroll view a part whose drawing lies wholly outside what it shows is left undrawn: a
+// tab taller than its window draws what shows, and the rest when it scrolls in. On while a
+// scroll view draws its content on a context that paints (a recording notes every part it is
+// given), off under a scale or a turn; `gShown` is what the innermost scroll view shows, in the
+// coordinates of the node drawing (followed here rather than asked of Cairo: whoever takes the
+// context's Cairo may draw, and a surface known clear would no longer be).
+thread_local bool gSkipsHidden = false;
+thread_local Rect gShown;
+std::atomic<bool> gSkippingHidden{true};
+thread_local std::uint64_t gHiddenSkipped = 0;
+
+// Puts back whether parts are skipped and what shows, as they were where it was made.
+struct ShownScope {
+    bool outerSkips = gSkipsHidden;
+    Rect outerShown = gShown;
+    ShownScope() = default;
+    ShownScope(const ShownScope&) = delete;
+    ShownScope& operator=(const ShownScope&) = delete;
+    ~ShownScope() {
+        gSkipsHidden = outerSkips;
+        gShown = outerShown;
+    }
+};
+
+// A scale of 1 or a turn of none, as presented now.
+bool identityTransform(const RNode& n, double now) {
+    const Node& node = *n.node;
+    switch (n.kind) {
+        case NodeKind::scale:
+            return presentedValue(n, Attr::scaleX, now, node.v[0]) == 1 &&
+                   presentedValue(n, Attr::scaleY, now, node.v[1]) == 1;
+        case NodeKind::rotation:
+            return presentedValue(n, Attr::rotation, now, node.v[0]) == 0;
+        case NodeKind::rotation3D:
+            return std::fmod(presentedValue(n, Attr::rotation3D, now, node.v[0]), 360) == 0;
+        default:
+            return false;
+    }
+}
+
+// What shows, followed through a node's own transform (drawn from `applyTransform`).
+void followShown(const RNode& n, double now) {
+    if (!gSkipsHidden) return;
+    const Node& node = *n.node;
+    switch (n.kind) {
+        case NodeKind::offset:
+            gShown = gShown.offsetBy(-presentedValue(n, Attr::offsetX, now, node.v[0]),
+                                     -presentedValue(n, Attr::offsetY, now, node.v[1]));
+            break;
+        case NodeKind::position: {
+            const Point d = positionLag(n, now);
+            gShown = gShown.offsetBy(-d.x, -d.y);
+            break;
+        }
+        case NodeKind::transition:
+            if (presentedValue(n, Attr::transitionScale, now, 1) != 1 ||
+                presentedValue(n, Attr::transitionMove, now, 0) != 0)
+                gSkipsHidden = false;
+            break;
+        case NodeKind::scale:
+        case NodeKind::rotation:
+        case NodeKind::rotation3D:
+            if (!identityTransform(n, now)) gSkipsHidden = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void drawChildren(drawing::GraphicsContext& g, const RNode& n, double now);
+
 // The children drawn offscreen at the device scale, blurred, and drawn back. Not opaque, the
 // blur spreads three deviations past the frame; opaque, it is cut at the frame.
 void drawBlurred(drawing::GraphicsContext& g, const RNode& n, const Rect& local, double radius,
@@ -893,7 +965,14 @@ void drawScroll(drawing::GraphicsContext& g, const RNode& n, const Rect& local, 
     g.save();
     g.clip(drawing::Path::rect(local));
     g.translate(-st.offset.x, -st.offset.y);
-    for (const RNode* c : drawOrder(n)) draw(g, *c, now);
+    {
+        // What shows of the content: the viewport, within what shows of the scroll view.
+        ShownScope shown;
+        const Rect view = gSkipsHidden ? local.intersection(gShown) : local;
+        gSkipsHidden = gSkippingHidden.load(std::memory_order_relaxed);
+        gShown = view.isNull() ? Rect{0, 0, 0, 0} : view.offsetBy(st.offset.x, st.offset.y);
+        drawChildren(g, n, now);
+    }
     g.restore();
     if (!static_cast<const ScrollSpec*>(n.node->spec.get())->showsIndicators) return;
     const Color knob = Color::primary.opacity(0.28);
@@ -927,9 +1006,10 @@ struct HostDrawingScope {
 void drawBody(drawing::GraphicsContext& g, const RNode& n, double now);
 
 // Nodes that draw nothing of their own and place their children by their frames alone, so the
-// children can each take or leave the clip.
+// children can each take or leave the clip. A control is one: its look, its child, draws it.
 bool passesClipDown(const RNode& n) {
     switch (n.kind) {
+        case NodeKind::control:
         case NodeKind::empty: case NodeKind::stack: case NodeKind::spacer:
         case NodeKind::component: case NodeKind::modifier: case NodeKind::frame:
         case NodeKind::flexFrame: case NodeKind::padding: case NodeKind::overlay:
@@ -942,6 +1022,16 @@ bool passesClipDown(const RNode& n) {
         default:
             return false;
     }
+}
+
+// What a leaf may draw past its frame `f`: a symbol's glyph and strokes, a line's overhanging
+// glyphs, half a stroke.
+double leafPast(const RNode& n, const Rect& f) {
+    if (n.kind == NodeKind::symbol) return 0.25 * std::max(f.width(), f.height()) + 1;
+    if (n.kind == NodeKind::text) return 0.5 * f.height() + 2;
+    if (n.kind == NodeKind::shape && n.node->shapeStyle().mode == ShapeStyle::Mode::stroke)
+        return n.node->shapeStyle().stroke.lineWidth / 2 + 1;
+    return 0;
 }
 
 // Where a subtree of plain views draws, in the coordinates of the node it hangs in: the union of
@@ -960,18 +1050,122 @@ bool plainReach(const RNode& n, Point origin, Rect& box, int depth) {
         }
     }
     const Rect f = n.frame.offsetBy(origin.x, origin.y);
-    // What a leaf may draw past its frame: a symbol's glyph and strokes, a line's overhanging
-    // glyphs, half a stroke.
-    double past = 0;
-    if (n.kind == NodeKind::symbol) past = 0.25 * std::max(f.width(), f.height()) + 1;
-    if (n.kind == NodeKind::text) past = 0.5 * f.height() + 2;
-    if (n.kind == NodeKind::shape && n.node->shapeStyle().mode == ShapeStyle::Mode::stroke)
-        past = n.node->shapeStyle().stroke.lineWidth / 2 + 1;
+    const double past = leafPast(n, f);
     const Rect reach = f.insetBy(-past, -past);
     box = box.isNull() ? reach : box.unionWith(reach);
     for (const auto& c : n.children)
         if (c && !plainReach(*c, f.origin, box, depth + 1)) return false;
     return true;
+}
+
+// Where a subtree may draw as it is presented now, in the coordinates of the node it hangs in
+// (`box` grows by it; null when it draws nothing): like `plainReach`, and besides through the
+// nodes whose spread is known (a move, a shadow, a blur, a clip or scroll view, which cut what is
+// inside them to their frame, a scale of 1, a turn of none). A canvas or a native view is taken
+// to draw within its own size around its frame, as a lazy container's rows are. False for a turn,
+// a scale, a moving transition, a blend mode (one may change what lies outside what it draws) or
+// a node this does not know.
+bool drawReach(const RNode& n, Point origin, Rect& box, double now, int depth) {
+    if (depth > 64) return false;
+    const Rect f = n.frame.offsetBy(origin.x, origin.y);
+    auto grow = [&box](const Rect& r) { box = box.isNull() ? r : box.unionWith(r); };
+    auto children = [&](Point at, Rect& into) {
+        for (const auto& c : n.children)
+            if (c && !drawReach(*c, at, into, now, depth + 1)) return false;
+        return true;
+    };
+    auto spread = [&](double by) {
+        Rect inner = Rect::null();
+        if (!children(f.origin, inner)) return false;
+        if (!inner.isNull()) grow(inner.insetBy(-by, -by));
+        return true;
+    };
+    const Node& node = *n.node;
+    switch (n.kind) {
+        case NodeKind::clip:
+            grow(node.shape()
+                     .path({0, 0, f.width(), f.height()})
+                     .bounds()
+                     .offsetBy(f.minX(), f.minY())
+                     .insetBy(-1, -1));
+            return true;
+        case NodeKind::scroll:
+            grow(f);
+            return true;
+        case NodeKind::offset: {
+            const Point to{f.minX() + presentedValue(n, Attr::offsetX, now, node.v[0]),
+                           f.minY() + presentedValue(n, Attr::offsetY, now, node.v[1])};
+            return children(to, box);
+        }
+        case NodeKind::shadow:
+            return spread(node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2);
+        case NodeKind::blur:
+            return spread(std::ceil(presentedValue(n, Attr::blur, now, node.v[0]) * 3) + 1);
+        case NodeKind::transition:
+            if (presentedValue(n, Attr::transitionScale, now, 1) != 1 ||
+                presentedValue(n, Attr::transitionMove, now, 0) != 0)
+                return false;
+            return children(f.origin, box);
+        case NodeKind::scale: case NodeKind::rotation: case NodeKind::rotation3D:
+            return identityTransform(n, now) && children(f.origin, box);
+        case NodeKind::canvas:
+            grow(f.insetBy(-std::max(16.0, f.width()), -std::max(16.0, f.height())));
+            return children(f.origin, box);
+        case NodeKind::image:
+            grow(f.insetBy(-1, -1));
+            return children(f.origin, box);
+        case NodeKind::text: {
+            // Its lines as laid out, which a frame shorter than they are does not cut.
+            const double tall = static_cast<double>(n.lines.size()) *
+                                drawing::TextShaper::installed().metrics(n.textFont).lineHeight;
+            const Rect lines{f.minX(), f.minY(), f.width(), std::max(f.height(), tall)};
+            const double past = leafPast(n, lines) + 1;
+            grow(lines.insetBy(-past, -past));
+            return children(f.origin, box);
+        }
+        case NodeKind::symbol: case NodeKind::shape: case NodeKind::color:
+        case NodeKind::divider: {
+            const double past = leafPast(n, f) + 1;
+            grow(f.insetBy(-past, -past));
+            return children(f.origin, box);
+        }
+        case NodeKind::opacity: case NodeKind::mask:
+        case NodeKind::compositingGroup: case NodeKind::grayscale:
+        case NodeKind::lazyStack: case NodeKind::geometryReader: case NodeKind::sizeReader:
+        case NodeKind::coordinateSpace: case NodeKind::lifecycle: case NodeKind::preference:
+        case NodeKind::preferenceReader: case NodeKind::layoutValue: case NodeKind::customLayout:
+        case NodeKind::scrollReader:
+            return children(f.origin, box);
+        default:
+            return passesClipDown(n) && children(f.origin, box);
+    }
+}
+
+// A child of a node drawn unless skipping it leaves every pixel alike: wholly outside what the
+// scroll view shows. A child wholly inside draws its subtree without asking again; one across
+// the edge asks of its own children.
+void drawShown(drawing::GraphicsContext& g, const RNode& c, double now) {
+    Rect reach = Rect::null();
+    if (!gSkipsHidden || g.recorder() || !drawReach(c, {0, 0}, reach, now, 0)) {
+        draw(g, c, now);
+        return;
+    }
+    if (reach.isNull()) return;
+    if (!reach.intersects(gShown)) {
+        ++gHiddenSkipped;
+        return;
+    }
+    if (gShown.contains(reach)) {
+        ShownScope whole;
+        gSkipsHidden = false;
+        draw(g, c, now);
+        return;
+    }
+    draw(g, c, now);
+}
+
+void drawChildren(drawing::GraphicsContext& g, const RNode& n, double now) {
+    for (const RNode* c : drawOrder(n)) drawShown(g, *c, now);
 }
 
 // A convex clip not yet applied. Under a non-rectangular clip Cairo masks every glyph run with
@@ -1070,6 +1264,8 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
 void drawPlaced(drawing::GraphicsContext& g, const RNode& n, double now) {
     g.save();
     g.translate(n.frame.minX(), n.frame.minY());
+    ShownScope shown;
+    if (gSkipsHidden) gShown = gShown.offsetBy(-n.frame.minX(), -n.frame.minY());
     HostKeptRecording* kept = nullptr;
     if ((n.kind == NodeKind::component || n.kind == NodeKind::modifier) && n.settled &&
         !n.ghost && gKeptRecording)
@@ -1103,6 +1299,8 @@ void drawPlaced(drawing::GraphicsContext& g, const RNode& n, double now) {
 void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     applyTransform(g, n, now);
+    ShownScope shown;
+    followShown(n, now);
     const Rect local{0, 0, n.frame.width(), n.frame.height()};
     g.scheme = n.env->colorScheme;
     const Color foreground = n.env->foreground.value_or(Color::primary);
@@ -1257,10 +1455,10 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             break;
     }
     if (n.kind == NodeKind::background) {
-        if (RNode* l = layer(const_cast<RNode&>(n))) draw(g, *l, now);
-        if (RNode* c = content(const_cast<RNode&>(n))) draw(g, *c, now);
+        if (RNode* l = layer(const_cast<RNode&>(n))) drawShown(g, *l, now);
+        if (RNode* c = content(const_cast<RNode&>(n))) drawShown(g, *c, now);
         for (const auto& c : n.children)
-            if (c && c->ghost) draw(g, *c, now);
+            if (c && c->ghost) drawShown(g, *c, now);
     } else if (n.kind == NodeKind::mask) {
         // The content as one group, kept only where the mask's own group has alpha.
         g.beginTransparencyLayer(1);
@@ -1286,7 +1484,7 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
                 draw(g, *c, now);
         }
     } else {
-        for (const RNode* c : drawOrder(n)) draw(g, *c, now);
+        drawChildren(g, n, now);
     }
     if (n.kind == NodeKind::shadow) g.endShadow();
     if (n.kind == NodeKind::blendMode) {
@@ -2351,6 +2549,14 @@ HostFindKept hostKeptRecordings(const Elements& elements) {
     };
 }
 }  // namespace
+
+void detail::setSkipsHiddenParts(bool on) {
+    gSkippingHidden.store(on, std::memory_order_relaxed);
+}
+
+std::uint64_t detail::hiddenPartsSkipped() {
+    return gHiddenSkipped;
+}
 
 drawing::Image HostingView::render(std::optional<double> scale) {
     if (needsUpdate_ || !root_) updateNow();

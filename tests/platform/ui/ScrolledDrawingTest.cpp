@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HiddenParts.h"
+#include "Platform/ui/HostingView.h"
+
+namespace platform::ui {
+namespace {
+
+class ScrolledDrawingTest : public testing::PlatformFixture {
+protected:
+    void TearDown() override {
+        detail::setSkipsHiddenParts(true);
+        PlatformFixture::TearDown();
+    }
+};
+
+// Rows whose drawing reaches past their frames: a card's shadow thrown downward, a line moved
+// by an offset from where it is laid out, three lines of text in a frame one line tall, a canvas
+// that draws a bar below its frame, a symbol, a rounded card of text clipped to its shape.
+View reachingRows() {
+    std::vector<View> rows;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back(fill(RoundedRectangle{10}, Color::white(0.95))
+                           .frame(std::nullopt, 40)
+                           .shadow(Color::black.opacity(0.5), 6, 0, 14));
+        rows.push_back(Text("Moved " + n).offset(30, -22).frame(std::nullopt, 20));
+        rows.push_back(Text("One\nTwo\nThree " + n).frame(std::nullopt, 16, Alignment::top()));
+        rows.push_back(Canvas([](drawing::GraphicsContext& g, Size s) {
+                           g.fill(drawing::Path::rect({0, s.height, s.width / 2, 9}),
+                                  Color::rgb(0.9, 0.3, 0.2));
+                       }).frame(std::nullopt, 12));
+        rows.push_back(HStack({Symbol("gear"), Text("Row " + n)}, 6)
+                           .padding(8)
+                           .background(fill(RoundedRectangle{12, Corners::continuous},
+                                            Color::rgb(0.2, 0.5, 0.9, 0.3)))
+                           .clipShape(RoundedRectangle{12, Corners::continuous}));
+    }
+    return ScrollView(VStack(rows, 7).padding(10));
+}
+
+long differing(const drawing::Image& a, const drawing::Image& b) {
+    if (!a.bitmap || !b.bitmap) return -1;
+    const drawing::Bitmap& x = *a.bitmap;
+    const drawing::Bitmap& y = *b.bitmap;
+    if (x.width != y.width || x.height != y.height) return static_cast<long>(x.width) * x.height;
+    long count = 0;
+    for (std::size_t k = 0; k < x.pixels.size(); ++k)
+        if (x.pixels[k] != y.pixels[k]) ++count;
+    return count;
+}
+
+// This test verifies that a scroll view leaves undrawn the rows wholly outside what it shows and
+// that what it shows comes out as a draw of every row does, with the rows' shadows, moves,
+// overflowing lines and canvases reaching in across both edges at offsets of fractions of a
+// point, at scales 1 and 2.
+TEST_F(ScrolledDrawingTest, WhatShowsComesOutAsAWholeDraw) {
+    drawing::ShaperScope pango(drawing::TextShaper::pango());
+    HostingView host(reachingRows());
+    host.setFrame({0, 0, 240, 150});
+    host.updateNow();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(host.scrollFirstToOrigin());
+        host.updateNow();
+        int checked = 0;
+        for (double dy : {0.0, 13.25, 32.75, 8.75, 40.0, 28.75, 37.75, 57.0, 80.5, 120.25, 300.0,
+                          -97.5}) {
+            host.scrollWheel({120, 75}, 0, dy);
+            host.updateNow();
+            const std::uint64_t before = detail::hiddenPartsSkipped();
+            const drawing::Image shown = host.render(scale);
+            EXPECT_GT(detail::hiddenPartsSkipped(), before) << "at " << host.firstScrollOffset()->y;
+            detail::setSkipsHiddenParts(false);
+            const drawing::Image whole = host.render(scale);
+            detail::setSkipsHiddenParts(true);
+            EXPECT_EQ(differing(shown, whole), 0) << "at " << host.firstScrollOffset()->y;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 12);
+    }
+    EXPECT_TRUE(host.render(2).writePng(testing::snapshotPath("scrolled-reaching-rows", "kit")));
+}
+
+}  // namespace
+}  // namespace platform::ui
