@@ -182,6 +182,10 @@ int main(int argc, char** argv) {
     // kept in the heap: the allocator's moving threshold would otherwise keep them there once
     // one was freed, and the idle program would hold tens of megabytes it no longer uses.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // One arena for every thread: the workers allocate seldom and briefly (a small block from
+    // each thread's own cache takes no lock), and an arena of each thread would keep its pages
+    // at idle, where the heap trim does not reach the end of another arena's heap.
+    mallopt(M_ARENA_MAX, 1);
 
     // Every port starts on the simulated desktop; the X11 desktop takes over its own below.
     auto& desktop = platform::sim::Desktop::current();

@@ -26,50 +26,26 @@ using AppIconImage = AppIconCache::Image;
 // The points an icon stands for, whatever sides it holds.
 constexpr double kAppIconPoints = 256;
 
-// The side of a copy that covers `pixels`: the smallest that does, else the largest.
-int appIconSideFor(double pixels) {
-    for (const int side : AppIconCache::kSides)
-        if (!(pixels > side)) return side;
-    return AppIconCache::kSides[std::size(AppIconCache::kSides) - 1];
-}
-
 int appIconLargest(const AppIconImage& icon) {
     return icon.representations.empty() ? 0 : icon.representations.back().pixelsWide;
 }
 
-// The workspace's icon of the installed app, drawn `side` pixels square from the icon it has
-// nearest that size; none when no app has the identifier.
-std::optional<AppIconImage::Representation> appIconDrawn(const std::string& bundleId, int side) {
+// `icon` with the workspace's icon of the installed app among its sides, drawn `side` pixels
+// square from the icon it has nearest that size; none when no app has the identifier.
+std::optional<AppIconImage> appIconDrawn(const AppIconImage& icon, const std::string& bundleId,
+                                         int side, const std::string& description) {
     auto& workspace = platform::Workspace::shared();
     auto url = workspace.urlForApplication(bundleId);
     if (!url) return std::nullopt;
     auto path = platform::url::filePath(*url);
     if (!path) return std::nullopt;
-    const AppIconImage drawn =
-        AppIconCache::rasterised(workspace.iconForFileAt(path->string(), side), side);
-    if (drawn.representations.empty() || drawn.representations.back().pixelsWide != side)
-        return std::nullopt;
-    return drawn.representations.back();
-}
-
-// `icon` with `rep` among its sides, smallest first, drawn from the largest.
-AppIconImage appIconWith(const AppIconImage& icon, AppIconImage::Representation rep,
-                         const std::string& description) {
-    AppIconImage out = AppIconImage::blank({kAppIconPoints, kAppIconPoints}, description);
-    out.representations = icon.representations;
-    out.representations.push_back(std::move(rep));
-    std::stable_sort(out.representations.begin(), out.representations.end(),
-                     [](const auto& a, const auto& b) { return a.pixelsWide < b.pixelsWide; });
-    out.bitmap = out.representations.back().bitmap;
-    out.scale = out.bitmap->width / kAppIconPoints;
-    return out;
+    return AppIconCache::withSide(icon, workspace.iconForFileAt(path->string(), side), side,
+                                  description);
 }
 
 // The first copy of an app's icon; none when no app has the identifier.
 std::optional<AppIconImage> renderAppIcon(const std::string& bundleId) {
-    auto rep = appIconDrawn(bundleId, AppIconCache::kFirstSide);
-    if (!rep) return std::nullopt;
-    return appIconWith(AppIconImage{}, std::move(*rep), "icon " + bundleId);
+    return appIconDrawn(AppIconImage{}, bundleId, AppIconCache::kFirstSide, "icon " + bundleId);
 }
 
 // A print of a copy's smallest side: apps whose icons are one picture print alike.
@@ -173,14 +149,36 @@ std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleI
     return rendered;
 }
 
+int AppIconCache::sideFor(double pixels) {
+    for (const int side : kSides)
+        if (!(pixels > side)) return side;
+    return kSides[std::size(kSides) - 1];
+}
+
 bool AppIconCache::covers(const Image& icon, double pixels) {
-    return icon.representations.empty() || appIconLargest(icon) >= appIconSideFor(pixels);
+    return icon.representations.empty() || appIconLargest(icon) >= sideFor(pixels);
+}
+
+std::optional<AppIconCache::Image> AppIconCache::withSide(const Image& icon, const Image& source,
+                                                          int side,
+                                                          const std::string& description) {
+    const Image drawn = rasterised(source, side);
+    if (drawn.representations.empty() || drawn.representations.back().pixelsWide != side)
+        return std::nullopt;
+    Image out = Image::blank({kAppIconPoints, kAppIconPoints}, description);
+    out.representations = icon.representations;
+    out.representations.push_back(drawn.representations.back());
+    std::stable_sort(out.representations.begin(), out.representations.end(),
+                     [](const auto& a, const auto& b) { return a.pixelsWide < b.pixelsWide; });
+    out.bitmap = out.representations.back().bitmap;
+    out.scale = out.bitmap->width / kAppIconPoints;
+    return out;
 }
 
 std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleId, double pixels) {
     auto current = icon(bundleId);
     if (!current) return std::nullopt;
-    const int side = appIconSideFor(pixels);
+    const int side = sideFor(pixels);
     if (covers(*current, pixels)) return current;
     auto& copies = AppIconCopies::shared();
     const std::uint64_t print = appIconPrint(*current);
@@ -189,11 +187,10 @@ std::optional<AppIconCache::Image> AppIconCache::icon(const std::string& bundleI
         cache().set(*grown, bundleId);
         return grown;
     }
-    auto rep = appIconDrawn(bundleId, side);  // outside the locks
-    if (!rep) return current;
-    const Image larger = appIconWith(*current, std::move(*rep), current->description);
-    copies.replace(*current, print, larger);
-    cache().set(larger, bundleId);
+    auto larger = appIconDrawn(*current, bundleId, side, current->description);  // no locks
+    if (!larger) return current;
+    copies.replace(*current, print, *larger);
+    cache().set(*larger, bundleId);
     return larger;
 }
 

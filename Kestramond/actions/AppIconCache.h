@@ -37,6 +37,12 @@ struct AppIconCache {
     // Whether `icon` holds a side of at least `pixels` (or the largest side): no need to ask
     // for a larger one. No lookup.
     static bool covers(const Image& icon, double pixels);
+    // The side of a copy that covers `pixels`: the smallest that does, else the largest.
+    static int sideFor(double pixels);
+    // `icon` (empty for a first copy) with `source` drawn `side` pixels square among its sides,
+    // smallest first, 256 points on a side; none when `source` cannot be drawn at that side.
+    static std::optional<Image> withSide(const Image& icon, const Image& source, int side,
+                                         const std::string& description);
     // `image` drawn into square bitmaps of 128, 256 and 512 pixels (those not above `px`), each
     // a representation, in an image px / 2 points on a side; `image` itself when none fits
     // (every px below 128).

@@ -18,6 +18,7 @@
 #include "Platform/drawing/CairoPath.h"
 #include "Platform/drawing/Damage.h"
 #include "Platform/drawing/DrawRecorder.h"
+#include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/drawing/Symbols.h"
@@ -495,8 +496,11 @@ struct KeptGroups {
     static constexpr double kMostPixels = 512.0 * 1024.0;
     std::vector<KeptGroup> groups;
     double pixels = 0;
-    ~KeptGroups() {
+    ~KeptGroups() { release(); }
+    void release() {
         for (KeptGroup& g : groups) cairo_surface_destroy(g.surface);
+        std::vector<KeptGroup>().swap(groups);
+        pixels = 0;
     }
 };
 thread_local KeptGroups gKeptGroups;
@@ -548,6 +552,14 @@ void putGroup(cairo_t* cr, cairo_surface_t* group, double x, double y, double op
 }
 
 }  // namespace
+
+std::size_t keptGroupPixels() {
+    return static_cast<std::size_t>(gKeptGroups.pixels);
+}
+
+void releaseKeptGroups() {
+    gKeptGroups.release();
+}
 
 void GraphicsContext::drawOffscreen(cairo_surface_t* into, double xx, double yy, double x0,
                                     double y0, const std::function<void(GraphicsContext&)>& draw) {

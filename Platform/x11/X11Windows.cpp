@@ -19,6 +19,7 @@
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Damage.h"
+#include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/runtime/Clock.h"
@@ -1415,6 +1416,9 @@ void WindowMirror::releaseIdle() {
         forget(mirror);
     }
     drawing::releaseLayerScratch();
+    // A mark drawn once at a large size (the program's icon, handed over at launch) is kept
+    // until others push it out; the ring's small ones are quick to rasterize again.
+    drawing::releaseKeptGroups();
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();
     // Handed over long ago; a window shown later reads it again.

@@ -35,13 +35,16 @@ std::string pillChipExpandTilde(const std::string& path) {
     return path;
 }
 
-// The rendered icon of what is at `path`, or none when nothing is there. Any thread.
-std::optional<platform::drawing::Image> pillChipRenderFileIcon(const std::string& path) {
+// `icon` (empty for the first copy) with the icon of what is at `path` drawn `side` pixels
+// square among its sides, or none when nothing is there. Any thread.
+std::optional<platform::drawing::Image> pillChipRenderFileIcon(
+    const std::string& path, const platform::drawing::Image& icon = {},
+    int side = PillChip::kFileIconPixels) {
     const std::string expanded = pillChipExpandTilde(path);
     std::error_code error;
     if (!std::filesystem::exists(expanded, error)) return std::nullopt;
-    return AppIconCache::rasterised(platform::Workspace::shared().iconForFile(expanded),
-                                    PillChip::kFileIconPixels);
+    return AppIconCache::withSide(icon, platform::Workspace::shared().iconForFileAt(expanded, side),
+                                  side, "file icon");
 }
 
 const AppearanceConfig& pillChipAppearance() {
@@ -198,6 +201,16 @@ std::optional<PillChip::Image> PillChip::fileIcon(const std::optional<std::strin
     if (cache.size() >= kFileIconBound) cache.clear();
     cache.emplace(*path, *image);
     return image;
+}
+
+std::optional<PillChip::Image> PillChip::fileIcon(const std::optional<std::string>& path,
+                                                  double pixels) {
+    auto current = fileIcon(path);
+    if (!current || AppIconCache::covers(*current, pixels)) return current;
+    auto larger = pillChipRenderFileIcon(*path, *current, AppIconCache::sideFor(pixels));
+    if (!larger) return current;
+    fileIconCache().insert_or_assign(*path, *larger);
+    return larger;
 }
 
 void PillChip::prewarmFileIcons(const std::vector<std::string>& paths) {

@@ -52,7 +52,8 @@ struct PillChip {
     static std::optional<std::filesystem::path> writeSnapshot();
 
     static constexpr std::size_t kFileIconBound = 600;
-    static constexpr int kFileIconPixels = 512;
+    // The side a file's icon is first kept at, as an app's (`AppIconCache::kFirstSide`).
+    static constexpr int kFileIconPixels = 128;
 
     // The app a "sequence" pill without an icon works in: its first non-empty "app" step.
     static std::optional<std::string> macroAppBid(const SliceConfig& slice);
@@ -62,6 +63,9 @@ struct PillChip {
     // The cached or freshly rendered icon of what is at `path`; none when the path is absent,
     // empty or names nothing (nothing is stored then).
     static std::optional<Image> fileIcon(const std::optional<std::string>& path);
+    // The same, with a side of at least `pixels` (the largest above that): a larger side than
+    // the icon holds is drawn now, from the workspace's icon of that size, and kept.
+    static std::optional<Image> fileIcon(const std::optional<std::string>& path, double pixels);
     // Renders the paths not cached yet on the utility queue and merges them on the main queue,
     // keeping entries that arrived meanwhile. Returns at once.
     static void prewarmFileIcons(const std::vector<std::string>& paths);

@@ -109,7 +109,7 @@ PillGlyph::Source PillGlyph::source(const SliceConfig& slice, bool appIconFace) 
     }
     if (type == "file" && icon.empty()) {
         if (auto image = PillChip::fileIcon(slice.script)) {
-            return pillGlyphImage(PillGlyphKind::fileIcon, std::move(*image));
+            return pillGlyphImage(PillGlyphKind::fileIcon, std::move(*image), *slice.script);
         }
     }
     // The first scalar decides (ASCII digits carry the Emoji property); the first character shows.
@@ -152,10 +152,13 @@ platform::ui::View PillGlyph::body(platform::ui::Context& ctx) const {
         case PillGlyphKind::appIcon:
         case PillGlyphKind::fileIcon: {
             const double px = iconSize * ctx.env().displayScale;
-            // An app's icon keeps the sides drawn so far: a larger face has a larger one made.
+            // An app's or a file's icon keeps the sides drawn so far: a larger face has a
+            // larger one made.
             std::optional<Image> sharp;
-            if (shown.kind == PillGlyphKind::appIcon && !AppIconCache::covers(*shown.image, px))
-                sharp = AppIconCache::icon(shown.text, px);
+            if (!AppIconCache::covers(*shown.image, px)) {
+                if (shown.kind == PillGlyphKind::appIcon) sharp = AppIconCache::icon(shown.text, px);
+                if (shown.kind == PillGlyphKind::fileIcon) sharp = PillChip::fileIcon(shown.text, px);
+            }
             return ui::Picture(IconRep::forDrawing(sharp ? *sharp : *shown.image, px))
                 .resizable()
                 .aspectFit()

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/drawing/Symbols.h"
@@ -324,6 +325,29 @@ TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
     });
     EXPECT_NE(first.bitmap(), other.bitmap());
     EXPECT_EQ(other.bitmap().color(3, 3), (Rgba{0, 1, 0, 1}));
+}
+
+// Let go of (an idle program), a kept group is rasterized again with the same pixels.
+TEST_F(DrawingTest, AKeptGroupLetGoOfDrawsTheSamePixelsAgain) {
+    const auto mark = [] {
+        RenderSurface surface({30, 24}, 2);
+        surface.context().drawKeptGroup(0x7E1D, {0, 0, 20, 20}, 0.8, [](GraphicsContext& g) {
+            Path loop;
+            loop.addEllipse({2, 3, 15, 11});
+            StrokeStyle style;
+            style.lineWidth = 3;
+            g.stroke(loop, Color::rgb(0.9, 0.8, 0.2), style);
+        });
+        return surface.bitmap();
+    };
+    releaseKeptGroups();  // what other drawings kept on this thread
+    const Bitmap first = mark();
+    const std::size_t kept = keptGroupPixels();
+    EXPECT_GT(kept, 0u);
+    releaseKeptGroups();
+    EXPECT_EQ(keptGroupPixels(), 0u);
+    EXPECT_EQ(mark(), first);
+    EXPECT_EQ(keptGroupPixels(), kept);
 }
 
 TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {

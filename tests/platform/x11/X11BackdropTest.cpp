@@ -20,6 +20,7 @@
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
@@ -424,11 +425,19 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
     const Bitmap first = shown();
     EXPECT_TRUE(windows.screenGrab().sharedMemory());
     EXPECT_GT(drawing::layerScratchBytes(), 0u) << "the blurred backdrop is kept while it shows";
+    {
+        drawing::RenderSurface mark({40, 40}, 2);
+        mark.context().drawKeptGroup(0x3A4B, {0, 0, 30, 30}, 1, [](drawing::GraphicsContext& g) {
+            g.fill(drawing::Path::rect({2, 2, 20, 20}), drawing::Color::rgb(0.2, 0.4, 0.9));
+        });
+    }
+    EXPECT_GT(drawing::keptGroupPixels(), 0u);
     hide();
     advance(20);
     EXPECT_EQ(windows.idleReleases(), 0u);
     EXPECT_TRUE(windows.screenGrab().sharedMemory()) << "kept for a ring opened again soon";
     EXPECT_FALSE(app.applicationIconPixelsPurged());
+    EXPECT_GT(drawing::keptGroupPixels(), 0u);
     EXPECT_EQ(shown(), first);
     hide();
     advance(40);
@@ -436,6 +445,7 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
     EXPECT_FALSE(windows.screenGrab().sharedMemory());
     EXPECT_EQ(drawing::layerScratchBytes(), 0u);
     EXPECT_TRUE(app.applicationIconPixelsPurged());
+    EXPECT_EQ(drawing::keptGroupPixels(), 0u) << "a mark's pixels";
     advance(40);
     EXPECT_EQ(windows.idleReleases(), 1u) << "nothing showed since";
 
