@@ -130,6 +130,7 @@ WaylandInput::~WaylandInput() {
         if (&EventTaps::shared() == this) EventTaps::install(nullptr);
         if (&EventPost::shared() == this) EventPost::install(nullptr);
         if (&EventSource::shared() == this) EventSource::install(nullptr);
+        if (&TapAnswers::shared() == this) TapAnswers::install(nullptr);
     }
     std::lock_guard lock(deviceMutex_);
     if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
@@ -141,6 +142,7 @@ void WaylandInput::install() {
     EventTaps::install(this);
     EventPost::install(this);
     EventSource::install(this);
+    TapAnswers::install(this);
     InstanceChannel::setCommandHandler(
         [this](const std::string& verb, const std::string& name) { return command(verb, name); });
 }
@@ -187,11 +189,20 @@ void WaylandInput::holdChords(int group, std::vector<TapChord> chords) {
 void WaylandInput::setExclusive(bool on) {
     if (shared_.exclusive.exchange(on) == on) return;
     if (on) {
+        kept_.clear();
         if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
         catcherTimer_ = 0;
         layers_.showCatchers(true);
         return;
     }
+    // The keys the taps let go while the ring held the keyboard that came after the event this
+    // close answers were typed for the program in focus; those before it (all, for a close that
+    // answers none, a timer's) stay the ring's.
+    const std::uint64_t ringsUpTo = answering_.empty() ? letGo_.load() : answering_.back();
+    std::vector<Event> handed;
+    for (const Kept& kept : kept_)
+        if (kept.mark > ringsUpTo) handed.push_back(kept.event);
+    kept_.clear();
     layers_.hideCatchers();
     // A chord a trigger command still holds comes up with the ring.
     std::vector<int> held;
@@ -200,6 +211,8 @@ void WaylandInput::setExclusive(bool on) {
     // The compositor gives the keyboard back before posts made meanwhile go out.
     connection_.flush();
     flushDeferred();
+    // After the posts that waited for the keyboard, before any key typed later.
+    for (const Event& key : handed) handOn(key);
 }
 
 std::uint64_t WaylandInput::modifierFlags(StateID) const {
@@ -207,8 +220,65 @@ std::uint64_t WaylandInput::modifierFlags(StateID) const {
 }
 
 void WaylandInput::userEvent(const Event& event) {
+    const std::uint64_t mark = ++marks_;
+    letGo_.store(mark);
+    // A key on a catcher, or on a surface of ours gone by the time it is read (the catcher,
+    // taken away as the ring closed), has no window of ours to take it: it was typed for the
+    // program in focus.
+    const bool forFocus = (event.type == EventType::keyDown || event.type == EventType::keyUp ||
+                           event.type == EventType::flagsChanged) &&
+                          noWindowHasKeyboard();
     auto left = throughTaps(event);
-    if (left) sim::SimEvents::post(*left, sim::SimEvents::Target::thisApplication);
+    if (!left) return;
+    if (!forFocus) {
+        sim::SimEvents::post(*left, sim::SimEvents::Target::thisApplication);
+        return;
+    }
+    // While the ring is open the ring's close decides; after it, it goes on at once.
+    if (shared_.exclusive.load())
+        kept_.push_back({mark, *left});
+    else
+        handOn(*left);
+}
+
+bool WaylandInput::noWindowHasKeyboard() const {
+    wl_surface* surface = seat_.keyboardSurface();
+    if (!surface) return true;
+    const auto place = layers_.placeOf(surface);
+    return place && place->window == 0;
+}
+
+void WaylandInput::handOn(const Event& key) {
+    // Each key goes on whole, a press and its release, with the modifiers it was typed with:
+    // its own release, and the modifiers' keys, may reach the program in focus straight from
+    // the user's keyboard once the catcher let it go, and none may stay held on ours. The taps
+    // judged it when it was typed; the virtual keyboard's keys reach only the program in focus.
+    if (key.type != EventType::keyDown || key.autorepeat) return;
+    Event up = key;
+    up.type = EventType::keyUp;
+    up.textLength = 0;
+    // Queued behind the posts that wait, and sent from the loop: a key read while a post sets
+    // the virtual keyboard up (its round trip reads the seat's events) must not post meanwhile.
+    {
+        std::lock_guard lock(mutex_);
+        deferred_.push_back(key);
+        deferred_.push_back(up);
+    }
+    RunLoop::main().perform([this] {
+        if (!layers_.holdsKeyboard()) flushDeferred();
+    });
+}
+
+std::uint64_t WaylandInput::letGoMark() const {
+    return letGo_.load();
+}
+
+void WaylandInput::beginAnswering(std::uint64_t mark) {
+    answering_.push_back(mark);
+}
+
+void WaylandInput::endAnswering() {
+    if (!answering_.empty()) answering_.pop_back();
 }
 
 void WaylandInput::pointerEntered() {

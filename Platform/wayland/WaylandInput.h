@@ -15,6 +15,13 @@
 // one; a key's modifiers set as the protocol sets them, apart from its keys) and a virtual
 // pointer; a post made while a surface of ours holds the keyboard waits until
 // it lets go, so that the keys reach the program in focus.
+//
+// A key the taps let through that reached no window of ours (one typed on a catcher, or read
+// after its catcher was gone) was typed for the program in focus, and goes on to it through the
+// virtual keyboard. Those let go while the ring was open wait for its close, which judges them
+// by the event it answers (`TapAnswers`): the keys typed after a pick go on, in order, after
+// what the pick posted; those typed before it, or before a close that answers nothing (a
+// timer's), stay the ring's.
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +37,7 @@
 #include "Platform/input/EventPost.h"
 #include "Platform/input/EventSource.h"
 #include "Platform/input/EventTaps.h"
+#include "Platform/input/TapAnswers.h"
 
 struct zwp_virtual_keyboard_v1;
 struct zwlr_virtual_pointer_v1;
@@ -42,7 +50,10 @@ class Seat;
 class Shared;
 class WaylandEventTap;
 
-class WaylandInput final : public EventTaps, public EventPost, public EventSource {
+class WaylandInput final : public EventTaps,
+                           public EventPost,
+                           public EventSource,
+                           public TapAnswers {
 public:
     // The trigger lanes' names, by the group number the taps' owner holds their chords under.
     static constexpr const char* kLaneNames[] = {"main", "context", "window", "switcher",
@@ -67,6 +78,12 @@ public:
     void postEvent(const Event& event, EventPost::Location location) override;
     std::uint64_t modifierFlags(StateID state) const override;
 
+    // The mark of the user's event the taps judge now (read on a tap's thread), and the event a
+    // block of the main thread answers, which a ring's close judges the keys let go by.
+    std::uint64_t letGoMark() const override;
+    void beginAnswering(std::uint64_t mark) override;
+    void endAnswering() override;
+
     // An event the user made on one of the program's surfaces (main thread): through the taps,
     // then, unless swallowed, to the program's windows.
     void userEvent(const Event& event);
@@ -90,6 +107,11 @@ private:
     void press(int group, const TapChord& chord, bool twice);
     void release(int group);
     Event synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const;
+    // Whether no window of ours has the keyboard: a catcher has it, or a surface gone since.
+    bool noWindowHasKeyboard() const;
+    // A key the taps let through that no window of ours took: typed on to the program in focus
+    // through the virtual keyboard, once the catcher let the keyboard go.
+    void handOn(const Event& key);
     void send(const Event& event);
     void flushDeferred();
     bool ensureKeyboard();
@@ -118,6 +140,16 @@ private:
     bool entered_ = false;
     std::uint64_t triggers_ = 0;
     std::uint64_t catcherTimer_ = 0;
+    // Main thread: the user's events numbered as they come; the events blocks answer.
+    std::uint64_t marks_ = 0;
+    std::atomic<std::uint64_t> letGo_{0};
+    std::vector<std::uint64_t> answering_;
+    // Main thread: keys the taps let go while the ring held the keyboard, for its close to judge.
+    struct Kept {
+        std::uint64_t mark = 0;
+        Event event;
+    };
+    std::vector<Kept> kept_;
 };
 
 }  // namespace platform::wayland

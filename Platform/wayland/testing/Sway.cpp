@@ -422,6 +422,17 @@ void Hand::release(std::uint32_t button) {
     send(button, false);
 }
 
+bool Hand::type(const std::vector<std::uint32_t>& keys) {
+    if (!keyboard_) return false;
+    for (std::uint32_t key : keys) {
+        zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    wl_display_flush(display_);
+    sync();
+    return true;
+}
+
 void Hand::sync() {
     wl_display_roundtrip(display_);
 }

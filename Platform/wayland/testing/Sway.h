@@ -98,6 +98,9 @@ public:
     void click(std::uint32_t button = 0x110);
     void press(std::uint32_t button = 0x110);
     void release(std::uint32_t button = 0x110);
+    // Presses and releases each key (evdev codes) on the hand's own keyboard, one after the
+    // other as fast as they can be sent, then waits until the compositor has handled them all.
+    bool type(const std::vector<std::uint32_t>& keys);
     // Waits until the compositor has handled all that was sent.
     void sync();
     Point at() const { return at_; }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Platform/foundation/Files.h"
 #include "tests/app/wayland_realprocess/WaylandRealProcessFixture.h"
 
@@ -62,6 +67,16 @@ protected:
         command.erase(command.begin());
         return std::make_unique<ChildProgram>(executable, home(), "foot", command);
     }
+    // Whether the terminal's shell came up (its file is there) and Sway gave it the focus.
+    bool terminalFocused(const fs::path& typed) {
+        const auto focused = [&] {
+            for (const auto& w : treeWindows())
+                if (w.appId == "foot" && w.focused) return true;
+            return false;
+        };
+        return waitUntil([&] { return fs::exists(typed); }, kDeadline) &&
+               waitUntil(focused, kDeadline);
+    }
 };
 
 // The ring's loop on a Wayland terminal: a key pill and a text pill clicked, then a folder pill
@@ -86,15 +101,7 @@ TEST_F(WaylandPillsTest, PillsTypeTheirKeysPasteTheirTextAndOpenTheirFoldersInto
     });
     const fs::path typed = home() / "typed.txt";
     auto foot = terminal(typed);
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << foot->err();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& w : treeWindows())
-                if (w.appId == "foot" && w.focused) return true;
-            return false;
-        },
-        kDeadline))
-        << "the terminal has the focus";
+    ASSERT_TRUE(terminalFocused(typed)) << foot->err();
     auto program = launch("pills");
     ASSERT_TRUE(warmed(*program)) << program->err();
     const auto typedText = [&] { return platform::Files::read(typed).bytes; };
@@ -159,6 +166,64 @@ TEST_F(WaylandPillsTest, PillsTypeTheirKeysPasteTheirTextAndOpenTheirFoldersInto
     EXPECT_TRUE(waitUntil([&] { return typedText() == "K" + text + "J"; }, kDeadline))
         << "typed '" << typedText() << "'\n" << program->err() << logTail();
     EXPECT_TRUE(waitForNoRing());
+    quit(*program);
+}
+
+// Keys typed at once after a pick, while the ring closes: the catcher that holds the keyboard
+// for the ring takes them, and they still reach the terminal, each once, in the order typed,
+// before the keys typed once the ring is gone.
+TEST_F(WaylandPillsTest, KeysTypedRightAfterAPickReachTheTerminalInOrder) {
+    editConfiguration([](platform::Json& json) {
+        // The pill above the hub runs a script that leaves the keyboard alone.
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["actionType"] = "shell";
+        (*copy)["script"] = "echo picked > \"$HOME/picked.txt\"\n";
+    });
+    const fs::path typed = home() / "typed.txt";
+    auto foot = terminal(typed);
+    ASSERT_TRUE(terminalFocused(typed)) << foot->err();
+    auto program = launch("keys-after-pick");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+
+    // Letters and a space, none of them a key of the ring (its digits switch layers, W A S D
+    // aim): h e l l o, space, t; then x once the ring is gone.
+    const std::vector<std::uint32_t> keys = {35, 18, 38, 38, 24, 57, 20};
+    std::string expected;
+    for (int pick = 0; pick < 3; ++pick) {
+        SCOPED_TRACE("pick " + std::to_string(pick + 1));
+        hand().moveTo(kRingAt, 4);
+        ASSERT_TRUE(typeBoundChord());
+        ASSERT_TRUE(waitForRing()) << program->err() << triggerLog();
+        auto shown = settledScreen();
+        ASSERT_TRUE(shown);
+        auto above = pillAlong(*shown, kRingAt, 0, -1);
+        ASSERT_TRUE(above) << "no pill above the hub";
+        hand().moveTo(*above, 6);
+        // Clicked, and typed at once on the same connection: the compositor hands the keys to
+        // the catcher before the program has read the click.
+        hand().click();
+        ASSERT_TRUE(hand().type(keys));
+        ASSERT_TRUE(waitForNoRing()) << program->err() << logTail();
+        EXPECT_TRUE(waitUntil(
+            [&] { return platform::Files::read(home() / "picked.txt").bytes == "picked\n"; },
+            kDeadline))
+            << "the pick ran its pill";
+        fs::remove(home() / "picked.txt");
+        ASSERT_TRUE(hand().type({45}));
+        expected += "hello tx";
+        // The x comes last: once it is there, every key that arrives has.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::string got = typedText();
+                return std::count(got.begin(), got.end(), 'x') > pick;
+            },
+            kDeadline))
+            << "typed '" << typedText() << "'\n" << logTail();
+        EXPECT_EQ(typedText(), expected) << logTail();
+        if (typedText() != expected) break;
+    }
     quit(*program);
 }
 
