@@ -1640,15 +1640,7 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     cairo_clip(cr);
     // The tile's pixels at `pointsPerPixel`, as a tiled fill under that scale puts them.
     cairo_scale(cr, pointsPerPixel, pointsPerPixel);
-    cairo_surface_t* surface = detail::bitmapSurface(*tile.bitmap);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    if (tile.scale > 0 && tile.scale != 1) {
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, tile.scale, tile.scale);
-        cairo_pattern_set_matrix(pattern, &m);
-    }
+    cairo_pattern_t* pattern = detail::tiledPattern(tile);
     cairo_set_source(cr, pattern);
     if (!rows) {
         cairo_paint_with_alpha(cr, opacity);
@@ -1689,7 +1681,6 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     }
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(surface);
     return true;
 }
 
