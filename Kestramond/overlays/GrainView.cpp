@@ -4,6 +4,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
 
 namespace kestramond {
 
@@ -26,9 +27,25 @@ const platform::drawing::Image& GrainView::noiseTile() {
     return tile;
 }
 
+namespace {
+
+// Points per tile pixel: one tile pixel covers `grainScale` device pixels.
+double grainPointsPerPixel(const GrainView& view) {
+    const double backing = view.window() ? view.window()->backingScaleFactor() : 2;
+    return view.grainScale / (backing > 0 ? backing : 2);
+}
+
+}  // namespace
+
+bool GrainView::drawContentWithEffects(platform::drawing::GraphicsContext& g) const {
+    const double k = grainPointsPerPixel(*this);
+    if (!(k > 0)) return true;
+    return platform::drawing::drawTiledWithLayerEffects(
+        g, layer(), alphaValue(), noiseTile(), {0, 0, bounds().width(), bounds().height()}, k);
+}
+
 void GrainView::drawContent(platform::drawing::GraphicsContext& g) const {
-    const double backing = window() ? window()->backingScaleFactor() : 2;
-    const double k = grainScale / (backing > 0 ? backing : 2);
+    const double k = grainPointsPerPixel(*this);
     if (!(k > 0)) return;
     g.save();
     g.scaleBy(k, k);

@@ -14,6 +14,9 @@ public:
     double grainScale = 1;
 
     void drawContent(platform::drawing::GraphicsContext& g) const override;
+    // The tile put down once as a repeating pattern through the view's alpha and its fade: no
+    // full-screen group to fill, cut and lay down at each showing.
+    bool drawContentWithEffects(platform::drawing::GraphicsContext& g) const override;
 
     // The noise tile, made on first use: random grey levels at alphas of 24 to 72 (of 255),
     // premultiplied.

@@ -134,6 +134,7 @@ void NativeView::drawContent(drawing::GraphicsContext& g) const {
 void drawViewWithEffects(drawing::GraphicsContext& g, const NativeView& view,
                          const std::function<void()>& body) {
     if (view.isHidden()) return;
+    if (view.subviews().empty() && view.drawContentWithEffects(g)) return;
     drawing::drawWithLayerEffects(g, view.layer(), view.alphaValue(), body);
 }
 

@@ -1464,15 +1464,7 @@ void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
         rec->add(canvasDeviceBox(cr, rect), f.value());
         return;
     }
-    cairo_surface_t* surface = detail::bitmapSurface(*tile.bitmap);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    if (tile.scale > 0 && tile.scale != 1) {
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, tile.scale, tile.scale);
-        cairo_pattern_set_matrix(pattern, &m);
-    }
+    cairo_pattern_t* pattern = detail::tiledPattern(tile);
     cairo_save(cr);
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
     cairo_clip(cr);
@@ -1480,7 +1472,20 @@ void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* detail::tiledPattern(const Image& tile) {
+    cairo_surface_t* surface = bitmapSurface(*tile.bitmap);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    if (tile.scale > 0 && tile.scale != 1) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, tile.scale, tile.scale);
+        cairo_pattern_set_matrix(pattern, &m);
+    }
+    return pattern;
 }
 
 // --- Surfaces -------------------------------------------------------------------------------

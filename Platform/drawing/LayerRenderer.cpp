@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/drawing/BackdropLayer.h"
@@ -1561,6 +1562,130 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     }
     cairo_restore(cr);
     cairo_pattern_destroy(drawn);
+}
+
+namespace {
+
+// A vertical fade's alpha at each row: its stops' alphas, interpolated as Cairo does between
+// locations (even where none are given) and held past the ends. Empty when the locations go back.
+struct LayerRowFade {
+    std::vector<double> at, alpha;
+
+    static std::optional<LayerRowFade> of(const GradientLayer& g, ColorScheme scheme) {
+        LayerRowFade f;
+        const std::size_t n = g.colors().size();
+        const std::vector<double>* locations = g.locations() ? &*g.locations() : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            double t = 0;
+            if (locations && i < locations->size())
+                t = (*locations)[i];
+            else if (n > 1)
+                t = static_cast<double>(i) / static_cast<double>(n - 1);
+            t = std::clamp(t, 0.0, 1.0);
+            if (!f.at.empty() && t < f.at.back()) return std::nullopt;
+            f.at.push_back(t);
+            f.alpha.push_back(g.colors()[i].resolved(scheme).a);
+        }
+        return f;
+    }
+    double operator()(double t) const {
+        if (t <= at.front()) return alpha.front();
+        for (std::size_t i = 1; i < at.size(); ++i)
+            if (t < at[i]) return alpha[i - 1] + (alpha[i] - alpha[i - 1]) * (t - at[i - 1]) / (at[i] - at[i - 1]);
+        return alpha.back();
+    }
+};
+
+}  // namespace
+
+bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
+                               const Image& tile, const Rect& rect, double pointsPerPixel) {
+    if (g.recorder() || !tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0 ||
+        !(pointsPerPixel > 0))
+        return false;
+    const std::shared_ptr<const Layer> shown = layer ? layer->presentation() : nullptr;
+    if (shown && shown->hidden()) return true;
+    const double opacity = alpha * (shown ? shown->opacity() : 1.0);
+    if (opacity <= 0) return true;
+    cairo_t* cr = g.cairo();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const Layer* mask = shown ? shown->mask().get() : nullptr;
+    const std::shared_ptr<const Layer> maskShown = mask ? mask->presentation() : nullptr;
+    const auto* fade = dynamic_cast<const GradientLayer*>(maskShown.get());
+    // A fade from top to bottom (the veil's) under a transform that only moves and scales: its
+    // alpha is one value along each row of pixels.
+    Point start, end;
+    std::optional<LayerRowFade> rows;
+    Rect frame;
+    if (mask) {
+        if (!layerLoneGradientMask(*mask, shown->bounds()) || !fade ||
+            fade->type() != GradientType::axial || fade->cornerRadius() > 0 ||
+            fade->colors().empty() || ctm.xy != 0 || ctm.yx != 0 || ctm.yy == 0)
+            return false;
+        const Rect b = fade->bounds(), over = shown->bounds();
+        frame = fade->frame().offsetBy(-over.minX(), -over.minY());
+        const Point shift{frame.minX() - b.minX(), frame.minY() - b.minY()};
+        start = layerGradientPoint(b, fade->startPoint());
+        end = layerGradientPoint(b, fade->endPoint());
+        start = {start.x + shift.x, start.y + shift.y};
+        end = {end.x + shift.x, end.y + shift.y};
+        if (std::abs(end.x - start.x) > 1e-9 || std::abs(end.y - start.y) < 1e-9) return false;
+        rows = LayerRowFade::of(*fade, g.scheme);
+        if (!rows) return false;
+    }
+    cairo_save(cr);
+    // Outside the mask's frame its alpha is 0.
+    if (rows) {
+        cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
+        cairo_clip(cr);
+    }
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    // The tile's pixels at `pointsPerPixel`, as a tiled fill under that scale puts them.
+    cairo_scale(cr, pointsPerPixel, pointsPerPixel);
+    cairo_pattern_t* pattern = detail::tiledPattern(tile);
+    cairo_set_source(cr, pattern);
+    if (!rows) {
+        cairo_paint_with_alpha(cr, opacity);
+    } else {
+        // The fade at the opacity, taken at each row's centre, and the tile laid down at it band
+        // by band of rows alike: what the group cut by
+        // the fade and laid down at the opacity shows, without a full-size picture made, filled
+        // and cut, and each band on pixman's quick path for a solid mask.
+        cairo_matrix_t drawn;
+        cairo_get_matrix(cr, &drawn);
+        cairo_identity_matrix(cr);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const int top = static_cast<int>(std::floor(y0)), bottom = static_cast<int>(std::ceil(y1));
+        // The two 8-bit factors the group's pixels went through: the fade's picture and the
+        // opacity as Cairo hands a paint's alpha to pixman (16 bits, the top 8 kept).
+        const long opacity8 = std::lround(std::clamp(opacity, 0.0, 1.0) * 65535) >> 8;
+        const auto levelAt = [&](int row) {
+            const double y = (row + 0.5 - ctm.y0) / ctm.yy;
+            const double a = (*rows)((y - start.y) / (end.y - start.y));
+            const long fade8 = std::lround(std::clamp(a, 0.0, 1.0) * 255);
+            return static_cast<int>((fade8 * opacity8 + 127) / 255);
+        };
+        for (int row = top; row < bottom;) {
+            const int level = levelAt(row);
+            int next = row + 1;
+            while (next < bottom && levelAt(next) == level) ++next;
+            if (level > 0) {
+                cairo_save(cr);
+                cairo_rectangle(cr, x0, row, x1 - x0, next - row);
+                cairo_clip(cr);
+                cairo_set_matrix(cr, &drawn);
+                cairo_paint_with_alpha(cr, level / 255.0);
+                cairo_restore(cr);
+            }
+            row = next;
+        }
+    }
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    return true;
 }
 
 void drawThroughSublayerTransform(GraphicsContext& g, const Layer* layer,

@@ -29,6 +29,14 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer);
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body);
 
+// `tile` repeated over `rect` (in the body's coordinates of `drawWithLayerEffects`), one tile
+// pixel to `pointsPerPixel` points, with the layer's effects as that draws them: without a mask,
+// or with one lone axial gradient running up or down under a transform that only moves and
+// scales, the tile painted at an alpha (band by band of rows), no group. False, drawing
+// nothing, where that does not apply (other masks and transforms, a recorder).
+bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
+                               const Image& tile, const Rect& rect, double pointsPerPixel);
+
 // The view tree's drawing of a layer-backed view's subviews (`draw`, in the view's coordinates)
 // through the layer's sublayer transform, as sublayers are; `draw` alone without a layer or for
 // the identity.

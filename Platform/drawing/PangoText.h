@@ -23,6 +23,9 @@ void prepareContext(PangoContext* context);
 
 // A Cairo surface over the bitmap's pixels (not copied); the caller destroys it.
 cairo_surface_t* bitmapSurface(const Bitmap& bitmap);
+// `tile` repeated without smoothing, one tile pixel a unit of user space over its scale (the
+// pattern keeps the pixels' surface).
+cairo_pattern_t* tiledPattern(const Image& tile);
 // The gradient's colour stops added to a Cairo gradient pattern.
 void addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
                       const std::vector<double>& locations, ColorScheme scheme);

@@ -260,6 +260,10 @@ public:
     // By default a layer-backed view draws its layer tree. (The layer members are defined with
     // the window.)
     virtual void drawContent(drawing::GraphicsContext& g) const;
+    // Draws the content with the view's alpha and its layer's opacity and mask in a way of its
+    // own, cheaper than the group those are otherwise put on through, and says whether it did;
+    // asked only of a view without subviews. By default false: the group.
+    virtual bool drawContentWithEffects(drawing::GraphicsContext&) const { return false; }
     // Whether `drawContent` draws the subviews too, in an order of its own: whoever draws the
     // window then leaves them to it.
     virtual bool drawsSubviews() const { return false; }

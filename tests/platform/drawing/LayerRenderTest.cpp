@@ -530,5 +530,76 @@ TEST_F(LayerRenderTest, SmallBackdropsOverAStillPictureDrawWhatTheyDrawOverAFres
         }
 }
 
+// This test verifies a tile repeated through a layer's effects in one paint (the veil's grain)
+// puts down what the group drawn, cut and laid down does over a ground: the same at an opacity
+// alone and through a top fade, within 2/255 (a few pixels in a hundred) through a fade at an
+// opacity, at several tile sizes and over part of the
+// layer; a mask it cannot take (a radial one) leaves it to the group, drawing nothing.
+TEST_F(LayerRenderTest, ATileThroughItsLayersEffectsInOnePaintDrawsWhatTheGroupDraws) {
+    Bitmap pixels(16, 16);
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
+        const std::uint32_t a = 24 + static_cast<std::uint32_t>(i * 37 % 49);
+        const std::uint32_t grey = a * static_cast<std::uint32_t>(i * 91 % 256) / 255;
+        pixels.pixels[i] = (a << 24) | (grey << 16) | (grey << 8) | grey;
+    }
+    const Image tile = Image::fromBitmap(std::move(pixels), 1, "test tile");
+    const auto fade = [](GradientType type) {
+        auto g = GradientLayer::make();
+        g->setFrame({0, 0, 200, 120});
+        g->type = type;
+        g->colors = std::vector<Color>{Color::white(1, 0.35), Color::white(1), Color::white(1)};
+        g->locations = std::vector<double>{0, 0.4, 1};
+        g->startPoint = Point{0.5, 1};
+        g->endPoint = type == GradientType::axial ? Point{0.5, 0} : Point{0.9, 0.2};
+        return g;
+    };
+    struct Case {
+        const char* name;
+        bool faded;
+        double alpha, pointsPerPixel, scale;
+        Rect rect;
+        int most;  // 255ths: the group rounds the fade and the opacity apart, the paint once
+    };
+    const Rect whole{0, 0, 200, 120};
+    for (const Case& c : {Case{"alpha alone", false, 0.3, 0.5, 2, whole, 0},
+                          Case{"faded", true, 0.3, 0.5, 2, whole, 2},
+                          Case{"faded, large grain", true, 0.45, 1.5, 2, whole, 2},
+                          Case{"faded, scale 1", true, 0.3, 1, 1, whole, 2},
+                          Case{"faded, part", true, 1, 0.5, 2, {30, 10, 90, 70}, 0}}) {
+        auto layer = square(whole, Color::clear);
+        if (c.faded) layer->mask = fade(GradientType::axial);
+        const auto draw = [&](bool onePaint) {
+            RenderSurface surface({200, 120}, c.scale);
+            GraphicsContext& g = surface.context();
+            g.fill(Path::rect(whole), Color::rgb(0.2, 0.35, 0.6));
+            if (onePaint) {
+                EXPECT_TRUE(drawTiledWithLayerEffects(g, layer.get(), c.alpha, tile, c.rect,
+                                                      c.pointsPerPixel))
+                    << c.name;
+            } else {
+                drawWithLayerEffects(g, layer.get(), c.alpha, [&] {
+                    g.save();
+                    g.clip(Path::rect(c.rect));
+                    g.scaleBy(c.pointsPerPixel, c.pointsPerPixel);
+                    g.fillTiled(tile, {0, 0, 200 / c.pointsPerPixel, 120 / c.pointsPerPixel});
+                    g.restore();
+                });
+            }
+            return surface.image("tiled");
+        };
+        const Image onePaint = draw(true), group = draw(false);
+        EXPECT_LE(renderLargestGap(*onePaint.bitmap, *group.bitmap), c.most) << c.name;
+        // The tile shows: neighbouring pixels differ.
+        EXPECT_NE(onePaint.bitmap->at(119, 101), onePaint.bitmap->at(120, 101)) << c.name;
+        if (c.faded && c.rect == whole && c.scale == 2)
+            onePaint.writePng(platform::testing::snapshotPath("tile-through-a-top-fade", "drawing"));
+    }
+    auto layer = square(whole, Color::clear);
+    layer->mask = fade(GradientType::radial);
+    RenderSurface surface({200, 120}, 1);
+    EXPECT_FALSE(drawTiledWithLayerEffects(surface.context(), layer.get(), 0.3, tile, whole, 1));
+    EXPECT_EQ(renderLargestGap(surface.bitmap(), RenderSurface({200, 120}, 1).bitmap()), 0);
+}
+
 }  // namespace
 }  // namespace platform::drawing
