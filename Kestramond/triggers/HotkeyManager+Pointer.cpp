@@ -11,6 +11,7 @@
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TriggerHooks.h"
 #include "KestramondCore/input/PointerOwnership.h"
+#include "Platform/input/TapAnswers.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -408,6 +409,7 @@ std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point)
     move.dy = static_cast<double>(event.deltaY);
     move.notices = notices;
     move.trail = trail;
+    move.mark = platform::TapAnswers::shared().letGoMark();
     if (open) {
         const double at = event.timestamp != 0 ? event.timestamp : now;
         move.panelDate = platform::Clock::shared().now().secondsSince1970 + (at - now);
@@ -443,6 +445,10 @@ std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point)
 }
 
 void HotkeyManager::deliverMove(const PendingMove& move) {
+    // A ring closed from here (a pill picked by moving over it, a flick) answers the newest move
+    // the block carries.
+    platform::TapAnswers& answers = platform::TapAnswers::shared();
+    answers.beginAnswering(move.mark);
     const Point point = move.point;
     if (move.notices || move.trail) {
         if (onAnyMouseMoved) onAnyMouseMoved(point);
@@ -457,6 +463,7 @@ void HotkeyManager::deliverMove(const PendingMove& move) {
         if (onStripMove) onStripMove(point);
     }
     if (move.panelDate && onPanelMouseMoved) onPanelMouseMoved(point, *move.panelDate);
+    answers.endAnswering();
 }
 
 std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {

@@ -697,6 +697,9 @@ private:
         bool notices = false;             // the move notices want it
         bool trail = false;               // the "[TRAIL]" line is due
         std::optional<double> panelDate;  // the open ring's move, with the event's date
+        // How far the taps had let go when the tap read it (`TapAnswers::letGoMark`): a ring
+        // closed in answer keeps what they let go before it and hands on what came after.
+        std::uint64_t mark = 0;
     };
     struct MoveMailbox {
         std::mutex lock;  // held for a few copies only

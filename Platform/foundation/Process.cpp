@@ -1,5 +1,7 @@
 #include "Platform/foundation/Process.h"
 
+#include "Platform/foundation/Spawn.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,32 +40,31 @@ struct Pipe {
     }
 };
 
+// How reading both pipes ended.
+enum class ReadEnd { pipesClosed, childEnded, deadline };
+
 // Reads both pipes until both reach their end, so a child that fills one cannot block. With a
-// deadline (steady-clock time) and the child's process descriptor, it also waits for the child's
-// end, and gives up at the deadline: false then.
-bool readBoth(int outFd, int errFd, std::string& out, std::string& err,
-              std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
-              int childFd = -1) {
+// deadline (steady-clock time) it gives up then; with the child's process descriptor it waits for
+// the child's end too, and stops there, what it read so far kept (the rest of what the child
+// wrote waits in the pipes).
+ReadEnd readBoth(int outFd, int errFd, std::string& out, std::string& err,
+                 std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+                 int childFd = -1) {
     pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {childFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
-    int open = childFd >= 0 ? 3 : 2;
+    int open = 2;
     char buffer[16384];
-    while (open > 0) {
+    while (open > 0 || fds[2].fd >= 0) {
         int wait = -1;
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                 *deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
+            if (left.count() <= 0) return ReadEnd::deadline;
             wait = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
         }
         if (::poll(fds, 3, wait) < 0) {
             if (errno == EINTR) continue;
-            return true;
-        }
-        if (fds[2].fd >= 0 && fds[2].revents) {
-            // The child has ended; what it started may hold the pipes still.
-            fds[2].fd = -1;
-            --open;
+            return ReadEnd::pipesClosed;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
@@ -76,55 +77,33 @@ bool readBoth(int outFd, int errFd, std::string& out, std::string& err,
             }
             sinks[i]->append(buffer, static_cast<std::size_t>(n));
         }
+        if (fds[2].fd >= 0 && fds[2].revents) return ReadEnd::childEnded;
     }
-    return true;
+    return ReadEnd::pipesClosed;
 }
+
+// After a time-limited child's end, what it started may still hold its output open: the rest of
+// the pipes is read for at most this long once those are killed (they let go as they die).
+constexpr double kAfterEndDrain = 0.5;
 
 std::atomic<int> unreaped{0};
 
-// The argument vector, the environment (the request's entries replace this process's entries of
-// the same name) and the child's signal state: default dispositions and an empty mask, whatever
-// this process blocks. The pointers borrow from the request and `environ`.
-struct SpawnSetup {
-    std::vector<char*> argv;
+// The environment of a request's child: the request's entries replace this process's entries of
+// the same name. The pointers borrow from the request and `environ`.
+std::vector<char*> requestEnvironment(const ProcessRequest& request) {
     std::vector<char*> envp;
-    posix_spawnattr_t attributes;
-
-    explicit SpawnSetup(const ProcessRequest& request) {
-        argv.push_back(const_cast<char*>(request.executable.c_str()));
-        for (const auto& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-        auto overridden = [&](std::string_view entry) {
-            for (const auto& e : request.environment)
-                if (nameOf(e) == nameOf(entry)) return true;
-            return false;
-        };
-        for (char** e = environ; e && *e; ++e)
-            if (!overridden(*e)) envp.push_back(*e);
-        for (const auto& e : request.environment) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (request.newSession) {
-            flags |= POSIX_SPAWN_SETSID;
-        } else if (request.timeLimit > 0) {
-            // A group of its own, so that what it started goes with it at the time limit.
-            flags |= POSIX_SPAWN_SETPGROUP;
-            posix_spawnattr_setpgroup(&attributes, 0);
-        }
-        posix_spawnattr_setflags(&attributes, flags);
-    }
-    ~SpawnSetup() { posix_spawnattr_destroy(&attributes); }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    auto overridden = [&](std::string_view entry) {
+        for (const auto& e : request.environment)
+            if (nameOf(e) == nameOf(entry)) return true;
+        return false;
+    };
+    for (char** e = environ; e && *e; ++e)
+        if (!overridden(*e)) envp.push_back(*e);
+    for (const auto& e : request.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    return envp;
+}
 
 // Spawns the request with these file actions (the working folder is added here; the actions are
 // destroyed); why it could not start, or nothing.
@@ -132,10 +111,15 @@ std::optional<std::string> spawn(const ProcessRequest& request, posix_spawn_file
                                  pid_t& pid) {
     if (request.workingDirectory)
         posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory->c_str());
-    SpawnSetup setup(request);
-    int error = ::posix_spawn(&pid, request.executable.c_str(), &actions, &setup.attributes,
-                              setup.argv.data(), setup.envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> argv{request.executable};
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    const std::vector<char*> envp = requestEnvironment(request);
+    SpawnOptions options;
+    options.environment = envp.data();
+    options.newSession = request.newSession;
+    // A group of its own, so that what it started goes with it at the time limit.
+    options.newGroup = request.timeLimit > 0;
+    const int error = spawnChild(pid, argv, actions, options);
     if (error != 0) return request.executable + ": " + std::strerror(error);
     return std::nullopt;
 }
@@ -167,7 +151,6 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = -1;
     if (auto error = spawn(request, actions, pid)) {
@@ -177,15 +160,25 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     out.closeEnd(1);
     err.closeEnd(1);
     if (request.timeLimit > 0) {
-        // The child's own descriptor tells its end even while it holds its output open.
+        // The child's own descriptor tells its end even while what it started holds its output
+        // open.
         const int childFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         const auto deadline =
             started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           std::chrono::duration<double>(request.timeLimit));
-        if (!readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
-                      deadline, childFd)) {
-            ::kill(-pid, SIGKILL);
-            result.timedOut = true;
+        const ReadEnd end = readBoth(out.fds[0], err.fds[0], result.standardOutput,
+                                     result.standardError, deadline, childFd);
+        // Past the limit, or ended within it: what it started goes with its group either way
+        // (the child, not reaped yet, keeps the group's number from being taken again).
+        if (end != ReadEnd::pipesClosed) ::kill(-pid, SIGKILL);
+        if (end == ReadEnd::deadline) result.timedOut = true;
+        if (end == ReadEnd::childEnded) {
+            const auto drained =
+                std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(kAfterEndDrain));
+            readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
+                     drained);
         }
         if (childFd >= 0) ::close(childFd);
     } else {
@@ -207,8 +200,7 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
 std::optional<std::string> SpawnProcess::start(const ProcessRequest& request) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Standard input, output and error stay shared; nothing else of ours leaks into the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // Standard input, output and error stay shared; nothing else of ours reaches the child.
     pid_t pid = -1;
     if (auto error = spawn(request, actions, pid)) return error;
 
@@ -224,5 +216,40 @@ std::optional<std::string> SpawnProcess::start(const ProcessRequest& request) {
 }
 
 int SpawnProcess::unreapedChildren() { return unreaped.load(); }
+
+int spawnChild(pid_t& pid, const std::vector<std::string>& argv,
+               posix_spawn_file_actions_t& actions, const SpawnOptions& options) {
+    if (argv.empty()) {
+        posix_spawn_file_actions_destroy(&actions);
+        return EINVAL;
+    }
+    std::vector<char*> raw;
+    for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_addclosefrom_np(&actions, options.lastKept + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.newSession) {
+        flags |= POSIX_SPAWN_SETSID;
+    } else if (options.newGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    posix_spawnattr_setflags(&attributes, flags);
+    char* const* environment = options.environment ? options.environment : environ;
+    const int error =
+        options.searchPath
+            ? ::posix_spawnp(&pid, raw[0], &actions, &attributes, raw.data(), environment)
+            : ::posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
 
 }  // namespace platform

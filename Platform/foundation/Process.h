@@ -23,7 +23,9 @@ struct ProcessRequest {
     // Starts the program in a session of its own (an app launched for the user outlives us).
     bool newSession = false;
     // `run` only: seconds the program may take; past them it is killed, with what it started
-    // (its process group). 0: as long as it takes.
+    // (its process group). A program that ends in time is reported as it ended, and what it
+    // started and left running goes with its group then: its output is what it wrote, with what
+    // those wrote before they were killed. 0: as long as it takes, output open to the end.
     double timeLimit = 0;
     bool operator==(const ProcessRequest&) const = default;
 };

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-extern char** environ;
+#include "Platform/foundation/Spawn.h"
 
 namespace platform::linux {
 
@@ -48,23 +48,10 @@ CommandResult Command::run(const std::vector<std::string>& argv, double seconds)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     // The client gets no descriptor of ours beyond these three.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    SpawnOptions options;
+    options.searchPath = true;
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(),
-                                     environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = spawnChild(pid, argv, actions, options);
     ::close(fds[1]);
     if (spawned != 0) {
         ::close(fds[0]);

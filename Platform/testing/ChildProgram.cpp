@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/foundation/Spawn.h"
 
 extern char** environ;
 
@@ -17,25 +18,15 @@ ChildProgram::ChildProgram(const std::string& executable, const std::filesystem:
     : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The child starts with the signals unblocked, whatever this test process blocks.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    if (posix_spawn(&pid_, raw[0], &actions, &attributes, raw.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // The child starts with the signals unblocked, whatever this test process blocks, and none
+    // of its descriptors (the test's X connections, sockets) beyond the standard ones.
+    if (spawnChild(pid_, argv, actions) != 0) pid_ = 0;
 }
 
 ChildProgram::~ChildProgram() {

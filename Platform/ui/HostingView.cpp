@@ -1295,6 +1295,40 @@ void drawPlaced(drawing::GraphicsContext& g, const RNode& n, double now) {
     g.restore();
 }
 
+// A shadow node: its content, and below it the content's alpha blurred, moved and tinted. The
+// shadow is made of what the content draws, so the content is drawn where it lies past what
+// shows but its shadow reaches in (a card above a scroll view's viewport, next to a window's
+// damage): neither left undrawn there nor cut to the clip before it is blurred.
+void drawShadowed(drawing::GraphicsContext& g, const RNode& n, const Rect& local, double now) {
+    const Node& node = *n.node;
+    const double radius = node.v[0];
+    const double moved = std::max(std::abs(node.v[1]), std::abs(node.v[2]));
+    // What the shadow can reach, which bounds its offscreen group.
+    const double reach = radius + moved + 2;
+    const Rect cast = local.insetBy(-reach, -reach);
+    // How far from a shown pixel the content still darkens it: the blur fades out three
+    // deviations (one and a half radii) past it.
+    const double from = 1.5 * radius + moved + 2;
+    if (gSkipsHidden) gShown = gShown.insetBy(-from, -from);
+    auto shadowed = [&](drawing::GraphicsContext& into) {
+        into.beginShadow(node.color(), radius, {node.v[1], node.v[2]});
+        drawChildren(into, n, now);
+        into.endShadow();
+    };
+    g.clip(drawing::Path::rect(cast));
+    const Rect clip = drawing::clipBounds(g);
+    const Rect group = cast.intersection(clip.insetBy(-from, -from));
+    if (g.recorder() || clip.contains(cast) || group.isNull()) {
+        shadowed(g);
+        return;
+    }
+    // Drawn apart from the clip as far as it matters, then put down through it.
+    g.drawGroupCutOnce(group, 1, [&](drawing::GraphicsContext& off) {
+        off.clip(drawing::Path::rect(group));
+        shadowed(off);
+    });
+}
+
 // A node drawn at its frame's origin (what `draw` saves and restores around).
 void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
@@ -1331,10 +1365,8 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
         g.setBlendMode(drawing::BlendMode::normal);
     }
     if (n.kind == NodeKind::shadow) {
-        // Bounds the shadow's offscreen group to what the shadow can reach.
-        const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
-        g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
-        g.beginShadow(node.color(), node.v[0], {node.v[1], node.v[2]});
+        drawShadowed(g, n, local, now);
+        return;
     }
     if (n.kind == NodeKind::rotation3D) {
         const double degrees = presentedValue(n, Attr::rotation3D, now, node.v[0]);
@@ -1486,7 +1518,6 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
     } else {
         drawChildren(g, n, now);
     }
-    if (n.kind == NodeKind::shadow) g.endShadow();
     if (n.kind == NodeKind::blendMode) {
         g.endTransparencyLayer();
         g.restore();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <sstream>
 
+#include "Platform/foundation/Spawn.h"
+
 extern char** environ;
 
 namespace platform::atspi::testing {
@@ -145,9 +147,6 @@ std::unique_ptr<SessionProgram> AtspiSession::spawn(const std::vector<std::strin
     }
     std::vector<std::string> words = argv;
     words.front() = program->string();
-    std::vector<char*> rawArgs;
-    for (auto& w : words) rawArgs.push_back(w.data());
-    rawArgs.push_back(nullptr);
     std::vector<std::string> entries;
     for (char** e = environ; e && *e; ++e) {
         const std::string entry(*e);
@@ -169,16 +168,9 @@ std::unique_ptr<SessionProgram> AtspiSession::spawn(const std::vector<std::strin
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, made->err_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    const int failed = ::posix_spawn(&made->pid_, words.front().c_str(), &actions, &attributes,
-                                     rawArgs.data(), rawEnvironment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    SpawnOptions options;
+    options.environment = rawEnvironment.data();
+    const int failed = spawnChild(made->pid_, words, actions, options);
     if (failed != 0) {
         why = argv.front() + " cannot be started";
         return nullptr;

@@ -24,7 +24,7 @@
 #include "wayland/virtual-keyboard-unstable-v1-client.h"
 #include "wayland/wlr-virtual-pointer-unstable-v1-client.h"
 
-extern char** environ;
+#include "Platform/foundation/Spawn.h"
 
 namespace platform::wayland::testing {
 
@@ -43,25 +43,14 @@ int swayMillisecondsLeft(Steady::time_point deadline) {
 
 // Starts `argv` with its output into `out` (appended); 0 when it cannot start.
 pid_t swaySpawn(const std::vector<std::string>& argv, const fs::path& out) {
-    std::vector<char*> raw;
-    for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-    raw.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    if (posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), environ) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    if (spawnChild(pid, argv, actions) != 0) pid = 0;
     return pid;
 }
 

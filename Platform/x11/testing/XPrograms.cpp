@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Platform/foundation/Process.h"
+#include "Platform/foundation/Spawn.h"
 #include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/freedesktop/DesktopEntries.h"
@@ -55,9 +56,6 @@ std::unique_ptr<XProgram> XProgram::start(const std::vector<std::string>& argv,
     }
     std::vector<std::string> words = argv;
     words.front() = program->string();
-    std::vector<char*> rawArgs;
-    for (auto& w : words) rawArgs.push_back(w.data());
-    rawArgs.push_back(nullptr);
     auto entries = xProgramsEnvironment(display);
     entries.insert(entries.end(), environment.begin(), environment.end());
     std::vector<char*> rawEnvironment;
@@ -68,17 +66,10 @@ std::unique_ptr<XProgram> XProgram::start(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     std::unique_ptr<XProgram> made(new XProgram);
-    const int failed = ::posix_spawn(&made->pid_, words.front().c_str(), &actions, &attributes,
-                                     rawArgs.data(), rawEnvironment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    SpawnOptions options;
+    options.environment = rawEnvironment.data();
+    const int failed = spawnChild(made->pid_, words, actions, options);
     if (failed != 0) {
         why = argv.front() + " cannot be started";
         return nullptr;

@@ -13,9 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "Platform/foundation/Spawn.h"
 #include "Platform/x11/X11Connection.h"
-
-extern char** environ;
 
 namespace platform::x11::testing {
 
@@ -105,25 +104,16 @@ std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
     std::vector<std::string> args{"Xvfb",     "-displayfd",   "3",         "-screen",
                                   "0",        "1920x1080x24", "-nolisten", "tcp",
                                   "-noreset", "-auth",        *authority};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     std::unique_ptr<Xvfb> made(new Xvfb);
-    const int spawned =
-        ::posix_spawnp(&made->pid_, "Xvfb", &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    SpawnOptions options;
+    options.searchPath = true;
+    options.lastKept = 3;
+    const int spawned = spawnChild(made->pid_, args, actions, options);
     ::close(pipeFds[1]);
     if (spawned != 0) {
         ::close(pipeFds[0]);

@@ -1,13 +1,15 @@
 // The program's own keys on a real X server: a chord it posts (a key pill's Control+V) goes out
 // through XTest as the keyboard's own presses, the modifiers pressed around the key, and comes
 // round to its event tap. None of those modifier presses is the user's: a lone-modifier tap
-// trigger does not fire from them, while the user's own tap of the same key still does.
+// trigger does not fire from them, while the user's own tap of the same key still does. And the
+// user's keys typed after the pointer move a ring's close answers are not the ring's.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/input/TapAnswers.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Shared.h"
 #include "tests/app/x11_panels/X11PanelsFixture.h"
@@ -68,6 +72,21 @@ protected:
         });
     }
 
+    // Turns the tap's loop, the main loop left still, until the taps have let go of `count`
+    // events more than at `from` (what they let go the main thread takes on its next turn).
+    static bool tapLetGo(std::uint64_t from, std::uint64_t count) {
+        platform::RunLoop* tapLoop = HotkeyManager::tapRunLoop();
+        if (!tapLoop) return false;
+        for (int round = 0; round < 100'000; ++round) {
+            if (platform::TapAnswers::shared().letGoMark() >= from + count) return true;
+            auto done = std::make_shared<platform::Semaphore>();
+            tapLoop->perform([done] { done->signal(); });
+            tapLoop->wakeUp();
+            if (!done->wait(kDeadline)) return false;
+        }
+        return false;
+    }
+
     int fired_ = 0;
     std::vector<std::uint16_t> heard_;
 
@@ -103,6 +122,64 @@ TEST_F(X11OwnKeysTest, ModifiersTheProgramPostsAroundItsKeysAreNoTapOfTheTrigger
     client().key(XKB_KEY_Control_L, false);
     EXPECT_TRUE(frames([&] { return ring().isVisible(); })) << "the user's tap of Control";
     EXPECT_EQ(fired_, 1);
+}
+
+// This test verifies a close of the ring made in answer to a pointer move (a pill picked by
+// moving over it, a flick): the keys typed after that move, which the main thread takes only
+// after the close, reach the program in focus in order, before a key typed once the ring is gone.
+TEST_F(X11OwnKeysTest, KeysTypedAfterTheMoveAClosingAnswersReachTheProgramInFocus) {
+    launch();
+    client().showFocusWindow();
+    client().moveTo(900, 520);
+    client().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L,
+                    XKB_KEY_Tab});
+    HotkeyManager* engine = HotkeyManager::current();
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(frames([&] { return ring().isVisible() && engine->menuIsOpen(); }));
+    // The chord's modifiers went to the program in focus before the ring opened.
+    client().sync();
+    ASSERT_TRUE(frames([&] { return x11().passedKeysSettled(); }));
+    const std::size_t before = client().focusKeys().size();
+    // The move lands on a pill that fires: the ring closes in answer to it.
+    int closes = 0;
+    engine->onPanelMouseMoved = [&](platform::Point, double) {
+        if (closes++ == 0) ring().dismiss(true, "pick");
+    };
+
+    const std::uint64_t from = platform::TapAnswers::shared().letGoMark();
+    client().moveTo(960, 420);
+    const std::vector<std::uint32_t> typed = {XKB_KEY_h, XKB_KEY_e, XKB_KEY_l, XKB_KEY_l,
+                                              XKB_KEY_o};
+    std::vector<std::uint8_t> keys;
+    for (std::uint32_t key : typed) {
+        client().key(key, true);
+        client().key(key, false);
+        keys.push_back(client().keyCode(key));
+    }
+    client().sync();
+    // The move and each press and release, let go by the tap; the main thread has run nothing.
+    ASSERT_TRUE(tapLetGo(from, 1 + 2 * typed.size()));
+    ASSERT_EQ(closes, 0);
+
+    ASSERT_TRUE(frames([&] { return !engine->menuIsOpen() && x11().passedKeysSettled(); }));
+    EXPECT_EQ(closes, 1);
+    // Once the ring is parked, a key goes to the program in focus, not to the ring's panel.
+    ASSERT_TRUE(frames([&] {
+        return !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
+               !ring().panel()->isKeyWindow();
+    }));
+    client().key(XKB_KEY_x, true);
+    client().key(XKB_KEY_x, false);
+    keys.push_back(client().keyCode(XKB_KEY_x));
+    const auto arrived = [&] {
+        const std::vector<std::uint8_t> all = client().focusKeys();
+        return std::vector<std::uint8_t>(all.begin() + static_cast<long>(before), all.end());
+    };
+    EXPECT_TRUE(frames([&] {
+        const std::vector<std::uint8_t> got = arrived();
+        return std::find(got.begin(), got.end(), keys.back()) != got.end();
+    }));
+    EXPECT_EQ(arrived(), keys) << "keys typed after the move stayed the ring's";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
 
 #include <fcntl.h>
@@ -90,15 +91,46 @@ std::string slurpProcessStat(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A FIFO nobody ever writes to, in a folder of its own: each reader waits for ever.
+struct NeverFifo {
+    std::filesystem::path folder;
+    std::filesystem::path path;
+    bool made = false;
+    explicit NeverFifo(const std::string& name)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("kestramond-" + name + "-" + std::to_string(::getpid()))),
+          path(folder / "never") {
+        std::filesystem::create_directories(folder);
+        made = ::mkfifo(path.c_str(), 0600) == 0;
+    }
+    ~NeverFifo() { std::filesystem::remove_all(folder); }
+    NeverFifo(const NeverFifo&) = delete;
+    NeverFifo& operator=(const NeverFifo&) = delete;
+};
+
+// `started`, a reader of the FIFO `never`, was killed: it is gone, or a zombie where whoever
+// inherited it does not reap, and nobody reads the FIFO any more.
+void expectKilled(pid_t started, const std::filesystem::path& never) {
+    const auto stat = "/proc/" + std::to_string(started) + "/stat";
+    EXPECT_TRUE(platform::testing::waitUntil(
+        [&] {
+            const std::string text = slurpProcessStat(stat);
+            const auto paren = text.rfind(')');
+            return paren == std::string::npos || text.compare(paren, 3, ") Z") == 0;
+        },
+        30));
+    const int writer = ::open(never.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) ::close(writer);
+}
+
 // A program that never ends is killed at its time limit, and what it started goes with it; the
 // output it wrote until then is kept.
 TEST(SpawnProcess, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("kestramond-limit-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    // Nobody ever writes to it: each reader waits for ever.
-    const auto never = folder / "never";
-    ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
+    const NeverFifo fifo("limit");
+    ASSERT_TRUE(fifo.made);
+    const auto& never = fifo.path;
     // The started one tells its process id, then both wait.
     ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
                                        never.string()});
@@ -109,21 +141,31 @@ TEST(SpawnProcess, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
     EXPECT_FALSE(result.succeeded());
     const pid_t started = static_cast<pid_t>(std::atoi(result.standardOutput.c_str()));
     ASSERT_GT(started, 0) << result.standardOutput;
-    // Killed: gone, or a zombie where whoever inherited it does not reap.
-    const auto stat = "/proc/" + std::to_string(started) + "/stat";
-    EXPECT_TRUE(platform::testing::waitUntil(
-        [&] {
-            const std::string text = slurpProcessStat(stat);
-            const auto paren = text.rfind(')');
-            return paren == std::string::npos || text.compare(paren, 3, ") Z") == 0;
-        },
-        30));
-    // Nobody reads the FIFO any more.
-    const int writer = ::open(never.c_str(), O_WRONLY | O_NONBLOCK);
-    EXPECT_LT(writer, 0);
-    EXPECT_EQ(errno, ENXIO);
-    if (writer >= 0) ::close(writer);
-    std::filesystem::remove_all(folder);
+    expectKilled(started, never);
+}
+
+// A time-limited program that ends in time while what it started still holds its output open
+// is reported as it ended, with all it wrote, not at its limit; what it left running goes with
+// its group.
+TEST(SpawnProcess, AProgramEndingInTimeIsReportedSoWhatItLeftHoldsItsOutput) {
+    const NeverFifo fifo("left");
+    ASSERT_TRUE(fifo.made);
+    const auto& never = fifo.path;
+    // The one it starts waits for ever on the FIFO, holding both pipes; the program tells its
+    // process id, writes to each pipe and ends with a status of its own.
+    ProcessRequest request(
+        "/bin/sh",
+        {"-c", "exec cat \"$0\" & echo $!; echo out; echo err >&2; exit 3", never.string()});
+    request.timeLimit = 30;
+    const auto result = SpawnProcess().run(request);
+    EXPECT_FALSE(result.timedOut) << "waited for the limit";
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_EQ(result.signal, 0);
+    const pid_t started = static_cast<pid_t>(std::atoi(result.standardOutput.c_str()));
+    ASSERT_GT(started, 0) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, std::to_string(started) + "\nout\n");
+    EXPECT_EQ(result.standardError, "err\n");
+    expectKilled(started, never);
 }
 
 }  // namespace
@@ -165,6 +207,25 @@ TEST(SpawnProcessStart, ChildRunsOnItsOwnWithOnlyTheStandardDescriptors) {
     EXPECT_TRUE(waitFor([] { return SpawnProcess::unreapedChildren() == 0; }));
     // 0, 1, 2 and the one `ls` opens to read the folder.
     EXPECT_EQ(slurp(out), "0\n1\n2\n3\ngiven\n");
+    std::filesystem::remove_all(folder);
+}
+
+// The test harness's own children (a server, a window manager, the program under test) get no
+// descriptor of the test program's beyond the standard ones: its X connections and sockets stay
+// its own.
+TEST(SpawnProcessStart, ATestsChildProgramGetsOnlyTheStandardDescriptors) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kestramond-child-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    platform::testing::ChildProgram child("/bin/ls", folder, "fds", {"/proc/self/fd"});
+    ::close(leaky);
+    ASSERT_GT(child.pid(), 0);
+    ASSERT_TRUE(waitFor([&] { return child.ended(); }));
+    EXPECT_EQ(child.exitStatus(), 0) << child.err();
+    // 0, 1, 2 and the one `ls` opens to read the folder.
+    EXPECT_EQ(child.out(), "0\n1\n2\n3\n");
     std::filesystem::remove_all(folder);
 }
 

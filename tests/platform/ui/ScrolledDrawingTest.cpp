@@ -89,5 +89,72 @@ TEST_F(ScrolledDrawingTest, WhatShowsComesOutAsAWholeDraw) {
     EXPECT_TRUE(host.render(2).writePng(testing::snapshotPath("scrolled-reaching-rows", "kit")));
 }
 
+// A card whose shadow falls downward, far from the next row: scrolled until the card lies above
+// the viewport, only its shadow reaches in.
+View shadowedCard() {
+    return VStack({fill(RoundedRectangle{10}, Color::white(0.95))
+                       .frame(std::nullopt, 40)
+                       .shadow(Color::black.opacity(0.6), 6, 0, 14),
+                   Text("Below").frame(std::nullopt, 20), ColorView(Color::clear).frame(std::nullopt, 400)},
+                  40)
+        .padding(10);
+}
+
+// The rows `top`… of `whole`, as many as `part` has.
+long differingFrom(const drawing::Bitmap& part, const drawing::Bitmap& whole, int top) {
+    if (part.width != whole.width || top + part.height > whole.height)
+        return static_cast<long>(part.width) * part.height;
+    long count = 0;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x)
+            if (part.at(x, y) != whole.at(x, y + top)) ++count;
+    return count;
+}
+
+// This test verifies that a view above what a scroll view shows casts its shadow into it: at
+// the offset where only the shadow reaches in, what shows is the part of the content drawn whole
+// at that place, with the skipping of hidden parts on and off, at scales 1 and 2.
+TEST_F(ScrolledDrawingTest, AShadowCastFromAboveTheViewportIsDrawn) {
+    // The card ends at 50; its shadow, 14 lower and blurred by 6, reaches past 64.
+    constexpr double kOffset = 52;
+    HostingView scrolled(ScrollView(shadowedCard(), Axis::vertical, false));
+    scrolled.setFrame({0, 0, 200, 120});
+    scrolled.updateNow();
+    scrolled.scrollWheel({100, 60}, 0, kOffset);
+    scrolled.updateNow();
+    ASSERT_EQ(scrolled.firstScrollOffset()->y, kOffset);
+    HostingView whole(shadowedCard());
+    whole.setFrame({0, 0, 200, 560});
+    whole.updateNow();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const drawing::Image all = whole.render(scale);
+        ASSERT_TRUE(all.bitmap);
+        if (scale == 2) {
+            EXPECT_TRUE(all.writePng(testing::snapshotPath("shadow-card-whole", "kit")));
+        }
+        // Below the card, above the text, the shadow's band is unlike the empty space further
+        // down.
+        const int band = static_cast<int>(58 * scale), empty = static_cast<int>(300 * scale);
+        bool shaded = false;
+        for (int x = 0; x < all.bitmap->width; ++x)
+            shaded = shaded || all.bitmap->at(x, band) != all.bitmap->at(x, empty);
+        ASSERT_TRUE(shaded) << "the whole draw shows no shadow below the card";
+        for (bool skips : {true, false}) {
+            SCOPED_TRACE(skips ? "skipping hidden parts" : "drawing every part");
+            detail::setSkipsHiddenParts(skips);
+            const drawing::Image shown = scrolled.render(scale);
+            detail::setSkipsHiddenParts(true);
+            ASSERT_TRUE(shown.bitmap);
+            EXPECT_EQ(differingFrom(*shown.bitmap, *all.bitmap, static_cast<int>(kOffset * scale)),
+                      0);
+            if (scale == 2 && skips) {
+                EXPECT_TRUE(
+                    shown.writePng(testing::snapshotPath("scrolled-shadow-from-above", "kit")));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui

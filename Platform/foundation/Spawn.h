@@ -1,0 +1,36 @@
+#pragma once
+
+// The one way a child process of ours starts (`SpawnProcess`, the command-line tools, the test
+// harness's servers and programs): posix_spawn with the argument vector, the child's standard
+// descriptors as the caller's file actions set them, and nothing else of this process's: its
+// signals at their default dispositions and none blocked, whatever this process ignores or
+// blocks, and none of its descriptors above the last one the caller sets (one opened without
+// close-on-exec, an X connection, a socket, stays ours).
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SpawnOptions {
+    // The child's environment, null-terminated; null: this process's.
+    char* const* environment = nullptr;
+    // The executable looked up in PATH instead of taken as a path.
+    bool searchPath = false;
+    // The highest descriptor the child keeps: the three standard ones, or one more the actions
+    // put in place (a pipe a server writes its display to).
+    int lastKept = 2;
+    // Starts it in a session of its own, or else, with `newGroup`, in a process group of its own.
+    bool newSession = false;
+    bool newGroup = false;
+};
+
+// Spawns `argv` (the first names the executable) with `actions`, which are destroyed here.
+// 0, or the error number; `pid` is the child's when it started.
+int spawnChild(pid_t& pid, const std::vector<std::string>& argv,
+               posix_spawn_file_actions_t& actions, const SpawnOptions& options = {});
+
+}  // namespace platform
