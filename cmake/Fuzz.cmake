@@ -149,6 +149,10 @@ foreach(src IN LISTS fuzz_sources)
     set(target "fuzz_${name}")
     add_executable(${target} "${src}")
     kestramond_target_options(${target})
+    # Each target is a unit of its own: the libraries' precompiled header spares each a parse of
+    # the standard and JSON headers, about half its compile (built with -pthread, as they are).
+    target_compile_options(${target} PRIVATE -pthread)
+    target_precompile_headers(${target} REUSE_FROM LibraryPch)
     target_link_libraries(${target} PRIVATE KestramondFuzzScope)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_all ${target})
