@@ -6,8 +6,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 # The targets exercise only the configuration readers and the sound files, so they link a library
-# of just the sources those readers need instead of KestramondApp: an instrumented build of the
-# whole application costs several times more than the fuzzing itself.
+# of just the sources those readers need instead of KestramondApp and KestramondCore: an
+# instrumented build of the whole application costs several times more than the fuzzing itself.
+# A reader that comes to call more of the core fails to link here until its source is listed.
 set(FUZZ_SCOPE_SOURCES
     # The readers under test and the value types they decode. PillLayouts.cpp itself stays out:
     # the layouts store saves through ConfigManager, which reaches the overlays and settings UI.
@@ -78,9 +79,52 @@ set(FUZZ_SCOPE_SOURCES
     Platform/runtime/GlobalQueue.cpp
     Platform/runtime/ResetHooks.cpp
     Platform/runtime/RunLoop.cpp
+    # The core's parts the readers decode into and check against (the menu model and its walks,
+    # the trigger grammar and key names, the cues' names): compiled here rather than the whole
+    # core library, of which they are about a third.
+    KestramondCore/cues/HapticFeel.cpp
+    KestramondCore/cues/HapticPattern.cpp
+    KestramondCore/cues/SoundCue.cpp
+    KestramondCore/cues/SoundHeadroom.cpp
+    KestramondCore/cues/SoundVoice.cpp
+    KestramondCore/editor/PillInput.cpp
+    KestramondCore/input/AlternatesDoors.cpp
+    KestramondCore/input/DirectionKeys.cpp
+    KestramondCore/input/FocusKeys.cpp
+    KestramondCore/input/GrammarEngine+Commit.cpp
+    KestramondCore/input/GrammarEngine+Confirm.cpp
+    KestramondCore/input/GrammarEngine+Hit.cpp
+    KestramondCore/input/GrammarEngine.cpp
+    KestramondCore/input/HyperKeySpec.cpp
+    KestramondCore/input/KeyCodeMap.cpp
+    KestramondCore/input/ModifierTrigger.cpp
+    KestramondCore/input/RadialDirection.cpp
+    KestramondCore/input/RingKeys.cpp
+    KestramondCore/input/TriggerStage.cpp
+    KestramondCore/input/TriggerStep.cpp
+    KestramondCore/insights/ActionRecognition.cpp
+    KestramondCore/kinds/Pomodoro.cpp
+    KestramondCore/layout/TimingCurve.cpp
+    KestramondCore/library/ClipSuggest.cpp
+    KestramondCore/model/ActionType.cpp
+    KestramondCore/model/LayerEditing.cpp
+    KestramondCore/model/LayerIDs.cpp
+    KestramondCore/model/LayerRef.cpp
+    KestramondCore/model/LayersCensus.cpp
+    KestramondCore/model/LayersLatch.cpp
+    KestramondCore/model/LegacyMenus.cpp
+    KestramondCore/model/MacroSteps.cpp
+    KestramondCore/model/MenuStoreKey.cpp
+    KestramondCore/model/MenuWalk.cpp
+    KestramondCore/model/PresetPolicy.cpp
+    KestramondCore/model/ScriptNumber.cpp
+    KestramondCore/model/SiteKey.cpp
+    KestramondCore/model/SitePage.cpp
+    KestramondCore/model/StepCondition.cpp
+    KestramondCore/model/SystemToggle.cpp
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
-target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
+target_link_libraries(KestramondFuzzScope PUBLIC PlatformBase Threads::Threads
                       CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::PNG PkgConfig::X11
                       PkgConfig::PLIST)
 # The sound files' and the pictures' libraries are opened on first use: only their headers.
@@ -90,7 +134,9 @@ target_include_directories(KestramondFuzzScope PRIVATE
                            $<TARGET_PROPERTY:PkgConfig::HEIF,INTERFACE_INCLUDE_DIRECTORIES>
                            $<TARGET_PROPERTY:PkgConfig::WEBP,INTERFACE_INCLUDE_DIRECTORIES>
                            $<TARGET_PROPERTY:PkgConfig::POPPLER,INTERFACE_INCLUDE_DIRECTORIES>)
-# As the Platform library has them.
+# As the core and the Platform library have them.
+target_compile_definitions(KestramondFuzzScope PUBLIC
+    $<TARGET_PROPERTY:KestramondCore,INTERFACE_COMPILE_DEFINITIONS>)
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"
     KESTRAMOND_DEVELOPER_BUILD=$<BOOL:${KESTRAMOND_DEVELOPER_BUILD}>
@@ -103,6 +149,10 @@ foreach(src IN LISTS fuzz_sources)
     set(target "fuzz_${name}")
     add_executable(${target} "${src}")
     kestramond_target_options(${target})
+    # Each target is a unit of its own: the libraries' precompiled header spares each a parse of
+    # the standard and JSON headers, about half its compile (built with -pthread, as they are).
+    target_compile_options(${target} PRIVATE -pthread)
+    target_precompile_headers(${target} REUSE_FROM LibraryPch)
     target_link_libraries(${target} PRIVATE KestramondFuzzScope)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_all ${target})

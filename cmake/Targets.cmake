@@ -169,13 +169,15 @@ function(kestramond_library name)
     target_precompile_headers(${name} REUSE_FROM LibraryPch)
 endfunction()
 
-# The longest test programs and what each costs (CPU seconds in the test build, one core), so
-# that ctest starts them first; after a run ctest goes by its own timings.
+# The longest test programs and how long each took in scripts/test on 2 cores (seconds, beside
+# the real-process programs), so that ctest starts them first and none starts late and runs alone
+# at the end; after a run ctest goes by its own timings.
 set(KESTRAMOND_TEST_COSTS
-    app_diagnostics_tests 50 app_menu_tests 40 app_frametiming_tests 28 app_editor_tests 22
-    app_x11_ring_tests 21 app_damage_tests 20 app_panel_tests 18 app_tours_tests 16
-    app_settings_tests 15 platform_x11_tests 15 app_x11_desktop_tests 15 platform_goo_tests 13
-    app_overlays_tests 12 app_phone_tests 11 app_shell_tests 9)
+    app_menu_tests 87 app_diagnostics_tests 70 app_x11_panels_tests 57 platform_x11_tests 49
+    app_frametiming_tests 43 app_x11_ring_tests 41 app_x11_desktop_tests 34 app_settings_tests 30
+    app_editor_tests 29 app_panel_tests 28 platform_goo_tests 25 app_damage_tests 24
+    app_phone_tests 20 app_tours_tests 20 app_arrange_tests 19 app_shell_tests 16
+    app_overlays_tests 15 app_windows_tests 10)
 
 # tests/<module>/<folder>/*.cpp becomes the GoogleTest program <module>_<folder>_tests.
 function(kestramond_test_folders)
