@@ -1234,11 +1234,12 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Filled in the outline's shape, not painted through it as a clip: Cairo makes a clip's
+    // mask before it paints, which cost a small glass pill more than its pixels.
     cairo_save(cr);
-    setCairoPath(cr, layerOutline(b, l));
-    cairo_clip(cr);
     cairo_set_source(cr, pattern);
-    cairo_paint(cr);
+    setCairoPath(cr, layerOutline(b, l));
+    cairo_fill(cr);
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(surface);
