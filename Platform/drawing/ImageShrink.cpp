@@ -141,7 +141,7 @@ bool paintShrunk(cairo_t* cr, const Bitmap& picture, const double (&m)[6], doubl
     const int rowsRead = std::max(0, r1 - r0);
 
     // Along x: each picture row the rows of the device read, summed at every device column.
-    s.rows.assign(static_cast<std::size_t>(rowsRead) * w * 4, 0);
+    s.rows.resize(static_cast<std::size_t>(rowsRead) * w * 4);
     for (int r = 0; r < rowsRead; ++r) {
         const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(r0 + r) * sw;
         std::int32_t* sums = s.rows.data() + static_cast<std::size_t>(r) * w * 4;
@@ -193,7 +193,14 @@ bool paintShrunk(cairo_t* cr, const Bitmap& picture, const double (&m)[6], doubl
         cairo_paint_with_alpha(cr, alpha);
     else
         cairo_paint(cr);
+    // The context lets go of the scratch it was given (the caller's state is restored after).
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_surface_destroy(shrunk);
+    // A sprite's scratch stays for the next step; a large picture's (an icon shrunk from its
+    // file) goes, so an idle program holds none of it.
+    constexpr std::size_t kKeptWords = 64 * 1024;
+    if (s.rows.capacity() > kKeptWords) std::vector<std::int32_t>().swap(s.rows);
+    if (s.out.capacity() > kKeptWords) std::vector<std::uint32_t>().swap(s.out);
     return true;
 }
 

@@ -6,7 +6,7 @@
 // which works out every tap of the square kernel pixel by pixel and cost a shrinking sprite
 // 13 to 30 times what the same picture costs drawn at its size. The result differs from
 // pixman's by at most 1/255 on a few pixels (pixman rounds each tap's weight, these passes the
-// sums). Main thread only (the passes keep their scratch).
+// sums). Any thread: each keeps the passes' scratch of its own.
 
 #include <cstdint>
 
@@ -22,7 +22,8 @@ namespace detail {
 // user space with an identity transform) at `alpha` with the context's operator, clipped by
 // its clip. False, drawing nothing, where Cairo would not take its shrinking filter or the
 // context is not one this applies to (a rotation or skew, a surface with a device scale, an
-// operator that clears outside what it is given): the caller then paints as before.
+// operator that clears outside what it is given): the caller then paints as before. Drawing,
+// it leaves the context's source cleared; the caller restores the state it saved.
 bool paintShrunk(_cairo* cr, const Bitmap& picture, const double (&toPicture)[6], double alpha);
 
 // Off, `paintShrunk` answers false everywhere: a test draws the same frames through Cairo
