@@ -18,6 +18,7 @@
 #include "Platform/drawing/CairoPath.h"
 #include "Platform/drawing/Damage.h"
 #include "Platform/drawing/DrawRecorder.h"
+#include "Platform/drawing/ImageShrink.h"
 #include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/PangoText.h"
@@ -918,12 +919,16 @@ void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, doubl
                      fixed(toPicture.xy, kScaleStep), fixed(toPicture.yy, kScaleStep),
                      fixed(toPicture.x0, kOffsetStep), fixed(toPicture.y0, kOffsetStep)};
         cairo_identity_matrix(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_matrix(pattern, &toPicture);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        cairo_set_source(cr, pattern);
-        cairo_pattern_destroy(pattern);
-        cairo_paint_with_alpha(cr, alpha);
+        const double map[6] = {toPicture.xx, toPicture.yx, toPicture.xy,
+                               toPicture.yy, toPicture.x0, toPicture.y0};
+        if (!detail::paintShrunk(cr, *image.bitmap, map, alpha)) {
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+            cairo_pattern_set_matrix(pattern, &toPicture);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            cairo_set_source(cr, pattern);
+            cairo_pattern_destroy(pattern);
+            cairo_paint_with_alpha(cr, alpha);
+        }
     }
     cairo_restore(cr);
     cairo_surface_destroy(surface);

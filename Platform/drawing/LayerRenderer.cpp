@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -313,6 +314,8 @@ const Bitmap* layerReducedWhole(const Bitmap& picture, std::uint64_t stillAs, in
     return &kept->front().cells;
 }
 
+void layerCropWhole(const Bitmap& whole, int x0, int y0, int k, int beyond, Bitmap& small);
+
 // The cells of `picture` reduced by `k` from picture pixel (x0, y0) (multiples of k) into
 // `small`: a crop of the whole picture reduced once where it stays the same and is asked for
 // enough, else made here.
@@ -325,8 +328,120 @@ void layerReduced(const Bitmap& picture, std::uint64_t stillAs, int x0, int y0, 
         layerReduce(picture, x0, y0, k, small);
         return;
     }
-    const Bitmap& whole = *kept;
-    const int i0 = x0 / k + 1, j0 = y0 / k + 1;
+    layerCropWhole(*kept, x0, y0, k, 0, small);
+}
+
+// The backdrops filtered last, most recent first: each window's glass over a picture that stays
+// the same is filtered once, whatever the other windows' backdrops drew between.
+constexpr std::size_t kLayerFilteredKept = 6;
+std::vector<LayerFilteredBackdrop>& layerFilteredKept() {
+    static auto* kept = new std::vector<LayerFilteredBackdrop>;  // kept for the process's life
+    return *kept;
+}
+
+// A backdrop's reduced copy saturated by `amount` and frosted toward `frostColor` by `frost`.
+void layerSaturateAndFrost(Bitmap& small, double amount, double frost, std::uint32_t frostColor) {
+    if (std::abs(amount - 1) > 1e-6)
+        for (std::uint32_t& p : small.pixels) {
+            const double a = (p >> 24) & 0xFF, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
+                         bl = p & 0xFF;
+            const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+            auto mix = [&](double v) {
+                return static_cast<std::uint32_t>(std::clamp(lum + amount * (v - lum), 0.0, a) + 0.5);
+            };
+            p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
+        }
+    if (frost > 0) {
+        const std::uint32_t keep = static_cast<std::uint32_t>(std::lround((1 - frost) * 256));
+        const std::uint32_t toward = 256 - keep;
+        const std::uint32_t evenTo = (frostColor & 0x00FF00FFu) * toward;
+        const std::uint32_t oddTo = ((frostColor >> 8) & 0x00FF00FFu) * toward;
+        for (std::uint32_t& p : small.pixels) {
+            const std::uint32_t even = ((p & 0x00FF00FFu) * keep + evenTo) >> 8 & 0x00FF00FFu;
+            const std::uint32_t odd = (((p >> 8) & 0x00FF00FFu) * keep + oddTo) & 0xFF00FF00u;
+            p = even | odd;
+        }
+    }
+}
+
+// A picture that stays the same, reduced whole (as `layerReducedWhole`) and filtered whole: a
+// blur, a saturation and a frost move with what they filter, so every backdrop over the picture
+// without a mask of its own is a crop of this copy (within 1/255: each crop was blurred with its
+// edges continued 3 deviations out, where the blur's boxes end). Made at a backdrop's first need
+// once asked for enough, kept for the last few until `releaseLayerScratch`: the
+// ring's glass pills and pad, moving and growing over a still picture or over the two ends of a
+// fade below them, put down crops instead of filtering their cells at every step.
+struct LayerFilteredWhole {
+    std::uint64_t stillAs = 0;
+    int k = 0;
+    double sigma = 0, amount = 1, frost = 0;
+    std::uint32_t frostColor = 0;
+    std::shared_ptr<const Bitmap> cells;
+    // Cells beyond the reduced copy's own on each side.
+    int beyond = 0;
+};
+constexpr std::size_t kLayerFilteredWholeKept = 6;
+std::vector<LayerFilteredWhole>& layerFilteredWholeKept() {
+    static auto* kept = new std::vector<LayerFilteredWhole>;  // kept for the process's life
+    return *kept;
+}
+std::atomic<bool> gLayerFilteredWhole{true};
+
+std::shared_ptr<const Bitmap> layerFilteredWhole(const Bitmap& picture, std::uint64_t stillAs,
+                                                 int k, double sigma, double amount, double frost,
+                                                 std::uint32_t frostColor, long covered,
+                                                 long asking, int& beyond) {
+    std::vector<LayerFilteredWhole>& kept = layerFilteredWholeKept();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const LayerFilteredWhole& f) {
+        return f.stillAs == stillAs && f.k == k && f.sigma == sigma && f.amount == amount &&
+               f.frost == frost && f.frostColor == frostColor;
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        beyond = kept.front().beyond;
+        return kept.front().cells;
+    }
+    // Made once the backdrops with these filters have asked for as many cells as the picture
+    // has (a blur that changes at every step, a pill's scaled with it, never is).
+    struct Asked {
+        std::uint64_t stillAs = 0;
+        int k = 0;
+        double sigma = 0, amount = 1, frost = 0;
+        std::uint32_t frostColor = 0;
+        long cells = 0;
+    };
+    static auto* asked = new std::vector<Asked>;  // kept for the process's life (main thread)
+    auto once = std::find_if(asked->begin(), asked->end(), [&](const Asked& a) {
+        return a.stillAs == stillAs && a.k == k && a.sigma == sigma && a.amount == amount &&
+               a.frost == frost && a.frostColor == frostColor;
+    });
+    if (once == asked->end()) {
+        if (asked->size() >= 2 * kLayerFilteredWholeKept) asked->erase(asked->begin());
+        asked->push_back({stillAs, k, sigma, amount, frost, frostColor, 0});
+        once = asked->end() - 1;
+    }
+    once->cells += asking;
+    const long whole = static_cast<long>(picture.width / k + 2) * (picture.height / k + 2);
+    if (once->cells <= whole) return nullptr;
+    const Bitmap* reduced = layerReducedWhole(picture, stillAs, k, covered);
+    if (!reduced) return nullptr;
+    asked->erase(once);
+    // The edges continue outwards as far as the blur reads, as a crop's do: its boxes sum
+    // nothing beyond the cells they are given.
+    beyond = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma / k)) + 2 : 0;
+    auto cells = std::make_shared<Bitmap>(reduced->width + 2 * beyond, reduced->height + 2 * beyond);
+    layerCropWhole(*reduced, -(beyond + 1) * k, -(beyond + 1) * k, k, 0, *cells);
+    if (sigma > 0) blurBitmap(*cells, sigma / k);
+    layerSaturateAndFrost(*cells, amount, frost, frostColor);
+    if (kept.size() >= kLayerFilteredWholeKept) kept.pop_back();
+    kept.insert(kept.begin(), {stillAs, k, sigma, amount, frost, frostColor, cells, beyond});
+    return cells;
+}
+
+// The cells of a whole copy (`beyond` + 1 cells beyond each edge, from picture pixel
+// (−(beyond + 1) k, −(beyond + 1) k)) from picture pixel (x0, y0), multiples of k, into `small`.
+void layerCropWhole(const Bitmap& whole, int x0, int y0, int k, int beyond, Bitmap& small) {
+    const int i0 = x0 / k + 1 + beyond, j0 = y0 / k + 1 + beyond;
     for (int j = 0; j < small.height; ++j) {
         const std::uint32_t* row =
             whole.pixels.data() +
@@ -336,12 +451,25 @@ void layerReduced(const Bitmap& picture, std::uint64_t stillAs, int x0, int y0, 
     }
 }
 
-// The backdrops filtered last, most recent first: each window's glass over a picture that stays
-// the same is filtered once, whatever the other windows' backdrops drew between.
-constexpr std::size_t kLayerFilteredKept = 6;
-std::vector<LayerFilteredBackdrop>& layerFilteredKept() {
-    static auto* kept = new std::vector<LayerFilteredBackdrop>;  // kept for the process's life
-    return *kept;
+// The kept scratch a blend's low end is cropped into.
+Bitmap& layerBackdropLow(int w, int h) {
+    static auto* low = new Bitmap(0, 0);  // kept until `releaseLayerScratch` (main thread)
+    if (low->width != w || low->height != h) *low = Bitmap(w, h);
+    return *low;
+}
+
+// `small` mixed toward `low` by 1 − `weight`, two channels to a word.
+void layerBlendCells(Bitmap& small, const Bitmap& low, double weight) {
+    const auto high = static_cast<std::uint32_t>(std::lround(std::clamp(weight, 0.0, 1.0) * 256));
+    const std::uint32_t rest = 256 - high;
+    for (std::size_t i = 0; i < small.pixels.size(); ++i) {
+        const std::uint32_t a = small.pixels[i], b = low.pixels[i];
+        const std::uint32_t even =
+            ((a & 0x00FF00FFu) * high + (b & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
+        const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * high +
+                                   (b >> 8 & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
+        small.pixels[i] = (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
+    }
 }
 
 // A clear bitmap of w × h for drawing that is not kept, from buffers nobody holds any more
@@ -1019,7 +1147,33 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const bool reuse = found != kept.end();
     if (reuse) std::rotate(kept.begin(), found, found + 1);
     Bitmap small = reuse ? kept.front().small : Bitmap(w, h);
-    if (!reuse) {
+    // Over a picture that stays the same (or a blend of two), a crop of it filtered whole.
+    bool cropped = false;
+    if (!reuse && !variable && source->stillAs != 0 && gLayerFilteredWhole.load() &&
+        (!blend || (source->lowStillAs != 0 && source->lowPicture->width == picture.width &&
+                    source->lowPicture->height == picture.height))) {
+        const long covered = std::min(static_cast<long>(w) * h * k * k,
+                                      static_cast<long>(picture.width) * picture.height);
+        int highBeyond = 0, lowBeyond = 0;
+        const std::shared_ptr<const Bitmap> high =
+            layerFilteredWhole(picture, source->stillAs, k, sigma, amount, frost, frostColor,
+                               covered, static_cast<long>(w) * h, highBeyond);
+        const std::shared_ptr<const Bitmap> low =
+            high && blend ? layerFilteredWhole(*source->lowPicture, source->lowStillAs, k, sigma,
+                                               amount, frost, frostColor, covered,
+                                               static_cast<long>(w) * h, lowBeyond)
+                          : nullptr;
+        if (high && (!blend || low)) {
+            layerCropWhole(*high, x0, y0, k, highBeyond, small);
+            if (low) {
+                Bitmap& lowCells = layerBackdropLow(w, h);
+                layerCropWhole(*low, x0, y0, k, lowBeyond, lowCells);
+                layerBlendCells(small, lowCells, source->weight);
+            }
+            cropped = true;
+        }
+    }
+    if (!reuse && !cropped) {
         // The picture under the bounds at the render scale; edges continue outwards. A blend of
         // two pictures is the blend of their reduced copies (a mean being linear), made on them.
         layerReduced(picture, source->stillAs, x0, y0, k, small);
@@ -1027,17 +1181,7 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
             source->lowPicture->height == picture.height) {
             Bitmap low(w, h);
             layerReduced(*source->lowPicture, source->lowStillAs, x0, y0, k, low);
-            const auto high = static_cast<std::uint32_t>(
-                std::lround(std::clamp(source->weight, 0.0, 1.0) * 256));
-            const std::uint32_t rest = 256 - high;
-            for (std::size_t i = 0; i < small.pixels.size(); ++i) {
-                const std::uint32_t a = small.pixels[i], b = low.pixels[i];
-                const std::uint32_t even =
-                    ((a & 0x00FF00FFu) * high + (b & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
-                const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * high +
-                                           (b >> 8 & 0x00FF00FFu) * rest + 0x00800080u) >> 8;
-                small.pixels[i] = (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
-            }
+            layerBlendCells(small, low, source->weight);
         }
         std::optional<Bitmap> sharp;
         if (variable && maskImage && maskImage->bitmap) sharp = small;
@@ -1071,27 +1215,7 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
                     }
             }
         }
-        if (std::abs(amount - 1) > 1e-6)
-            for (std::uint32_t& p : small.pixels) {
-                const double a = (p >> 24) & 0xFF, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
-                             bl = p & 0xFF;
-                const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
-                auto mix = [&](double v) {
-                    return static_cast<std::uint32_t>(std::clamp(lum + amount * (v - lum), 0.0, a) + 0.5);
-                };
-                p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
-            }
-        if (frost > 0) {
-            const std::uint32_t keep = static_cast<std::uint32_t>(std::lround((1 - frost) * 256));
-            const std::uint32_t toward = 256 - keep;
-            const std::uint32_t evenTo = (frostColor & 0x00FF00FFu) * toward;
-            const std::uint32_t oddTo = ((frostColor >> 8) & 0x00FF00FFu) * toward;
-            for (std::uint32_t& p : small.pixels) {
-                const std::uint32_t even = ((p & 0x00FF00FFu) * keep + evenTo) >> 8 & 0x00FF00FFu;
-                const std::uint32_t odd = (((p >> 8) & 0x00FF00FFu) * keep + oddTo) & 0xFF00FF00u;
-                p = even | odd;
-            }
-        }
+        layerSaturateAndFrost(small, amount, frost, frostColor);
         if (keep) {
             key.small = small;
             if (kept.size() >= kLayerFilteredKept) kept.pop_back();
@@ -1110,11 +1234,12 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Filled in the outline's shape, not painted through it as a clip: Cairo makes a clip's
+    // mask before it paints, which cost a small glass pill more than its pixels.
     cairo_save(cr);
-    setCairoPath(cr, layerOutline(b, l));
-    cairo_clip(cr);
     cairo_set_source(cr, pattern);
-    cairo_paint(cr);
+    setCairoPath(cr, layerOutline(b, l));
+    cairo_fill(cr);
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(surface);
@@ -1829,8 +1954,14 @@ std::uint64_t layerRasterizations() {
 std::size_t layerScratchBytes() {
     std::size_t bytes = 0;
     for (const auto& f : layerFilteredKept()) bytes += f.small.pixels.capacity() * sizeof(std::uint32_t);
+    for (const auto& f : layerFilteredWholeKept())
+        bytes += f.cells->pixels.capacity() * sizeof(std::uint32_t);
     for (const auto& b : layerScratchPool()) bytes += b->pixels.capacity() * sizeof(std::uint32_t);
     return bytes;
+}
+
+void setBackdropCrops(bool on) {
+    gLayerFilteredWhole.store(on);
 }
 
 void releaseLayerScratch() {
@@ -1839,6 +1970,8 @@ void releaseLayerScratch() {
                               [](const std::shared_ptr<Bitmap>& b) { return b.use_count() == 1; }),
                pool.end());
     std::vector<LayerFilteredBackdrop>().swap(layerFilteredKept());
+    std::vector<LayerFilteredWhole>().swap(layerFilteredWholeKept());
+    layerBackdropLow(0, 0) = Bitmap(0, 0);
     for (int which : {0, 1}) std::vector<std::uint32_t>().swap(layerSampleSums(which, 0));
 }
 

@@ -77,6 +77,10 @@ std::uint64_t layerRasterizations();
 std::size_t layerScratchBytes();
 void releaseLayerScratch();
 
+// Off, every backdrop filters its own cells again instead of cropping a copy of its still
+// picture filtered whole: a test draws the same frames that way to compare them with.
+void setBackdropCrops(bool on);
+
 // Blurs premultiplied pixels in place, as a Gaussian of deviation `sigmaPixels`: three box
 // passes each way over the gamma-encoded values. The bitmap must already hold the margin the
 // blur spreads into.

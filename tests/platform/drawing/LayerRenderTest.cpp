@@ -35,6 +35,16 @@ protected:
         l->backgroundColor = color;
         return l;
     }
+    // A `w` × `h` picture of stripes `across` and `down` pixels apart, for a blur to smooth.
+    static std::shared_ptr<Bitmap> stripedPicture(int w, int h, int across, int down,
+                                                  std::uint32_t dark, std::uint32_t light) {
+        auto picture = std::make_shared<Bitmap>(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture->pixels[static_cast<std::size_t>(y) * w + x] =
+                    (x / across + y / down) % 2 ? light : dark;
+        return picture;
+    }
     // A flat colour image of `side` pixels at scale 1.
     static Image solid(int side, Rgba c) {
         RenderSurface s({static_cast<double>(side), static_cast<double>(side)}, 1);
@@ -482,19 +492,12 @@ TEST_F(LayerRenderTest, AWideBackdropBlurMadeSmallMatchesTheFullBlur) {
 
 // This test verifies small blurred backdrops over a picture that says it stays the same (the
 // ring's glass pills over what lies under the ring, frame after frame, moving a little, alone or
-// blending the two ends of a fade below) draw exactly what they draw over the same picture given
-// anew each time, once the whole picture is reduced and kept for them.
+// blending the two ends of a fade below) draw what they draw over the same picture given anew
+// each time, once the whole picture is reduced and kept for them: exactly alone, within 1/255
+// blending (the ends are filtered apart and then mixed, each rounded to 8 bits between).
 TEST_F(LayerRenderTest, SmallBackdropsOverAStillPictureDrawWhatTheyDrawOverAFreshOne) {
-    const auto striped = [](std::uint32_t dark, std::uint32_t light) {
-        auto picture = std::make_shared<Bitmap>(300, 200);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x)
-                picture->pixels[static_cast<std::size_t>(y) * 300 + x] =
-                    (x / 5 + y / 7) % 2 ? light : dark;
-        return picture;
-    };
-    const auto behind = striped(0xFF101820u, 0xFFE0D0C0u);
-    const auto low = striped(0xFF402010u, 0xFF2080F0u);
+    const auto behind = stripedPicture(300, 200, 5, 7, 0xFF101820u, 0xFFE0D0C0u);
+    const auto low = stripedPicture(300, 200, 5, 7, 0xFF402010u, 0xFF2080F0u);
     const auto frame = [&](int step, std::uint64_t stillAs, bool blend) {
         auto root = square({0, 0, 300, 200}, Color::white(1, 0));
         for (int i = 0; i < 6; ++i) {
@@ -522,12 +525,79 @@ TEST_F(LayerRenderTest, SmallBackdropsOverAStillPictureDrawWhatTheyDrawOverAFres
     for (const Case c : {Case{false, 0x5717A5}, Case{true, 0x5717B5}})
         for (int step = 0; step < 5; ++step) {
             const Image kept = frame(step, c.stillAs, c.blend), fresh = frame(step, 0, c.blend);
-            EXPECT_EQ(renderLargestGap(*kept.bitmap, *fresh.bitmap), 0)
+            EXPECT_LE(renderLargestGap(*kept.bitmap, *fresh.bitmap), c.blend ? 1 : 0)
                 << (c.blend ? "blending" : "alone") << ", frame " << step;
             if (c.blend && step == 2)
                 kept.writePng(platform::testing::snapshotPath("small-backdrops-over-a-still-blend",
                                                               "drawing"));
         }
+}
+
+// This test verifies the ring's glass put down as crops of its still picture filtered whole:
+// backdrops flying out from a hub and growing (each step a new place and size, saturated and
+// frosted as the ring's glass is), over a still picture and over the two ends of a fade below
+// them at every weight of an opening and back again as it closes, draw within 3/255 of the same
+// backdrops each filtering its own cells at that step (a saturation clamps each end of a blend
+// before the two are mixed, where it clamped their mix before).
+TEST_F(LayerRenderTest, GlassCroppedFromItsStillPictureFilteredWholeDrawsWhatItFiltersAlone) {
+    const auto behind = stripedPicture(360, 300, 6, 9, 0xFF182030u, 0xFFD8C8B0u);
+    const auto veiled = stripedPicture(360, 300, 6, 9, 0xFF0C1018u, 0xFF6C6458u);
+    constexpr int kSteps = 24;
+    const auto frame = [&](int step, bool blend, bool crops) {
+        setBackdropCrops(crops);
+        const double t = static_cast<double>(step) / (kSteps - 1);
+        auto root = square({0, 0, 360, 300}, Color::white(1, 0));
+        // The pad under the ring, growing with it, and eight pills flying out.
+        auto pad = BackdropLayer::make();
+        const double padSide = 40 + 200 * t;
+        pad->setFrame({180 - padSide / 2, 150 - padSide / 2, padSide, padSide});
+        pad->cornerRadius = padSide / 2;
+        std::vector<Filter> glass;
+        auto blur = makeFilter("gaussianBlur");
+        blur->setInput("inputRadius", 18);
+        glass.push_back(*blur);
+        auto saturate = makeFilter("colorSaturate");
+        saturate->setInput("inputAmount", 1.6);
+        glass.push_back(*saturate);
+        pad->filters = glass;
+        pad->scale = 0.25;
+        pad->backgroundColor = Color::rgb(0.1, 0.12, 0.16);
+        pad->frost = 0.3;
+        root->addSublayer(pad);
+        for (int i = 0; i < 8; ++i) {
+            const double angle = i * std::numbers::pi / 4;
+            const double side = 8 + 44 * t;
+            const double reach = 100 * t;
+            auto pill = BackdropLayer::make();
+            pill->setFrame({180 + reach * std::cos(angle) - side / 2,
+                            150 + reach * std::sin(angle) - side / 2, side, side});
+            pill->cornerRadius = side * 0.3;
+            pill->filters = glass;
+            pill->scale = 0.25;
+            root->addSublayer(pill);
+        }
+        BackdropSource source{behind, 0, 0, 0xC0FFEEu};
+        if (blend) {
+            source.lowPicture = veiled;
+            source.lowStillAs = 0xC0FFEFu;
+            source.weight = t;
+        }
+        BackdropScope scope(source);
+        return renderLayer(*root, {360, 300}, 1);
+    };
+    for (const bool blend : {false, true})
+        for (const bool closing : {false, true})
+            for (int i = 0; i < kSteps; ++i) {
+                const int step = closing ? kSteps - 1 - i : i;
+                const Image cropped = frame(step, blend, true), alone = frame(step, blend, false);
+                EXPECT_LE(renderLargestGap(*cropped.bitmap, *alone.bitmap), 3)
+                    << (blend ? "blending" : "still") << (closing ? ", closing" : ", opening")
+                    << ", step " << step;
+                if (blend && !closing && step == kSteps / 2)
+                    cropped.writePng(
+                        platform::testing::snapshotPath("glass-cropped-mid-emergence", "drawing"));
+            }
+    setBackdropCrops(true);
 }
 
 // This test verifies a tile repeated through a layer's effects in one paint (the veil's grain)
