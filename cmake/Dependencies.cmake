@@ -8,6 +8,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Pixels and text for the view kit.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# Its fontconfig font maps, whose caches the idle program lets go of.
+pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2)
 # PNG files are written with libpng itself, at a compression level of the program's choosing.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # The X11 desktop backend: XCB and its extensions (MIT-SHM to read the screen), the keymap through

@@ -11,6 +11,8 @@
 
 #include "Platform/drawing/PangoText.h"
 
+#include <pango/pangofc-fontmap.h>
+
 namespace platform::drawing {
 
 namespace {
@@ -91,6 +93,13 @@ public:
         if (metrics_.size() > 256) metrics_.clear();  // bounded: a full cache starts over
         metrics_.emplace(key, out);
         return out;
+    }
+
+    // The widths and metrics stay: small, and asked again at every layout, so the text a window
+    // shows again is measured without loading a font.
+    void releaseFontCache() {
+        std::lock_guard guard(lock_);
+        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
     }
 
 private:
@@ -177,6 +186,10 @@ FontMetrics FixedShaper::metrics(const Font& font) {
 TextShaper& TextShaper::pango() {
     static auto* shaper = new PangoShaper();  // leaked on purpose: used until exit
     return *shaper;
+}
+
+void releaseShaperFonts() {
+    static_cast<PangoShaper&>(TextShaper::pango()).releaseFontCache();
 }
 
 TextShaper& TextShaper::fixed() {

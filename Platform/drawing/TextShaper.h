@@ -46,6 +46,11 @@ public:
     FontMetrics metrics(const Font& font) override;
 };
 
+// Lets go of the fonts and fontsets the Pango shaper's own font map keeps for every size and
+// weight measured so far (fontconfig's sorted fonts, a pattern for each, the fonts loaded); a
+// text measured later loads what it needs again. The map text is drawn with is not touched.
+void releaseShaperFonts();
+
 // Installs a shaper for the lifetime of the scope and puts the previous one back.
 class ShaperScope {
 public:

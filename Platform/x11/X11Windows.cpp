@@ -22,6 +22,7 @@
 #include "Platform/drawing/KeptGroups.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
+#include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/FreeMemory.h"
@@ -1419,6 +1420,10 @@ void WindowMirror::releaseIdle() {
     // A mark drawn once at a large size (the program's icon, handed over at launch) is kept
     // until others push it out; the ring's small ones are quick to rasterize again.
     drawing::releaseKeptGroups();
+    // The launch's windows measured text at many sizes and weights, each keeping a fontset and
+    // fonts (small blocks spread over the heap among the launch's transient work): the text
+    // shown again is measured from the widths kept, and the fonts it is drawn with stay.
+    drawing::releaseShaperFonts();
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();
     // Handed over long ago; a window shown later reads it again.

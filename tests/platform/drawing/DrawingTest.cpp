@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/KeptGroups.h"
@@ -17,6 +18,7 @@
 #include "Platform/drawing/Symbols.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
 
 namespace platform::drawing {
 namespace {
@@ -146,6 +148,55 @@ TEST_F(DrawingTest, PangoShaperMeasuresRealGlyphs) {
     EXPECT_NEAR(pango.width("1111", font.withMonospacedDigits()),
                 pango.width("0000", font.withMonospacedDigits()), 1e-6);
     EXPECT_GT(pango.metrics(font).lineHeight, 20);
+}
+
+// The idle program lets go of the fonts and fontsets the shaper loaded for every size and weight
+// measured so far; text measured after that, each design and weight loaded again, must measure
+// as before, and text drawn (through the drawing's own fonts) must draw the same pixels.
+TEST_F(DrawingTest, TextAfterTheShapersFontsAreLetGoOfMeasuresAndDrawsAsBefore) {
+    const struct Case {
+        const char* text;
+        Font font;
+    } cases[] = {
+        {"Quiet ring", Font::system(13)},
+        {"Bold 0123", Font::system(20, FontWeight::bold).withMonospacedDigits()},
+        {"Mono code()", Font::system(11, FontWeight::regular, FontDesign::monospaced)},
+        {"Semibold \u00c6 \u00df", Font::system(17, FontWeight::semibold, FontDesign::rounded)},
+    };
+    const auto draw = [&cases] {
+        RenderSurface surface({160, 30.0 * std::size(cases)}, 2);
+        double y = 4;
+        for (const Case& c : cases) {
+            surface.context().drawText(c.text, c.font, Color::black, {4, y});
+            y += 30;
+        }
+        return surface.image();
+    };
+    auto& pango = TextShaper::pango();
+    // A tracking too small to move a glyph (under a Pango unit) is a width not kept yet: the
+    // text is laid out again, through whatever fonts the shaper holds then.
+    constexpr double kUnkept = 1e-9;
+    const Image before = draw();
+    std::vector<double> widths;
+    std::vector<FontMetrics> metrics;
+    for (const Case& c : cases) {
+        widths.push_back(pango.width(c.text, c.font));
+        metrics.push_back(pango.metrics(c.font));
+        EXPECT_EQ(pango.width(c.text, c.font, kUnkept), widths.back()) << c.text;
+    }
+    for (int round = 1; round <= 2; ++round) {
+        releaseShaperFonts();
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(pango.width(cases[i].text, cases[i].font, kUnkept * (1 + round)), widths[i])
+                << cases[i].text << ", round " << round;
+            EXPECT_EQ(pango.metrics(cases[i].font), metrics[i]) << cases[i].text;
+        }
+        const Image after = draw();
+        if (round == 1) {
+            ASSERT_TRUE(after.writePng(testing::snapshotPath("text-after-shaper-fonts-let-go")));
+        }
+        EXPECT_EQ(*after.bitmap, *before.bitmap) << "round " << round;
+    }
 }
 
 // This test verifies that a written PNG file decodes to the pixels cairo's own PNG of the same
