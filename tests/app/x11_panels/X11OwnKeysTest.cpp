@@ -163,18 +163,21 @@ TEST_F(X11OwnKeysTest, KeysTypedAfterTheMoveAClosingAnswersReachTheProgramInFocu
 
     ASSERT_TRUE(frames([&] { return !engine->menuIsOpen() && x11().passedKeysSettled(); }));
     EXPECT_EQ(closes, 1);
-    // Once the ring is parked, a key goes to the program in focus, not to the ring's panel.
-    ASSERT_TRUE(frames([&] {
-        return !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
-               !ring().panel()->isKeyWindow();
-    }));
-    client().key(XKB_KEY_x, true);
-    client().key(XKB_KEY_x, false);
-    keys.push_back(client().keyCode(XKB_KEY_x));
     const auto arrived = [&] {
         const std::vector<std::uint8_t> all = client().focusKeys();
         return std::vector<std::uint8_t>(all.begin() + static_cast<long>(before), all.end());
     };
+    // Once the ring is parked and the keys it handed on have arrived, a key goes to the program
+    // in focus, not to the ring's panel. (The keyboard is held for the hand-on only so long: on a
+    // loaded machine the main thread may settle the keys after it was let go, and a key typed
+    // then could overtake them.)
+    ASSERT_TRUE(frames([&] {
+        return !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
+               !ring().panel()->isKeyWindow() && arrived().size() >= keys.size();
+    })) << "keys typed after the move stayed the ring's";
+    client().key(XKB_KEY_x, true);
+    client().key(XKB_KEY_x, false);
+    keys.push_back(client().keyCode(XKB_KEY_x));
     EXPECT_TRUE(frames([&] {
         const std::vector<std::uint8_t> got = arrived();
         return std::find(got.begin(), got.end(), keys.back()) != got.end();
