@@ -267,10 +267,18 @@ void WaylandInput::finishClose(bool atOnce) {
         deferred_.insert(deferred_.end(), handing_.begin(), handing_.end());
     }
     handing_.clear();
-    if (layers_.holdsKeyboard())
+    if (layers_.holdsKeyboard()) {
         connection_.flush();
-    else
-        flushDeferred();
+        return;
+    }
+    flushDeferred();
+    // A key the compositor gave the catcher after that round trip's answer, just before its
+    // going, comes before this one's answer: it goes on the moment it is read, before the
+    // program in focus can get the key typed after it straight from the keyboard.
+    lateKeys_ = true;
+    connection_.roundtrip(1);
+    lateKeys_ = false;
+    if (!layers_.holdsKeyboard()) flushDeferred();
 }
 
 std::uint64_t WaylandInput::modifierFlags(StateID) const {
@@ -327,6 +335,10 @@ void WaylandInput::handOn(const Event& key) {
         std::lock_guard lock(mutex_);
         deferred_.push_back(key);
         deferred_.push_back(up);
+    }
+    if (lateKeys_ && !layers_.holdsKeyboard()) {
+        flushDeferred();
+        return;
     }
     RunLoop::main().perform([this] {
         if (!layers_.holdsKeyboard()) flushDeferred();

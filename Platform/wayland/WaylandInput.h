@@ -24,7 +24,8 @@
 // keyboard past the close until the posts the close's work promised are made (a pill's keys,
 // `EventPost::postsComing`; at most half a second), every key typed on it meanwhile queued too;
 // then the catcher's going, what the program posted and the keys handed on leave in one write,
-// in that order, before the compositor can hand the program in focus any key typed later.
+// in that order, before the compositor can hand the program in focus any key typed later; a key
+// it gave the catcher in the instant before its going follows them as soon as it is read.
 
 #include <atomic>
 #include <cstdint>
@@ -162,6 +163,7 @@ private:
     // handed on wait here (press and release), behind the program's posts.
     bool closing_ = false;
     bool finishing_ = false;
+    bool lateKeys_ = false;  // reading what the catcher got just before its going
     double closedAt_ = 0;
     std::uint64_t closeTimer_ = 0;
     std::vector<Event> handing_;
