@@ -90,8 +90,11 @@ void KeySender::sendWhenModifiersClear(const ParsedHotkey& hotkey, double deadli
                    ") — waiting before posting keyCode " + std::to_string(hotkey.keyCode);
         });
     }
-    platform::MainQueue::asyncAfter(
-        kPollInterval, [hotkey, deadline] { sendWhenModifiersClear(hotkey, deadline, true); });
+    // Keys typed meanwhile, which a desktop may hand on itself, wait for this chord.
+    platform::MainQueue::asyncAfter(kPollInterval,
+                                    [hotkey, deadline, posting = platform::EventPost::postsComing()] {
+                                        sendWhenModifiersClear(hotkey, deadline, true);
+                                    });
 }
 
 void KeySender::postNow(const ParsedHotkey& hotkey) {

@@ -17,6 +17,7 @@
 #include "Platform/foundation/Process.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/foundation/Url.h"
+#include "Platform/input/EventPost.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -148,7 +149,9 @@ void PillDispatch::pasteText(const std::string& text, bool thenReturn) {
     auto& pasteboard = platform::Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(text);
-    platform::MainQueue::asyncAfter(kPasteKeysAfter, [thenReturn] {
+    // Keys typed meanwhile, which a desktop may hand on itself, wait for the paste's.
+    platform::MainQueue::asyncAfter(kPasteKeysAfter, [thenReturn,
+                                                      posting = platform::EventPost::postsComing()] {
         // Command+V, or what the desktop's program in focus pastes with.
         KeySender::send(platform::Pasteboard::general().pasteShortcut());
         if (thenReturn)

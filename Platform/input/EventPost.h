@@ -4,6 +4,7 @@
 // session taps see it too) or at the session level. Any thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "Platform/input/Event.h"
@@ -27,8 +28,16 @@ public:
         return shared().makeKeyboardEvent(keyCode, keyDown);
     }
 
+    // Kept by what is about to post keys that answer the user's last act (a pill's keys, right
+    // after the ring's close): while any copy of one lives, a backend that hands the keys typed
+    // after that close on to the program in focus itself (Wayland) keeps them, so that they
+    // follow the posts; it waits a bounded time. Any thread; null where nothing waits.
+    using PostsComing = std::shared_ptr<const void>;
+    static PostsComing postsComing() { return shared().promisePosts(); }
+
     virtual void postEvent(const Event& event, Location location) = 0;
     virtual std::optional<Event> makeKeyboardEvent(std::uint16_t keyCode, bool keyDown);
+    virtual PostsComing promisePosts() { return nullptr; }
 };
 
 }  // namespace platform

@@ -36,6 +36,7 @@ public:
 
     void postEvent(const Event& event, Location location) override;
     std::optional<Event> makeKeyboardEvent(std::uint16_t keyCode, bool keyDown) override;
+    PostsComing promisePosts() override { return before_ ? before_->promisePosts() : nullptr; }
 
 private:
     // Whether the event is one of those above (and so is not passed on).

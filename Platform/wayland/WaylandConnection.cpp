@@ -293,6 +293,19 @@ void Connection::flush() {
     wl_display_flush(display_);
 }
 
+void Connection::flushAll(double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds));
+    while (wl_display_flush(display_) < 0 && errno == EAGAIN) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p{fd(), POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return;
+    }
+}
+
 void Connection::dispatchPending() {
     wl_display_dispatch_pending(display_);
 }

@@ -71,6 +71,10 @@ public:
 
     // Sends what is queued (any thread).
     void flush();
+    // Sends what is queued, waiting while the compositor's socket is full (at most `seconds`):
+    // the client library's own buffer is small, and a request queued when it cannot make room
+    // breaks the connection. For a burst of requests, every few of them.
+    void flushAll(double seconds = 1);
     // Reads what the socket holds, without waiting, and dispatches it (main thread).
     void readAndDispatch();
     // Dispatches what was read already (main thread).

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/foundation/Console.h"
@@ -37,6 +38,11 @@ constexpr double kInputTapWait = 2;
 constexpr double kInputEnterWait = 0.25;
 // How long the catchers stay after a trigger that opened nothing.
 constexpr double kInputCatcherLinger = 1.5;
+// How long a ring's close keeps the keyboard for the posts its work promised.
+constexpr double kInputPostsWait = 0.5;
+// How many posts go into the client library's buffer between two flushes: a key's requests
+// take about 70 bytes of its 4 KB.
+constexpr std::size_t kInputPostsPerFlush = 32;
 
 // The modifier keys a chord's flags press, in order: Shift, Control, Option, Command.
 constexpr std::uint16_t kInputModifierKeys[] = {56, 59, 58, 55};
@@ -125,6 +131,7 @@ WaylandInput::WaylandInput(Connection& connection, Shared& shared, LayerWindows&
 
 WaylandInput::~WaylandInput() {
     if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
+    if (closeTimer_) RunLoop::main().removeTimer(closeTimer_);
     if (installed_) {
         InstanceChannel::setCommandHandler(nullptr);
         if (&EventTaps::shared() == this) EventTaps::install(nullptr);
@@ -187,32 +194,91 @@ void WaylandInput::holdChords(int group, std::vector<TapChord> chords) {
 }
 
 void WaylandInput::setExclusive(bool on) {
-    if (shared_.exclusive.exchange(on) == on) return;
+    if (shared_.exclusive.load() == on) return;
     if (on) {
+        // A close that still keeps the keyboard for a pill's keys ends first: what it kept goes
+        // on before the new ring takes the keys.
+        finishClose(true);
+        shared_.exclusive.store(true);
         kept_.clear();
         if (catcherTimer_) RunLoop::main().removeTimer(catcherTimer_);
         catcherTimer_ = 0;
         layers_.showCatchers(true);
         return;
     }
+    shared_.exclusive.store(false);
     // The keys the taps let go while the ring held the keyboard that came after the event this
     // close answers were typed for the program in focus; those before it (all, for a close that
     // answers none, a timer's) stay the ring's.
     const std::uint64_t ringsUpTo = answering_.empty() ? letGo_.load() : answering_.back();
-    std::vector<Event> handed;
+    closing_ = true;
+    closedAt_ = Clock::shared().uptime();
     for (const Kept& kept : kept_)
-        if (kept.mark > ringsUpTo) handed.push_back(kept.event);
+        if (kept.mark > ringsUpTo) handOn(kept.event);
     kept_.clear();
-    layers_.hideCatchers();
     // A chord a trigger command still holds comes up with the ring.
     std::vector<int> held;
     for (const auto& [group, chord] : pressed_) held.push_back(group);
     for (int group : held) release(group);
-    // The compositor gives the keyboard back before posts made meanwhile go out.
-    connection_.flush();
+    // The catcher lets the pointer go at once, and keeps the keyboard until what the close's own
+    // work promised to post (a pick's keys) is posted, or for at most `kInputPostsWait`: the
+    // rest of this turn runs first, where the pick promises its keys.
+    layers_.letPointerThroughCatchers();
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().perform([this, alive] {
+        if (alive.lock()) finishClose(false);
+    });
+    if (closeTimer_) RunLoop::main().removeTimer(closeTimer_);
+    closeTimer_ = RunLoop::main().addTimer(closedAt_ + kInputPostsWait, 0, [this] {
+        closeTimer_ = 0;
+        finishClose(true);
+    });
+}
+
+void WaylandInput::finishClose(bool atOnce) {
+    if (!closing_ || finishing_) return;
+    if (!atOnce && promises_->load() > 0 && Clock::shared().uptime() < closedAt_ + kInputPostsWait)
+        return;
+    finishing_ = true;
+    if (closeTimer_) RunLoop::main().removeTimer(std::exchange(closeTimer_, 0));
+    // The virtual keyboard is made while the catcher still holds the keyboard: its round trip
+    // would come between the catcher's going and the keys that follow it.
+    {
+        std::lock_guard lock(deviceMutex_);
+        ensureKeyboard();
+    }
+    // Every key the compositor gave the catcher so far is read, and queued behind the rest.
+    connection_.roundtrip(1);
+    closing_ = false;
+    finishing_ = false;
+    if (shared_.exclusive.load()) {
+        // A ring opened meanwhile holds the keyboard now: the keys wait for its close as posts.
+        std::lock_guard lock(mutex_);
+        deferred_.insert(deferred_.end(), handing_.begin(), handing_.end());
+        handing_.clear();
+        return;
+    }
+    layers_.hideCatchers(false);
+    // In the one write that takes the catcher away, so that no key typed after its going comes
+    // between: what the program posted meanwhile (a pill's keys), then the keys typed for the
+    // program in focus, in the order typed. The compositor gives the keyboard back first.
+    {
+        std::lock_guard lock(mutex_);
+        deferred_.insert(deferred_.end(), handing_.begin(), handing_.end());
+    }
+    handing_.clear();
+    if (layers_.holdsKeyboard()) {
+        connection_.flush();
+        return;
+    }
     flushDeferred();
-    // After the posts that waited for the keyboard, before any key typed later.
-    for (const Event& key : handed) handOn(key);
+    // A key the compositor gave the catcher after that round trip's answer, just before its
+    // going, comes before this one's answer: it goes on the moment it is read, before the
+    // program in focus can get the key typed after it straight from the keyboard.
+    lateKeys_ = true;
+    connection_.roundtrip(1);
+    lateKeys_ = false;
+    if (!layers_.holdsKeyboard()) flushDeferred();
 }
 
 std::uint64_t WaylandInput::modifierFlags(StateID) const {
@@ -257,6 +323,12 @@ void WaylandInput::handOn(const Event& key) {
     Event up = key;
     up.type = EventType::keyUp;
     up.textLength = 0;
+    // While a close keeps the keyboard, after all that it waits for.
+    if (closing_) {
+        handing_.push_back(key);
+        handing_.push_back(up);
+        return;
+    }
     // Queued behind the posts that wait, and sent from the loop: a key read while a post sets
     // the virtual keyboard up (its round trip reads the seat's events) must not post meanwhile.
     {
@@ -264,8 +336,24 @@ void WaylandInput::handOn(const Event& key) {
         deferred_.push_back(key);
         deferred_.push_back(up);
     }
+    if (lateKeys_ && !layers_.holdsKeyboard()) {
+        flushDeferred();
+        return;
+    }
     RunLoop::main().perform([this] {
         if (!layers_.holdsKeyboard()) flushDeferred();
+    });
+}
+
+EventPost::PostsComing WaylandInput::promisePosts() {
+    promises_->fetch_add(1);
+    std::weak_ptr<bool> alive = alive_;
+    std::shared_ptr<std::atomic<int>> promises = promises_;
+    return PostsComing(promises.get(), [this, alive, promises](const void*) {
+        promises->fetch_sub(1);
+        RunLoop::main().perform([this, alive] {
+            if (alive.lock()) finishClose(false);
+        });
     });
 }
 
@@ -323,6 +411,8 @@ bool WaylandInput::command(const std::string& verb, const std::string& lane) {
         return false;
     }
     ++triggers_;
+    // The keys a close still keeps go on before a new ring's catcher takes the keyboard.
+    finishClose(true);
     // Where the pointer is: the catcher's first enter says, unless it is over ours already.
     if (!seat_.pointerSurface()) {
         entered_ = false;
@@ -453,6 +543,7 @@ bool WaylandInput::ensureKeyboard() {
     ::munmap(mapped, size);
     keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(connection_.virtualKeyboards,
                                                                         connection_.seat);
+    sentMask_ = 0;
     zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                    static_cast<std::uint32_t>(size));
     ::close(fd);
@@ -486,6 +577,7 @@ void WaylandInput::postEvent(const Event& event, EventPost::Location) {
 }
 
 void WaylandInput::flushDeferred() {
+    std::size_t sent = 0;
     for (;;) {
         Event next;
         {
@@ -495,8 +587,11 @@ void WaylandInput::flushDeferred() {
             deferred_.pop_front();
         }
         send(next);
+        // A burst (keys typed for long while a close waited) goes out as fast as the
+        // compositor reads it.
+        if (++sent % kInputPostsPerFlush == 0) connection_.flushAll();
     }
-    connection_.flush();
+    connection_.flushAll();
 }
 
 std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {
@@ -518,15 +613,20 @@ void WaylandInput::send(const Event& event) {
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED
                                          : WL_KEYBOARD_KEY_STATE_RELEASED);
     };
+    auto modifiers = [&](std::uint32_t mask) {
+        if (mask == sentMask_) return;
+        sentMask_ = mask;
+        zwp_virtual_keyboard_v1_modifiers(keyboard_, mask, 0, 0, 0);
+    };
     switch (event.type) {
         case EventType::keyDown:
         case EventType::keyUp: {
             if (!ensureKeyboard()) return;
-            // The key's modifiers for it alone, then those held before.
-            zwp_virtual_keyboard_v1_modifiers(keyboard_, modifierMask(event.flags) | heldMask_, 0,
-                                              0, 0);
+            // The key's modifiers for it alone, then those held before; each told only when it
+            // changes the keyboard's.
+            modifiers(modifierMask(event.flags) | heldMask_);
             key(event.keyCode, event.type == EventType::keyDown);
-            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
+            modifiers(heldMask_);
             break;
         }
         case EventType::flagsChanged: {
@@ -536,7 +636,7 @@ void WaylandInput::send(const Event& event) {
             key(event.keyCode, down);
             const std::uint32_t mask = modifierMask(flag);
             heldMask_ = down ? heldMask_ | mask : heldMask_ & ~mask;
-            zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
+            modifiers(heldMask_);
             break;
         }
         case EventType::mouseMoved:

@@ -19,9 +19,13 @@
 // A key the taps let through that reached no window of ours (one typed on a catcher, or read
 // after its catcher was gone) was typed for the program in focus, and goes on to it through the
 // virtual keyboard. Those let go while the ring was open wait for its close, which judges them
-// by the event it answers (`TapAnswers`): the keys typed after a pick go on, in order, after
-// what the pick posted; those typed before it, or before a close that answers nothing (a
-// timer's), stay the ring's.
+// by the event it answers (`TapAnswers`): the keys typed after a pick go on, those typed before
+// it, or before a close that answers nothing (a timer's), stay the ring's. The catcher keeps the
+// keyboard past the close until the posts the close's work promised are made (a pill's keys,
+// `EventPost::postsComing`; at most half a second), every key typed on it meanwhile queued too;
+// then the catcher's going, what the program posted and the keys handed on leave in one write,
+// in that order, before the compositor can hand the program in focus any key typed later; a key
+// it gave the catcher in the instant before its going follows them as soon as it is read.
 
 #include <atomic>
 #include <cstdint>
@@ -77,6 +81,7 @@ public:
 
     void postEvent(const Event& event, EventPost::Location location) override;
     std::uint64_t modifierFlags(StateID state) const override;
+    PostsComing promisePosts() override;
 
     // The mark of the user's event the taps judge now (read on a tap's thread), and the event a
     // block of the main thread answers, which a ring's close judges the keys let go by.
@@ -112,6 +117,9 @@ private:
     // A key the taps let through that no window of ours took: typed on to the program in focus
     // through the virtual keyboard, once the catcher let the keyboard go.
     void handOn(const Event& key);
+    // The ring's close lets the keyboard go: at once when `atOnce`, else once no promised post
+    // is still to come (or the wait is over).
+    void finishClose(bool atOnce);
     void send(const Event& event);
     void flushDeferred();
     bool ensureKeyboard();
@@ -133,6 +141,7 @@ private:
     zwlr_virtual_pointer_v1* pointer_ = nullptr;   // guarded by `deviceMutex_`
     std::uint32_t shiftMask_ = 0, controlMask_ = 0, optionMask_ = 0, commandMask_ = 0;
     std::uint32_t heldMask_ = 0;  // modifiers a posted flag change holds
+    std::uint32_t sentMask_ = 0;  // the modifiers the virtual keyboard was told last
     std::string uploaded_;        // the user's keymap the virtual keyboard has
     std::atomic<std::uint64_t> posts_{0};
     // Main thread: the chord each group's trigger holds pressed.
@@ -150,6 +159,17 @@ private:
         Event event;
     };
     std::vector<Kept> kept_;
+    // Main thread: since the ring's close, until its catcher lets the keyboard go, the keys
+    // handed on wait here (press and release), behind the program's posts.
+    bool closing_ = false;
+    bool finishing_ = false;
+    bool lateKeys_ = false;  // reading what the catcher got just before its going
+    double closedAt_ = 0;
+    std::uint64_t closeTimer_ = 0;
+    std::vector<Event> handing_;
+    // The posts promised and not yet made (`promisePosts`), counted from any thread.
+    std::shared_ptr<std::atomic<int>> promises_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::wayland

@@ -447,10 +447,19 @@ void LayerWindows::destroyCatcher(Catcher& catcher) {
     catcher.buffer.reset();
 }
 
-void LayerWindows::hideCatchers() {
+void LayerWindows::letPointerThroughCatchers() {
+    for (Catcher& catcher : catchers_) {
+        if (!catcher.surface) continue;
+        wl_surface_set_input_region(catcher.surface, emptyRegion_);
+        wl_surface_commit(catcher.surface);
+    }
+    connection_.flush();
+}
+
+void LayerWindows::hideCatchers(bool flush) {
     for (Catcher& catcher : catchers_) destroyCatcher(catcher);
     catchers_.clear();
-    connection_.flush();
+    if (flush) connection_.flush();
 }
 
 }  // namespace platform::wayland

@@ -68,9 +68,12 @@ public:
     wl_surface* surfaceOf(int windowNumber) const;
 
     // Shows the catchers over every output (the keyboard theirs while `holdKeyboard`), or takes
-    // them away.
+    // them away (sent with the next flush unless `flush`).
     void showCatchers(bool holdKeyboard);
-    void hideCatchers();
+    void hideCatchers(bool flush = true);
+    // The catchers take no more pointer events (what is under them does); the keyboard stays
+    // theirs while they hold it.
+    void letPointerThroughCatchers();
     bool catchersShown() const { return !catchers_.empty(); }
     // Whether a surface of ours holds the keyboard (keys typed reach nobody else).
     bool holdsKeyboard() const;

@@ -29,6 +29,7 @@
 #include "KestramondCore/input/Separation.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/SystemToggle.h"
+#include "Platform/input/EventPost.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -273,6 +274,9 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
     if (echoAt && !echoAt->satellite)
         firedThrowLanding_ = ringGeometry().throwLandingScreenPoint(echoAt->index);
     sessionCommitted_ = true;
+    // The pill's keys are promised before the close, which keys typed right after the pick then
+    // follow (where a desktop hands those on itself).
+    platform::EventPost::PostsComing posting = platform::EventPost::postsComing();
     session().dismiss(true, "unspecified");
     // Undo window or run at once.
     bool untilKeyUp = false;
@@ -300,7 +304,7 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
         return;
     }
     std::weak_ptr<bool> alive = weakSelf();
-    platform::MainQueue::async([this, alive, pill, target, point] {
+    platform::MainQueue::async([this, alive, pill, target, point, posting] {
         if (!alive.expired()) PillDispatch::executeSlice(pill, target, point, reopenInContext());
     });
 }

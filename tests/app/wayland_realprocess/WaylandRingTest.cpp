@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/foundation/Files.h"
@@ -76,6 +77,30 @@ protected:
         };
         return waitUntil([&] { return fs::exists(typed); }, kDeadline) &&
                waitUntil(focused, kDeadline);
+    }
+    // Opens the ring with the bound chord and brings the hand onto the pill above its hub.
+    ::testing::AssertionResult onPillAboveHub(ChildProgram& program) {
+        hand().moveTo(kRingAt, 4);
+        if (!typeBoundChord()) return ::testing::AssertionFailure() << "the chord was not typed";
+        if (!waitForRing()) return ::testing::AssertionFailure() << program.err() << triggerLog();
+        auto shown = settledScreen();
+        if (!shown) return ::testing::AssertionFailure() << "no picture of the screen";
+        auto above = pillAlong(*shown, kRingAt, 0, -1);
+        if (!above) return ::testing::AssertionFailure() << "no pill above the hub";
+        hand().moveTo(*above, 6);
+        return ::testing::AssertionSuccess();
+    }
+    // Types x, which comes last: once the terminal has it, every key typed before it that
+    // arrives has. What the terminal got by then.
+    std::string typedUpToAnX(const fs::path& typed) {
+        const auto xs = [&] {
+            const std::string got = platform::Files::read(typed).bytes;
+            return std::count(got.begin(), got.end(), 'x');
+        };
+        const auto before = xs();
+        if (!hand().type({45})) return "(the x was not typed)";
+        waitUntil([&] { return xs() > before; }, kDeadline);
+        return platform::Files::read(typed).bytes;
     }
 };
 
@@ -185,7 +210,6 @@ TEST_F(WaylandPillsTest, KeysTypedRightAfterAPickReachTheTerminalInOrder) {
     ASSERT_TRUE(terminalFocused(typed)) << foot->err();
     auto program = launch("keys-after-pick");
     ASSERT_TRUE(warmed(*program)) << program->err();
-    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
 
     // Letters and a space, none of them a key of the ring (its digits switch layers, W A S D
     // aim): h e l l o, space, t; then x once the ring is gone.
@@ -193,14 +217,7 @@ TEST_F(WaylandPillsTest, KeysTypedRightAfterAPickReachTheTerminalInOrder) {
     std::string expected;
     for (int pick = 0; pick < 3; ++pick) {
         SCOPED_TRACE("pick " + std::to_string(pick + 1));
-        hand().moveTo(kRingAt, 4);
-        ASSERT_TRUE(typeBoundChord());
-        ASSERT_TRUE(waitForRing()) << program->err() << triggerLog();
-        auto shown = settledScreen();
-        ASSERT_TRUE(shown);
-        auto above = pillAlong(*shown, kRingAt, 0, -1);
-        ASSERT_TRUE(above) << "no pill above the hub";
-        hand().moveTo(*above, 6);
+        ASSERT_TRUE(onPillAboveHub(*program));
         // Clicked, and typed at once on the same connection: the compositor hands the keys to
         // the catcher before the program has read the click.
         hand().click();
@@ -211,18 +228,57 @@ TEST_F(WaylandPillsTest, KeysTypedRightAfterAPickReachTheTerminalInOrder) {
             kDeadline))
             << "the pick ran its pill";
         fs::remove(home() / "picked.txt");
-        ASSERT_TRUE(hand().type({45}));
         expected += "hello tx";
-        // The x comes last: once it is there, every key that arrives has.
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const std::string got = typedText();
-                return std::count(got.begin(), got.end(), 'x') > pick;
-            },
-            kDeadline))
-            << "typed '" << typedText() << "'\n" << logTail();
-        EXPECT_EQ(typedText(), expected) << logTail();
-        if (typedText() != expected) break;
+        const std::string got = typedUpToAnX(typed);
+        EXPECT_EQ(got, expected) << logTail();
+        if (got != expected) break;
+    }
+    quit(*program);
+}
+
+// A key pill picked and keys typed at once after it, while the ring closes and its catcher goes:
+// the terminal gets the pill's keys first, then every key typed, each once, in the order typed,
+// whether the catcher took it or the terminal straight from the keyboard.
+TEST_F(WaylandPillsTest, AKeyPillsKeysComeBeforeTheKeysTypedRightAfterIt) {
+    editConfiguration([](platform::Json& json) {
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["hotkey"] = "shift+k";
+    });
+    const fs::path typed = home() / "typed.txt";
+    auto foot = terminal(typed);
+    ASSERT_TRUE(terminalFocused(typed)) << foot->err();
+    auto program = launch("key-pill-then-keys");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+
+    // Letters and a space, none of them a key of the ring (its digits switch layers, W A S D aim).
+    const std::vector<std::pair<std::uint32_t, char>> letters = {
+        {35, 'h'}, {18, 'e'}, {38, 'l'}, {24, 'o'}, {57, ' '}, {20, 't'}};
+    // Typed one at a time, each once Sway has answered a query after the one before (about a
+    // quick typist's pace): at first the catcher takes them, then, once it is gone, the terminal.
+    constexpr std::size_t kMostKeys = 80;
+    constexpr std::size_t kKeysOnceSomethingArrived = 6;
+    std::string expected;
+    for (int pick = 0; pick < 3; ++pick) {
+        SCOPED_TRACE("pick " + std::to_string(pick + 1));
+        const std::size_t before = typedText().size();
+        ASSERT_TRUE(onPillAboveHub(*program));
+        hand().click();
+        expected += "K";
+        std::size_t after = 0;
+        for (std::size_t i = 0; i < kMostKeys && after < kKeysOnceSomethingArrived; ++i) {
+            const auto& [key, letter] = letters[i % letters.size()];
+            ASSERT_TRUE(hand().type({key}));
+            expected += letter;
+            ASSERT_TRUE(sway().message({"-t", "get_version"}));
+            if (after > 0 || typedText().size() > before) ++after;
+        }
+        ASSERT_TRUE(waitForNoRing()) << program->err() << logTail();
+        expected += "x";
+        const std::string got = typedUpToAnX(typed);
+        EXPECT_EQ(got, expected) << logTail();
+        if (got != expected) break;
     }
     quit(*program);
 }
