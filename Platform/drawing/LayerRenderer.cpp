@@ -730,6 +730,7 @@ struct LayerPainter {
     }
 
     void backdropContent(const BackdropLayer& l);
+    bool paintCutAlike(const BackdropLayer& l, const Bitmap& small, const Mat3& layerToSmall);
 
     void shapeContent(const ShapeLayer& s) {
         if (s.path().isEmpty()) return;
@@ -946,6 +947,94 @@ struct LayerPainter {
     }
 };
 
+// Whether a matrix only moves and scales (up or down, not flipped) on the device.
+bool layerOnlyScales(const Mat3& m) {
+    return m[1] == 0 && m[3] == 0 && m[2] == 0 && m[5] == 0 && m[8] == 1 && m[0] > 0 && m[4] > 0;
+}
+
+// Whether a layer's own drawing comes out pixel for pixel the same under any clip of whole
+// pixels and in a group starting anywhere, through `device` (its coordinates to the device): a
+// colour filling a rectangle on whole device pixels, and a backdrop's blur on one (worked out
+// from each pixel's own place, `layerUpscale`), with nothing else of its own to draw.
+bool layerCutsAlike(const Layer& l, const Mat3& device) {
+    const LayerDrawKind kind = l.drawKind();
+    if (kind != LayerDrawKind::plain && kind != LayerDrawKind::backdrop) return false;
+    if (kind == LayerDrawKind::plain && !l.backgroundColor()) return false;
+    if (!layerOnlyScales(device) || l.cornerRadius() > 0 || l.contents() ||
+        (l.borderColor() && l.borderWidth() > 0) || (l.shadowColor() && l.shadowOpacity() > 0) ||
+        dynamic_cast<const TextLayer*>(&l) || dynamic_cast<const ShapeLayer*>(&l))
+        return false;
+    for (const Filter& f : l.filters())
+        if (f.type == "variableBlur") return false;
+    const Rect box = mat3ApplyRect(device, l.bounds());
+    if (box.isNull() || box.isEmpty()) return false;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(box.minX()) && whole(box.minY()) && whole(box.maxX()) && whole(box.maxY());
+}
+
+// Fills `out`, whose top-left pixel is device pixel (x0, y0), with `small` sampled bilinearly at
+// (su x + tu, sv y + tv) of each pixel centre (x, y), its edges held, weights in 256ths: each
+// pixel from its own place alone, so that any part comes out as it does in the whole.
+void layerUpscale(const Bitmap& small, double su, double tu, double sv, double tv, int x0, int y0,
+                  Bitmap& out) {
+    // Kept between drawings (main thread): a frame's upscale allocates nothing once warm.
+    static auto* columns = new std::vector<std::uint32_t>;  // two cells and a weight
+    static auto* middle = new std::vector<std::uint32_t>;
+    const int w = small.width, h = small.height;
+    if (w <= 0 || h <= 0 || out.width <= 0 || out.height <= 0) return;
+    const auto at = [](double s, int n, int& i0, int& i1) {
+        const double f = std::floor(s);
+        auto weight = static_cast<int>(std::lround((s - f) * 256));
+        auto i = static_cast<long>(f);
+        if (weight == 256) {
+            ++i;
+            weight = 0;
+        }
+        i0 = static_cast<int>(std::clamp<long>(i, 0, n - 1));
+        i1 = static_cast<int>(std::clamp<long>(i + 1, 0, n - 1));
+        return static_cast<std::uint32_t>(weight);
+    };
+    columns->resize(static_cast<std::size_t>(out.width) * 3);
+    int lowest = w - 1, highest = 0;
+    for (int x = 0; x < out.width; ++x) {
+        int i0 = 0, i1 = 0;
+        const std::uint32_t f = at(su * (x0 + x + 0.5) + tu - 0.5, w, i0, i1);
+        (*columns)[3 * static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(i0);
+        (*columns)[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint32_t>(i1);
+        (*columns)[3 * static_cast<std::size_t>(x) + 2] = f;
+        lowest = std::min(lowest, i0);
+        highest = std::max(highest, i1);
+    }
+    middle->resize(static_cast<std::size_t>(w));
+    const auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+        const std::uint32_t g = 256 - f;
+        const std::uint32_t even = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * g + (b >> 8 & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        return (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
+    };
+    int lastRow0 = -1, lastRow1 = -1;
+    std::uint32_t lastWeight = 0;
+    for (int y = 0; y < out.height; ++y) {
+        int j0 = 0, j1 = 0;
+        const std::uint32_t fy = at(sv * (y0 + y + 0.5) + tv - 0.5, h, j0, j1);
+        // The two rows mixed once for the row of pixels (the same again for the next alike).
+        if (j0 != lastRow0 || j1 != lastRow1 || fy != lastWeight) {
+            const std::uint32_t* r0 = small.pixels.data() + static_cast<std::size_t>(j0) * w;
+            const std::uint32_t* r1 = small.pixels.data() + static_cast<std::size_t>(j1) * w;
+            for (int c = lowest; c <= highest; ++c)
+                (*middle)[static_cast<std::size_t>(c)] = fy == 0 ? r0[c] : mix(r0[c], r1[c], fy);
+            lastRow0 = j0;
+            lastRow1 = j1;
+            lastWeight = fy;
+        }
+        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+        const std::uint32_t* m = middle->data();
+        const std::uint32_t* c = columns->data();
+        for (int x = 0; x < out.width; ++x, c += 3)
+            row[x] = c[2] == 0 ? m[c[0]] : mix(m[c[0]], m[c[1]], c[2]);
+    }
+}
+
 // How many pixels of blur a backdrop's reduced copy is filtered by at most.
 constexpr double kBackdropSigmaReduced = 3;
 
@@ -1103,6 +1192,10 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const auto pictureToSmall = mat3Invert(smallToPicture);
     if (!pictureToSmall) return;
     const Mat3 layerToSmall = mat3Multiply(toPicture, *pictureToSmall);
+    if (paintCutAlike(l, small, layerToSmall)) {
+        ++gBackdropRenders;
+        return;
+    }
     cairo_surface_t* surface = detail::bitmapSurface(small);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_matrix_t m{layerToSmall[0], layerToSmall[1], layerToSmall[3],
@@ -1119,6 +1212,46 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(surface);
     ++gBackdropRenders;
+}
+
+// A backdrop on whole device pixels (`layerCutsAlike`) put down rectangle by rectangle of the
+// clip, each pixel sampled from its own place: drawn in part it is the same as drawn whole, so
+// that a veil's close draws only where its rim passed. False, drawing nothing, where the layer
+// or the clip does not allow it.
+bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
+                                 const Mat3& layerToSmall) {
+    const Mat3 device = deviceMatrix();
+    if (!layerCutsAlike(l, device)) return false;
+    const auto deviceToLayer = mat3Invert(device);
+    if (!deviceToLayer) return false;
+    const Mat3 toSmall = mat3Multiply(*deviceToLayer, layerToSmall);
+    if (!layerOnlyScales(toSmall)) return false;
+    const PixelRect box = PixelRect::covering(mat3ApplyRect(device, l.bounds()));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clips);
+        cairo_restore(cr);
+        return false;
+    }
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clips->rectangles[i];
+        const PixelRect part =
+            PixelRect::covering(Rect{c.x, c.y, c.width, c.height}).intersection(box);
+        if (part.empty()) continue;
+        std::shared_ptr<Bitmap> patch = layerScratch(part.x1 - part.x0, part.y1 - part.y0);
+        layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
+                     *patch);
+        cairo_surface_t* surface = detail::bitmapSurface(*patch);
+        cairo_set_source_surface(cr, surface, part.x0, part.y0);
+        cairo_rectangle(cr, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        cairo_fill(cr);
+        cairo_surface_destroy(surface);
+    }
+    cairo_rectangle_list_destroy(clips);
+    cairo_restore(cr);
+    return true;
 }
 
 // ---- Recording (Damage.h) ------------------------------------------------------------------
@@ -1286,7 +1419,10 @@ struct LayerRecording {
             // wherever the group around starts; a shadow's blurred mask, a gradient layer and a
             // backdrop may not.
             const bool alike = reach == 0 && l.drawKind() == LayerDrawKind::plain;
-            rec.add(box, f.value(), reach, alike ? GroupStart::anywhere : GroupStart::own);
+            if (reach == 0 && layerCutsAlike(l, device))
+                rec.addCutAlike(box, f.value());
+            else
+                rec.add(box, f.value(), reach, alike ? GroupStart::anywhere : GroupStart::own);
         }
         if (model.sublayers().empty()) return;
         cairo_save(cr);
@@ -1446,6 +1582,110 @@ std::optional<Rect> layerMaskReach(const Layer& mask, ColorScheme scheme) {
     return reach.offsetBy(f.minX() - b.minX(), f.minY() - b.minY());
 }
 
+// A lone radial gradient mask ending clear (`layerMaskReach`) on the device, recorded by its
+// rim: its centre and radii in device pixels, and how far out (of its radius) its first colour
+// holds.
+struct LayerDeviceDisc {
+    double cx = 0, cy = 0, rx = 0, ry = 0;
+    double held = 0;
+    // The mask's frame on the device: clear beyond it.
+    Rect frame;
+};
+
+// The disc of `mask` over `over` (the masked layer's bounds) drawn through `m`, where `m` only
+// moves and scales; none otherwise.
+std::optional<LayerDeviceDisc> layerDeviceDisc(const Layer& mask, const Rect& over,
+                                               const cairo_matrix_t& m, ColorScheme scheme) {
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    const auto shownPtr = mask.presentation();
+    const auto* g = dynamic_cast<const GradientLayer*>(shownPtr.get());
+    // Its first colour opaque: within it, what the mask cuts shows as it does unmasked.
+    if (!g || g->type() != GradientType::radial || g->colors().empty() ||
+        g->colors().front().resolved(scheme).a < 1)
+        return std::nullopt;
+    const Rect b = g->bounds(), f = g->frame();
+    const Point start = layerGradientPoint(b, g->startPoint());
+    const Point end = layerGradientPoint(b, g->endPoint());
+    const double x = start.x + f.minX() - b.minX() - over.minX();
+    const double y = start.y + f.minY() - b.minY() - over.minY();
+    LayerDeviceDisc d;
+    d.cx = m.x0 + m.xx * x;
+    d.cy = m.y0 + m.yy * y;
+    d.rx = m.xx * std::abs(end.x - start.x);
+    d.ry = m.yy * std::abs(end.y - start.y);
+    d.frame = Rect{m.x0 + m.xx * (f.minX() - over.minX()), m.y0 + m.yy * (f.minY() - over.minY()),
+                   m.xx * f.width(), m.yy * f.height()};
+    // The stops from the first on that have its colour.
+    const std::vector<Color>& colors = g->colors();
+    const std::size_t n = colors.size();
+    const Rgba first = colors.front().resolved(scheme);
+    for (std::size_t i = 0; i < n && colors[i].resolved(scheme) == first; ++i) {
+        double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+        if (g->locations() && i < g->locations()->size()) t = (*g->locations())[i];
+        d.held = std::clamp(t, d.held, 1.0);
+    }
+    return d;
+}
+
+// What of a lone mask decides its squares (`layerRecordRim`) but for its disc's place and size.
+void layerRecordMaskLook(const Layer& mask, ColorScheme scheme, Fingerprint& f) {
+    const auto shownPtr = mask.presentation();
+    const auto& g = static_cast<const GradientLayer&>(*shownPtr);
+    f.add(g.frame()).add(g.bounds());
+    for (const Color& c : g.colors()) {
+        const Rgba v = c.resolved(scheme);
+        f.add(v.r).add(v.g).add(v.b).add(v.a);
+    }
+    f.add(static_cast<std::uint64_t>(g.locations() ? g.locations()->size() : 0));
+    if (g.locations())
+        for (double t : *g.locations()) f.add(t);
+}
+
+// The disc recorded in squares of whole pixels on a grid of the device, over what it cuts
+// recorded as unmasked (its first colour, opaque, shows that alike): none for a square wholly
+// within that colour, one with the disc's place, size and look for a square meeting its rim,
+// one that stays while the square does for a square wholly beyond it (clear there). A disc that
+// grows or shrinks, or comes over a layer unmasked, changes only the squares its rim passed,
+// and what it cuts, drawn in parts alike, is drawn again only there.
+void layerRecordRim(DrawRecorder& rec, const LayerDeviceDisc& d, std::uint64_t look) {
+    constexpr int kSquare = 32;
+    const Rect clip = rec.clipBox();
+    if (clip.isNull() || clip.isEmpty() || !(d.rx > 0) || !(d.ry > 0)) return;
+    // A few pixels of slack (edges, the gradient's steps), in fractions of the radius.
+    const double slack = 2 / std::min(d.rx, d.ry);
+    const double x0 = clip.minX(), x1 = clip.maxX(), y0 = clip.minY(), y1 = clip.maxY();
+    const auto cell = [](double v) { return static_cast<int>(std::floor(v / kSquare)); };
+    const std::uint64_t rim =
+        Fingerprint(0x81Au).add(look).add(d.cx).add(d.cy).add(d.rx).add(d.ry).value();
+    const std::uint64_t beyond = Fingerprint(0x0B7Eu).add(look).value();
+    // The farthest and nearest of an interval of pixels (a pixel wider each way) from a centre.
+    const auto farthest = [](double a, double b, double c) {
+        return std::max(std::abs(a - 1 - c), std::abs(b + 1 - c));
+    };
+    const auto nearest = [](double a, double b, double c) {
+        return std::max(0.0, std::max(a - 1 - c, c - (b + 1)));
+    };
+    for (int j = cell(y0); j * kSquare < y1; ++j) {
+        const double top = j * kSquare, bottom = top + kSquare;
+        const double nearY = nearest(top, bottom, d.cy) / d.ry;
+        const double farY = farthest(top, bottom, d.cy) / d.ry;
+        for (int i = cell(x0); i * kSquare < x1; ++i) {
+            const double left = i * kSquare, right = left + kSquare;
+            const double nearX = nearest(left, right, d.cx) / d.rx;
+            const Rect square = Rect{left, top, kSquare, kSquare}.intersection(clip);
+            const Rect inFrame = square.intersection(d.frame);
+            if (nearX * nearX + nearY * nearY > (1 + slack) * (1 + slack) || inFrame.isNull() ||
+                inFrame.isEmpty()) {
+                rec.addCutAlike(square, beyond);
+                continue;
+            }
+            const double farX = farthest(left, right, d.cx) / d.rx;
+            if (std::sqrt(farX * farX + farY * farY) < d.held - slack && inFrame == square) continue;
+            rec.addCutAlike(square, rim);
+        }
+    }
+}
+
 }  // namespace
 
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -1467,18 +1707,41 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     const std::optional<Rect> reach =
         lone ? layerMaskReach(*mask, g.scheme) : std::nullopt;
     if (reach && reach->isEmpty()) return;
+    // Recorded, such a disc is its rim's squares: what it cuts is recorded whole, uncut.
+    std::optional<LayerDeviceDisc> disc;
+    if (rec && reach) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        disc = layerDeviceDisc(*mask, shown->bounds(), m, g.scheme);
+    }
     struct Cut {
         GraphicsContext* g = nullptr;
         ~Cut() {
             if (g) g->restore();
         }
     } cut;
-    if (reach) {
+    if (reach && !disc) {
         g.save();
         cut.g = &g;
         g.clip(Path::rect(reach->offsetBy(-shown->bounds().minX(), -shown->bounds().minY())));
     }
     if (rec) {
+        if (disc) {
+            // What it cuts as unmasked (in a group only for its opacity), then its squares.
+            Fingerprint look(0xD15Cu);
+            layerRecordMaskLook(*mask, g.scheme, look);
+            const bool group = opacity < 1;
+            const Layer* outer = gLayerTreeRoot;
+            gLayerTreeRoot = layer;
+            cairo_save(cr);
+            if (group) rec->beginGroup(Fingerprint(0xE7Fu).add(opacity).add(false).value());
+            body();
+            layerRecordRim(*rec, *disc, look.value());
+            if (group) rec->endGroup();
+            cairo_restore(cr);
+            gLayerTreeRoot = outer;
+            return;
+        }
         Fingerprint f(0xE7Fu);
         f.add(opacity).add(mask != nullptr);
         if (mask) {
