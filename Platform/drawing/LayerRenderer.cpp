@@ -672,59 +672,82 @@ struct LayerPainter {
         while (head + 1 < kSteps && lut[static_cast<std::size_t>(head + 1)] == lut[0]) ++head;
         while (tail > 0 && lut[static_cast<std::size_t>(tail - 1)] == lut[kSteps - 1]) --tail;
         const double headT = (head + 0.5) / (kSteps - 1), tailT = (tail - 0.5) / (kSteps - 1);
-        std::shared_ptr<Bitmap> patch = layerScratch(w, h);
-        // Device pixel centres to the unit circle's coordinates.
-        const double sx = 1 / (m.xx * rx);
-        const double ox = (x0 + 0.5 - m.x0) / m.xx - centre.x, oy = (y0 + 0.5 - m.y0) / m.yy - centre.y;
+        // Device pixel centres to the unit circle's coordinates, each from its own place: the
+        // same pixel comes out alike whatever part of the disc is drawn with it.
+        const double ux = 1 / (m.xx * rx), uy = 1 / (m.yy * ry);
+        const double cxDevice = m.x0 + m.xx * centre.x, cyDevice = m.y0 + m.yy * centre.y;
         const auto stepAt = [&](double d2) {
             const double t = std::sqrt(d2);
             return lut[static_cast<std::size_t>(std::min(kSteps - 1.0, t * (kSteps - 1) + 0.5))];
         };
-        // The pixels of the row whose distance squared from the centre's column is below
-        // `reach²` lie within a span around it; a pixel more each way is worked out exactly.
-        const auto span = [&](double dy2, double reach, int& from, int& to) {
-            const double left = reach * reach - dy2;
-            if (left <= 0) {
-                from = to = 0;
-                return;
-            }
-            const double half = std::sqrt(left) / sx;  // in pixels
-            const double mid = -ox * m.xx;             // the centre's column from x0
-            from = std::clamp(static_cast<int>(std::floor(mid - half)) - 1, 0, w);
-            to = std::clamp(static_cast<int>(std::ceil(mid + half)) + 1, 0, w);
-        };
         const std::uint32_t first = lut[0], last = lut[kSteps - 1];
-        for (int j = 0; j < h; ++j) {
-            std::uint32_t* out = patch->pixels.data() + static_cast<std::size_t>(j) * w;
-            const double dy = (oy + j / m.yy) * (1 / ry);
-            const double dy2 = dy * dy;
-            int outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
-            span(dy2, tailT, outerFrom, outerTo);
-            if (last) {
-                std::fill(out, out + outerFrom, last);
-                std::fill(out + outerTo, out + w, last);
-            }
-            span(dy2, headT, innerFrom, innerTo);
-            innerFrom = std::clamp(innerFrom + 2, outerFrom, outerTo);
-            innerTo = std::clamp(innerTo - 2, innerFrom, outerTo);
-            for (int i = outerFrom; i < outerTo; ++i) {
-                if (i == innerFrom && innerTo > innerFrom) {
-                    std::fill(out + innerFrom, out + innerTo, first);
-                    i = innerTo - 1;
-                    continue;
+        // The part [px0, px1) × [py0, py1) of the device worked out and laid down.
+        const auto drawPart = [&](int px0, int py0, int px1, int py1) {
+            const int wide = px1 - px0, high = py1 - py0;
+            std::shared_ptr<Bitmap> patch = layerScratch(wide, high);
+            // The pixels of the row whose distance squared from the centre's column is below
+            // `reach²` lie within a span around it; a pixel more each way is worked out exactly.
+            const auto span = [&](double dy2, double reach, int& from, int& to) {
+                const double left = reach * reach - dy2;
+                if (left <= 0) {
+                    from = to = 0;
+                    return;
                 }
-                const double dx = (ox + i / m.xx) * (1 / rx);
-                out[i] = stepAt(dx * dx + dy2);
+                const double half = std::sqrt(left) / ux;  // in pixels
+                const double mid = cxDevice - 0.5 - px0;   // the centre's column from px0
+                from = std::clamp(static_cast<int>(std::floor(mid - half)) - 1, 0, wide);
+                to = std::clamp(static_cast<int>(std::ceil(mid + half)) + 1, 0, wide);
+            };
+            for (int j = 0; j < high; ++j) {
+                std::uint32_t* out = patch->pixels.data() + static_cast<std::size_t>(j) * wide;
+                const double dy = (py0 + j + 0.5 - cyDevice) * uy;
+                const double dy2 = dy * dy;
+                int outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
+                span(dy2, tailT, outerFrom, outerTo);
+                if (last) {
+                    std::fill(out, out + outerFrom, last);
+                    std::fill(out + outerTo, out + wide, last);
+                }
+                span(dy2, headT, innerFrom, innerTo);
+                innerFrom = std::clamp(innerFrom + 2, outerFrom, outerTo);
+                innerTo = std::clamp(innerTo - 2, innerFrom, outerTo);
+                for (int i = outerFrom; i < outerTo; ++i) {
+                    if (i == innerFrom && innerTo > innerFrom) {
+                        std::fill(out + innerFrom, out + innerTo, first);
+                        i = innerTo - 1;
+                        continue;
+                    }
+                    const double dx = (px0 + i + 0.5 - cxDevice) * ux;
+                    out[i] = stepAt(dx * dx + dy2);
+                }
             }
-        }
+            cairo_save(cr);
+            cairo_rectangle(cr, px0, py0, wide, high);
+            cairo_clip(cr);
+            cairo_surface_t* surface = detail::bitmapSurface(*patch);
+            cairo_set_source_surface(cr, surface, px0, py0);
+            cairo_paint(cr);
+            cairo_surface_destroy(surface);
+            cairo_restore(cr);
+        };
         cairo_save(cr);
         setCairoPath(cr, Path::rect(b));
         cairo_clip(cr);
         cairo_identity_matrix(cr);
-        cairo_surface_t* surface = detail::bitmapSurface(*patch);
-        cairo_set_source_surface(cr, surface, x0, y0);
-        cairo_paint(cr);
-        cairo_surface_destroy(surface);
+        // Only the clip's rectangles (a drawing limited to a few, far apart, leaves most of their
+        // box alone), else the whole of their box.
+        cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+        if (clips->status == CAIRO_STATUS_SUCCESS) {
+            for (int i = 0; i < clips->num_rectangles; ++i) {
+                const cairo_rectangle_t& c = clips->rectangles[i];
+                const PixelRect part = PixelRect::covering(Rect{c.x, c.y, c.width, c.height})
+                                           .intersection({x0, y0, x1, y1});
+                if (!part.empty()) drawPart(part.x0, part.y0, part.x1, part.y1);
+            }
+        } else {
+            drawPart(x0, y0, x1, y1);
+        }
+        cairo_rectangle_list_destroy(clips);
         cairo_restore(cr);
         return true;
     }
@@ -972,16 +995,17 @@ bool layerCutsAlike(const Layer& l, const Mat3& device) {
     return whole(box.minX()) && whole(box.minY()) && whole(box.maxX()) && whole(box.maxY());
 }
 
-// Fills `out`, whose top-left pixel is device pixel (x0, y0), with `small` sampled bilinearly at
-// (su x + tu, sv y + tv) of each pixel centre (x, y), its edges held, weights in 256ths: each
-// pixel from its own place alone, so that any part comes out as it does in the whole.
+// Fills `width` × `height` pixels from `out` (rows `stride` pixels apart), whose first is device
+// pixel (x0, y0), with `small` sampled bilinearly at (su x + tu, sv y + tv) of each pixel centre
+// (x, y), its edges held, weights in 256ths: each pixel from its own place alone, so that any
+// part comes out as it does in the whole.
 void layerUpscale(const Bitmap& small, double su, double tu, double sv, double tv, int x0, int y0,
-                  Bitmap& out) {
+                  std::uint32_t* out, std::ptrdiff_t stride, int width, int height) {
     // Kept between drawings (main thread): a frame's upscale allocates nothing once warm.
     static auto* columns = new std::vector<std::uint32_t>;  // two cells and a weight
     static auto* middle = new std::vector<std::uint32_t>;
     const int w = small.width, h = small.height;
-    if (w <= 0 || h <= 0 || out.width <= 0 || out.height <= 0) return;
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
     const auto at = [](double s, int n, int& i0, int& i1) {
         const double f = std::floor(s);
         auto weight = static_cast<int>(std::lround((s - f) * 256));
@@ -994,9 +1018,9 @@ void layerUpscale(const Bitmap& small, double su, double tu, double sv, double t
         i1 = static_cast<int>(std::clamp<long>(i + 1, 0, n - 1));
         return static_cast<std::uint32_t>(weight);
     };
-    columns->resize(static_cast<std::size_t>(out.width) * 3);
+    columns->resize(static_cast<std::size_t>(width) * 3);
     int lowest = w - 1, highest = 0;
-    for (int x = 0; x < out.width; ++x) {
+    for (int x = 0; x < width; ++x) {
         int i0 = 0, i1 = 0;
         const std::uint32_t f = at(su * (x0 + x + 0.5) + tu - 0.5, w, i0, i1);
         (*columns)[3 * static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(i0);
@@ -1014,7 +1038,7 @@ void layerUpscale(const Bitmap& small, double su, double tu, double sv, double t
     };
     int lastRow0 = -1, lastRow1 = -1;
     std::uint32_t lastWeight = 0;
-    for (int y = 0; y < out.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         int j0 = 0, j1 = 0;
         const std::uint32_t fy = at(sv * (y0 + y + 0.5) + tv - 0.5, h, j0, j1);
         // The two rows mixed once for the row of pixels (the same again for the next alike).
@@ -1027,10 +1051,10 @@ void layerUpscale(const Bitmap& small, double su, double tu, double sv, double t
             lastRow1 = j1;
             lastWeight = fy;
         }
-        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+        std::uint32_t* row = out + y * stride;
         const std::uint32_t* m = middle->data();
         const std::uint32_t* c = columns->data();
-        for (int x = 0; x < out.width; ++x, c += 3)
+        for (int x = 0; x < width; ++x, c += 3)
             row[x] = c[2] == 0 ? m[c[0]] : mix(m[c[0]], m[c[1]], c[2]);
     }
 }
@@ -1226,7 +1250,7 @@ bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
     if (!deviceToLayer) return false;
     const Mat3 toSmall = mat3Multiply(*deviceToLayer, layerToSmall);
     if (!layerOnlyScales(toSmall)) return false;
-    const PixelRect box = PixelRect::covering(mat3ApplyRect(device, l.bounds()));
+    PixelRect box = PixelRect::covering(mat3ApplyRect(device, l.bounds()));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
@@ -1235,14 +1259,45 @@ bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
         cairo_restore(cr);
         return false;
     }
+    // Opaque, laid over what lies under it, it takes the place of that: written straight into
+    // the picture drawn on (an image of whole device pixels), without a patch to lay down.
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offsetX = 0, offsetY = 0, scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    const bool direct =
+        cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && scaleX == 1 &&
+        scaleY == 1 && offsetX == std::round(offsetX) && offsetY == std::round(offsetY) &&
+        std::all_of(small.pixels.begin(), small.pixels.end(),
+                    [](std::uint32_t p) { return p >= 0xFF000000u; });
+    std::uint32_t* data = nullptr;
+    std::ptrdiff_t stride = 0;
+    if (direct) {
+        cairo_surface_flush(target);
+        data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+        stride = cairo_image_surface_get_stride(target) / 4;
+        const int dx = static_cast<int>(offsetX), dy = static_cast<int>(offsetY);
+        box = box.intersection({-dx, -dy, cairo_image_surface_get_width(target) - dx,
+                                cairo_image_surface_get_height(target) - dy});
+    }
     for (int i = 0; i < clips->num_rectangles; ++i) {
         const cairo_rectangle_t& c = clips->rectangles[i];
         const PixelRect part =
             PixelRect::covering(Rect{c.x, c.y, c.width, c.height}).intersection(box);
         if (part.empty()) continue;
-        std::shared_ptr<Bitmap> patch = layerScratch(part.x1 - part.x0, part.y1 - part.y0);
+        const int wide = part.x1 - part.x0, high = part.y1 - part.y0;
+        if (data) {
+            std::uint32_t* first = data + (part.y0 + static_cast<int>(offsetY)) * stride +
+                                   (part.x0 + static_cast<int>(offsetX));
+            layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
+                         first, stride, wide, high);
+            continue;
+        }
+        std::shared_ptr<Bitmap> patch = layerScratch(wide, high);
         layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
-                     *patch);
+                     patch->pixels.data(), wide, wide, high);
         cairo_surface_t* surface = detail::bitmapSurface(*patch);
         cairo_set_source_surface(cr, surface, part.x0, part.y0);
         cairo_rectangle(cr, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
@@ -1250,6 +1305,7 @@ bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
         cairo_surface_destroy(surface);
     }
     cairo_rectangle_list_destroy(clips);
+    if (data) cairo_surface_mark_dirty(target);
     cairo_restore(cr);
     return true;
 }

@@ -114,7 +114,9 @@ TEST_F(VeilParts, EachStepOfTheCloseDrawsWhereTheRimPassedAndTheWholeVeilsPixels
         advance(1.0 / 60);
         const auto disc = veil->closeDisc();
         if (!disc) break;
-        const long drawnNow = backing.update(panel, 1).area();
+        const std::uint64_t before = backing.pixelsDrawn();
+        backing.update(panel, 1);
+        const auto drawnNow = static_cast<long>(backing.pixelsDrawn() - before);
         const drawing::Image whole = platform::renderWindowContent(panel, 1);
         ASSERT_TRUE(whole.bitmap);
         const int gap = keptGap(*backing.surface(), *whole.bitmap);
