@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -998,12 +999,13 @@ bool layerCutsAlike(const Layer& l, const Mat3& device) {
 // Fills `width` × `height` pixels from `out` (rows `stride` pixels apart), whose first is device
 // pixel (x0, y0), with `small` sampled bilinearly at (su x + tu, sv y + tv) of each pixel centre
 // (x, y), its edges held, weights in 256ths: each pixel from its own place alone, so that any
-// part comes out as it does in the whole.
+// part comes out as it does in the whole. The cells' rows are widened along x once each, and
+// each row of pixels is a mix of two of them at one weight, byte by byte.
 void layerUpscale(const Bitmap& small, double su, double tu, double sv, double tv, int x0, int y0,
                   std::uint32_t* out, std::ptrdiff_t stride, int width, int height) {
     // Kept between drawings (main thread): a frame's upscale allocates nothing once warm.
     static auto* columns = new std::vector<std::uint32_t>;  // two cells and a weight
-    static auto* middle = new std::vector<std::uint32_t>;
+    static auto* widened = new std::vector<std::uint32_t>;  // two rows of `width`
     const int w = small.width, h = small.height;
     if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
     const auto at = [](double s, int n, int& i0, int& i1) {
@@ -1018,44 +1020,69 @@ void layerUpscale(const Bitmap& small, double su, double tu, double sv, double t
         i1 = static_cast<int>(std::clamp<long>(i + 1, 0, n - 1));
         return static_cast<std::uint32_t>(weight);
     };
-    columns->resize(static_cast<std::size_t>(width) * 3);
-    int lowest = w - 1, highest = 0;
+    const auto n = static_cast<std::size_t>(width);
+    columns->resize(n * 3);
     for (int x = 0; x < width; ++x) {
         int i0 = 0, i1 = 0;
         const std::uint32_t f = at(su * (x0 + x + 0.5) + tu - 0.5, w, i0, i1);
         (*columns)[3 * static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(i0);
         (*columns)[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint32_t>(i1);
         (*columns)[3 * static_cast<std::size_t>(x) + 2] = f;
-        lowest = std::min(lowest, i0);
-        highest = std::max(highest, i1);
     }
-    middle->resize(static_cast<std::size_t>(w));
     const auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
         const std::uint32_t g = 256 - f;
         const std::uint32_t even = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
         const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * g + (b >> 8 & 0x00FF00FFu) * f + 0x00800080u) >> 8;
         return (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
     };
-    int lastRow0 = -1, lastRow1 = -1;
-    std::uint32_t lastWeight = 0;
+    widened->resize(2 * n);
+    std::uint32_t* rows[2] = {widened->data(), widened->data() + n};
+    int held[2] = {-1, -1};
+    // Row `j` of cells along x, into one of the two rows, keeping `keep` (a row held).
+    const auto widen = [&](int j, int keep) {
+        for (int slot = 0; slot < 2; ++slot)
+            if (held[slot] == j) return rows[slot];
+        const int slot = held[0] == keep && keep >= 0 ? 1 : 0;
+        const std::uint32_t* r = small.pixels.data() + static_cast<std::size_t>(j) * w;
+        const std::uint32_t* c = columns->data();
+        std::uint32_t* into = rows[slot];
+        for (int x = 0; x < width; ++x, c += 3) into[x] = c[2] == 0 ? r[c[0]] : mix(r[c[0]], r[c[1]], c[2]);
+        held[slot] = j;
+        return into;
+    };
     for (int y = 0; y < height; ++y) {
         int j0 = 0, j1 = 0;
         const std::uint32_t fy = at(sv * (y0 + y + 0.5) + tv - 0.5, h, j0, j1);
-        // The two rows mixed once for the row of pixels (the same again for the next alike).
-        if (j0 != lastRow0 || j1 != lastRow1 || fy != lastWeight) {
-            const std::uint32_t* r0 = small.pixels.data() + static_cast<std::size_t>(j0) * w;
-            const std::uint32_t* r1 = small.pixels.data() + static_cast<std::size_t>(j1) * w;
-            for (int c = lowest; c <= highest; ++c)
-                (*middle)[static_cast<std::size_t>(c)] = fy == 0 ? r0[c] : mix(r0[c], r1[c], fy);
-            lastRow0 = j0;
-            lastRow1 = j1;
-            lastWeight = fy;
-        }
+        const std::uint32_t* a = widen(j0, -1);
         std::uint32_t* row = out + y * stride;
-        const std::uint32_t* m = middle->data();
-        const std::uint32_t* c = columns->data();
-        for (int x = 0; x < width; ++x, c += 3)
-            row[x] = c[2] == 0 ? m[c[0]] : mix(m[c[0]], m[c[1]], c[2]);
+        if (fy == 0) {
+            std::copy(a, a + width, row);
+            continue;
+        }
+        const std::uint32_t* b = widen(j1, j0);
+        // Byte by byte at one weight: a loop the compiler makes vector instructions of.
+        const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
+        const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
+        auto* po = reinterpret_cast<std::uint8_t*>(row);
+        const auto up = static_cast<std::uint16_t>(fy), down = static_cast<std::uint16_t>(256 - fy);
+        const auto blend = [&](std::size_t i) {
+            po[i] = static_cast<std::uint8_t>(
+                static_cast<std::uint16_t>(pa[i] * down + pb[i] * up + 128) >> 8);
+        };
+        // Sixteen bytes at a time in vector registers, then the rest.
+        using Bytes = std::uint8_t __attribute__((vector_size(16)));
+        using Wide = std::uint16_t __attribute__((vector_size(32)));
+        const std::size_t bytes = 4 * n, blocks = bytes / 16 * 16;
+        for (std::size_t i = 0; i < blocks; i += 16) {
+            Bytes va, vb;
+            std::memcpy(&va, pa + i, 16);
+            std::memcpy(&vb, pb + i, 16);
+            const Wide mixed = (__builtin_convertvector(va, Wide) * down +
+                                __builtin_convertvector(vb, Wide) * up + 128) >> 8;
+            const Bytes vo = __builtin_convertvector(mixed, Bytes);
+            std::memcpy(po + i, &vo, 16);
+        }
+        for (std::size_t i = blocks; i < bytes; ++i) blend(i);
     }
 }
 
