@@ -391,6 +391,13 @@ thread_local const Layer* gLayerTreeRoot = nullptr;
 // While a group cut to a disc's reach is drawn, that reach on the device: backdrops in it read
 // and filter only what lies behind there.
 thread_local std::optional<Rect> gBackdropReach;
+// While a backdrop view is drawn under its vertical fade without a group
+// (`drawBackdropWithLayerEffects`), each device row's alpha there (of 255), from `top`.
+struct LayerBackdropFade {
+    int top = 0;
+    std::vector<std::uint8_t> levels;
+};
+thread_local const LayerBackdropFade* gBackdropFade = nullptr;
 
 struct LayerPainter {
     cairo_t* cr;
@@ -996,6 +1003,28 @@ bool layerCutsAlike(const Layer& l, const Mat3& device) {
     return whole(box.minX()) && whole(box.minY()) && whole(box.maxX()) && whole(box.maxY());
 }
 
+// Every channel of `count` premultiplied pixels times `level`/255, rounded as pixman's solid
+// mask rounds, sixteen bytes at a time.
+void layerScaleRow(std::uint32_t* row, int count, std::uint8_t level) {
+    if (level == 255) return;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(row);
+    const std::size_t n = 4 * static_cast<std::size_t>(std::max(count, 0)), blocks = n / 16 * 16;
+    const auto scale = static_cast<std::uint16_t>(level);
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    for (std::size_t i = 0; i < blocks; i += 16) {
+        Bytes v;
+        std::memcpy(&v, bytes + i, 16);
+        const Wide t = __builtin_convertvector(v, Wide) * scale + 128;
+        const Bytes out = __builtin_convertvector((t + (t >> 8)) >> 8, Bytes);
+        std::memcpy(bytes + i, &out, 16);
+    }
+    for (std::size_t i = blocks; i < n; ++i) {
+        const auto t = static_cast<std::uint16_t>(bytes[i] * scale + 128);
+        bytes[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    }
+}
+
 // Fills `width` × `height` pixels from `out` (rows `stride` pixels apart), whose first is device
 // pixel (x0, y0), with `small` sampled bilinearly at (su x + tu, sv y + tv) of each pixel centre
 // (x, y), its edges held, weights in 256ths: each pixel from its own place alone, so that any
@@ -1293,7 +1322,7 @@ bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
     const bool direct =
-        cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        !gBackdropFade && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
         cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && scaleX == 1 &&
         scaleY == 1 && offsetX == std::round(offsetX) && offsetY == std::round(offsetY) &&
@@ -1325,6 +1354,13 @@ bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
         std::shared_ptr<Bitmap> patch = layerScratch(wide, high);
         layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
                      patch->pixels.data(), wide, wide, high);
+        if (gBackdropFade)
+            for (int y = 0; y < high; ++y) {
+                const int at = std::clamp(part.y0 + y - gBackdropFade->top, 0,
+                                          static_cast<int>(gBackdropFade->levels.size()) - 1);
+                layerScaleRow(patch->pixels.data() + static_cast<std::size_t>(y) * wide, wide,
+                              gBackdropFade->levels.empty() ? 255 : gBackdropFade->levels[static_cast<std::size_t>(at)]);
+            }
         cairo_surface_t* surface = detail::bitmapSurface(*patch);
         cairo_set_source_surface(cr, surface, part.x0, part.y0);
         cairo_rectangle(cr, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
@@ -1942,6 +1978,52 @@ struct LayerRowFade {
     }
 };
 
+// A layer's mask where it is a fade from top to bottom (the veil's) under a transform that only
+// moves and scales, its alpha one value along each row of pixels: its rows, its ends and its
+// frame in the layer's body coordinates (see `drawWithLayerEffects`); `rows` empty without a
+// mask. None for any other mask or transform.
+struct LayerVerticalFade {
+    std::optional<LayerRowFade> rows;
+    Point start, end;
+    Rect frame;
+
+    static std::optional<LayerVerticalFade> of(const Layer* shown, const cairo_matrix_t& ctm,
+                                               ColorScheme scheme) {
+        LayerVerticalFade out;
+        const Layer* mask = shown ? shown->mask().get() : nullptr;
+        if (!mask) return out;
+        const std::shared_ptr<const Layer> maskShown = mask->presentation();
+        const auto* fade = dynamic_cast<const GradientLayer*>(maskShown.get());
+        if (!layerLoneGradientMask(*mask, shown->bounds()) || !fade ||
+            fade->type() != GradientType::axial || fade->cornerRadius() > 0 ||
+            fade->colors().empty() || ctm.xy != 0 || ctm.yx != 0 || ctm.yy == 0)
+            return std::nullopt;
+        const Rect b = fade->bounds(), over = shown->bounds();
+        out.frame = fade->frame().offsetBy(-over.minX(), -over.minY());
+        const Point shift{out.frame.minX() - b.minX(), out.frame.minY() - b.minY()};
+        const Point start = layerGradientPoint(b, fade->startPoint());
+        const Point end = layerGradientPoint(b, fade->endPoint());
+        out.start = {start.x + shift.x, start.y + shift.y};
+        out.end = {end.x + shift.x, end.y + shift.y};
+        if (std::abs(out.end.x - out.start.x) > 1e-9 || std::abs(out.end.y - out.start.y) < 1e-9)
+            return std::nullopt;
+        out.rows = LayerRowFade::of(*fade, scheme);
+        if (!out.rows) return std::nullopt;
+        return out;
+    }
+    // The alpha (of 255) of device row `row` at `opacity`, as the two 8-bit factors a group's
+    // pixels go through: the fade's picture and the opacity as Cairo hands a paint's alpha to
+    // pixman (16 bits, the top 8 kept).
+    int levelAt(int row, const cairo_matrix_t& ctm, double opacity) const {
+        const long opacity8 = std::lround(std::clamp(opacity, 0.0, 1.0) * 65535) >> 8;
+        if (!rows) return static_cast<int>(opacity8);
+        const double y = (row + 0.5 - ctm.y0) / ctm.yy;
+        const double a = (*rows)((y - start.y) / (end.y - start.y));
+        const long fade8 = std::lround(std::clamp(a, 0.0, 1.0) * 255);
+        return static_cast<int>((fade8 * opacity8 + 127) / 255);
+    }
+};
+
 }  // namespace
 
 bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -1956,30 +2038,10 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     cairo_t* cr = g.cairo();
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
-    const Layer* mask = shown ? shown->mask().get() : nullptr;
-    const std::shared_ptr<const Layer> maskShown = mask ? mask->presentation() : nullptr;
-    const auto* fade = dynamic_cast<const GradientLayer*>(maskShown.get());
-    // A fade from top to bottom (the veil's) under a transform that only moves and scales: its
-    // alpha is one value along each row of pixels.
-    Point start, end;
-    std::optional<LayerRowFade> rows;
-    Rect frame;
-    if (mask) {
-        if (!layerLoneGradientMask(*mask, shown->bounds()) || !fade ||
-            fade->type() != GradientType::axial || fade->cornerRadius() > 0 ||
-            fade->colors().empty() || ctm.xy != 0 || ctm.yx != 0 || ctm.yy == 0)
-            return false;
-        const Rect b = fade->bounds(), over = shown->bounds();
-        frame = fade->frame().offsetBy(-over.minX(), -over.minY());
-        const Point shift{frame.minX() - b.minX(), frame.minY() - b.minY()};
-        start = layerGradientPoint(b, fade->startPoint());
-        end = layerGradientPoint(b, fade->endPoint());
-        start = {start.x + shift.x, start.y + shift.y};
-        end = {end.x + shift.x, end.y + shift.y};
-        if (std::abs(end.x - start.x) > 1e-9 || std::abs(end.y - start.y) < 1e-9) return false;
-        rows = LayerRowFade::of(*fade, g.scheme);
-        if (!rows) return false;
-    }
+    const std::optional<LayerVerticalFade> fade = LayerVerticalFade::of(shown.get(), ctm, g.scheme);
+    if (!fade) return false;
+    const std::optional<LayerRowFade>& rows = fade->rows;
+    const Rect frame = fade->frame;
     cairo_save(cr);
     // Outside the mask's frame its alpha is 0.
     if (rows) {
@@ -2005,15 +2067,7 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         const int top = static_cast<int>(std::floor(y0)), bottom = static_cast<int>(std::ceil(y1));
-        // The two 8-bit factors the group's pixels went through: the fade's picture and the
-        // opacity as Cairo hands a paint's alpha to pixman (16 bits, the top 8 kept).
-        const long opacity8 = std::lround(std::clamp(opacity, 0.0, 1.0) * 65535) >> 8;
-        const auto levelAt = [&](int row) {
-            const double y = (row + 0.5 - ctm.y0) / ctm.yy;
-            const double a = (*rows)((y - start.y) / (end.y - start.y));
-            const long fade8 = std::lround(std::clamp(a, 0.0, 1.0) * 255);
-            return static_cast<int>((fade8 * opacity8 + 127) / 255);
-        };
+        const auto levelAt = [&](int row) { return fade->levelAt(row, ctm, opacity); };
         for (int row = top; row < bottom;) {
             const int level = levelAt(row);
             int next = row + 1;
@@ -2031,6 +2085,91 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     }
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
+    return true;
+}
+
+bool drawBackdropWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha) {
+    if (g.recorder() || !layer || gBackdropFade) return false;
+    const std::shared_ptr<const Layer> shown = layer->presentation();
+    if (shown->hidden()) return true;
+    const double opacity = alpha * shown->opacity();
+    if (opacity <= 0) return true;
+    cairo_t* cr = g.cairo();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const std::optional<LayerVerticalFade> fade = LayerVerticalFade::of(shown.get(), ctm, g.scheme);
+    if (!fade) return false;
+    // The layer draws nothing of its own, and of what lies in it only one backdrop (in layers
+    // that draw nothing either) that is put down in parts alike, opaque where the fade is full.
+    const auto drawsNothing = [](const Layer& l) {
+        return !l.backgroundColor() && !l.contents() && !(l.borderColor() && l.borderWidth() > 0) &&
+               !(l.shadowColor() && l.shadowOpacity() > 0) && l.drawKind() == LayerDrawKind::plain &&
+               l.filters().empty() && l.compositingFilter().empty() &&
+               !dynamic_cast<const TextLayer*>(&l) && !dynamic_cast<const ShapeLayer*>(&l);
+    };
+    const BackdropLayer* only = nullptr;
+    Mat3 toDevice = mat3Multiply(mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()),
+                                 mat3FromAffine(ctm));
+    Mat3 onlyToDevice = toDevice;
+    bool plain = drawsNothing(*shown) && !layerSublayerLens(*shown);
+    const std::function<void(const Layer&, const Mat3&, int)> walk = [&](const Layer& l,
+                                                                         const Mat3& device,
+                                                                         int depth) {
+        for (const auto& sub : l.sublayers()) {
+            const auto s = layerShown(*sub);
+            if (s->hidden() || s->opacity() <= 0) continue;
+            const Mat3 subDevice = mat3Multiply(layerToParent(*s), device);
+            if (s->opacity() < 1 || s->mask() || layerSublayerLens(*s) || depth > 3) {
+                plain = false;
+            } else if (const auto* b = dynamic_cast<const BackdropLayer*>(s.get())) {
+                if (only || b->backgroundColor() || !b->sublayers().empty() ||
+                    !layerCutsAlike(*b, subDevice))
+                    plain = false;
+                only = b;
+                onlyToDevice = subDevice;
+            } else if (!drawsNothing(*s) || s->mask()) {
+                plain = false;
+            } else {
+                walk(*sub, subDevice, depth + 1);
+            }
+        }
+    };
+    // The model's sublayers, each as presented.
+    walk(*layer, toDevice, 0);
+    if (!plain || !only) return false;
+    // Each device row's alpha over the backdrop's rows.
+    const PixelRect box = PixelRect::covering(mat3ApplyRect(onlyToDevice, only->bounds()));
+    LayerBackdropFade rows;
+    rows.top = box.y0;
+    rows.levels.resize(static_cast<std::size_t>(std::max(0, box.y1 - box.y0)));
+    for (int y = box.y0; y < box.y1; ++y)
+        rows.levels[static_cast<std::size_t>(y - box.y0)] =
+            static_cast<std::uint8_t>(std::clamp(fade->levelAt(y, ctm, opacity), 0, 255));
+    cairo_save(cr);
+    // Outside the mask's frame its alpha is 0.
+    if (fade->rows) {
+        cairo_rectangle(cr, fade->frame.minX(), fade->frame.minY(), fade->frame.width(),
+                        fade->frame.height());
+        cairo_clip(cr);
+    }
+    // The backdrop is put down rectangle by rectangle of the clip.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    const bool inRectangles = clips->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(clips);
+    cairo_restore(cr);
+    if (!inRectangles) {
+        cairo_restore(cr);
+        return false;
+    }
+    const Layer* outer = gLayerTreeRoot;
+    gLayerTreeRoot = layer;
+    gBackdropFade = &rows;
+    drawLayerContent(g, *layer);
+    gBackdropFade = nullptr;
+    gLayerTreeRoot = outer;
+    cairo_restore(cr);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The veil drawn in parts: at each step of its close, its kept picture brought up to date where
 // the shrinking disc's rim passed is the veil drawn whole at that step (blur, tint and grain
-// alike).
+// alike); its blur under its top fade put down row by row as its faded group shows it.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Path.h"
 #include "tests/app/overlays/VeilFixture.h"
 
@@ -37,6 +38,16 @@ protected:
                     0xFF000000u | r << 16 | g << 8 | b;
             }
         return picture;
+    }
+
+    // The largest colour channel difference between two pictures of one size.
+    static int pictureGap(const drawing::Bitmap& a, const drawing::Bitmap& b) {
+        int gap = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
+                                             static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
+        return gap;
     }
 
     // The largest colour channel difference between the kept picture and `whole`.
@@ -148,6 +159,34 @@ TEST_F(VeilParts, EachStepOfTheCloseDrawsWhereTheRimPassedAndTheWholeVeilsPixels
     const drawing::Image last = platform::renderWindowContent(panel, 1);
     ASSERT_TRUE(last.bitmap);
     last.writePng(platform::testing::snapshotPath("close-whole-at-last-step", "veil"));
+}
+
+// This test verifies the blur under its top fade put down row by row: the veil's blur view drawn
+// that way, without a group, is within 1/255 of the same view drawn as a group cut by its fade,
+// and the top of the screen shows through as the fade says.
+TEST_F(VeilParts, TheBlurUnderItsTopFadeIsPutDownRowByRowAsItsFadedGroupShowsIt) {
+    setLook([](AppearanceConfig& a) {
+        a.backdropEnabled = true;
+        a.backdropSpotlight = false;
+        a.veilTopFade = 0.35;
+        a.glassFull = false;
+    });
+    showAndSettle();
+    const platform::Rect s = screen().frame;
+    const drawing::BackdropScope behind(
+        {busyScreen(static_cast<int>(s.width()), static_cast<int>(s.height())), 0, 0, 1});
+    const TunedBackdropView& blur = *veil->blurView;
+    ASSERT_NE(blur.layer()->mask(), nullptr);
+    drawing::RenderSurface rows(s.size, 1), group(s.size, 1);
+    ASSERT_TRUE(drawing::drawBackdropWithLayerEffects(rows.context(), blur.layer(), blur.alphaValue()));
+    drawing::drawWithLayerEffects(group.context(), blur.layer(), blur.alphaValue(),
+                                  [&] { blur.drawContent(group.context()); });
+    const drawing::Bitmap a = rows.bitmap(), b = group.bitmap();
+    EXPECT_LE(pictureGap(a, b), 1) << "the blur put down row by row is off its faded group";
+    // Faded at the top, whole further down.
+    EXPECT_LT(a.at(700, 2) >> 24, 0xF0u);
+    EXPECT_EQ(a.at(700, static_cast<int>(s.height()) - 3) >> 24, 0xFFu);
+    rows.image().writePng(platform::testing::snapshotPath("blur-under-its-top-fade", "veil"));
 }
 
 }  // namespace
