@@ -2024,6 +2024,28 @@ struct LayerVerticalFade {
     }
 };
 
+// What a view's drawing under its vertical fade starts from: its layer as presented, its opacity
+// (times `alpha`), the context's transform and the fade (none where the mask or the transform
+// does not allow it); `done` where nothing is to be drawn (hidden, clear).
+struct LayerFadedStart {
+    std::shared_ptr<const Layer> shown;
+    double opacity = 1;
+    cairo_matrix_t ctm{};
+    std::optional<LayerVerticalFade> fade;
+    bool done = false;
+
+    static LayerFadedStart of(GraphicsContext& g, const Layer* layer, double alpha) {
+        LayerFadedStart out;
+        out.shown = layer ? layer->presentation() : nullptr;
+        out.opacity = alpha * (out.shown ? out.shown->opacity() : 1.0);
+        out.done = (out.shown && out.shown->hidden()) || out.opacity <= 0;
+        if (out.done) return out;
+        cairo_get_matrix(g.cairo(), &out.ctm);
+        out.fade = LayerVerticalFade::of(out.shown.get(), out.ctm, g.scheme);
+        return out;
+    }
+};
+
 }  // namespace
 
 bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -2031,15 +2053,13 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     if (g.recorder() || !tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0 ||
         !(pointsPerPixel > 0))
         return false;
-    const std::shared_ptr<const Layer> shown = layer ? layer->presentation() : nullptr;
-    if (shown && shown->hidden()) return true;
-    const double opacity = alpha * (shown ? shown->opacity() : 1.0);
-    if (opacity <= 0) return true;
+    const LayerFadedStart start = LayerFadedStart::of(g, layer, alpha);
+    if (start.done) return true;
+    if (!start.fade) return false;
+    const double opacity = start.opacity;
+    const cairo_matrix_t& ctm = start.ctm;
+    const std::optional<LayerVerticalFade>& fade = start.fade;
     cairo_t* cr = g.cairo();
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
-    const std::optional<LayerVerticalFade> fade = LayerVerticalFade::of(shown.get(), ctm, g.scheme);
-    if (!fade) return false;
     const std::optional<LayerRowFade>& rows = fade->rows;
     const Rect frame = fade->frame;
     cairo_save(cr);
@@ -2090,15 +2110,14 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
 
 bool drawBackdropWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha) {
     if (g.recorder() || !layer || gBackdropFade) return false;
-    const std::shared_ptr<const Layer> shown = layer->presentation();
-    if (shown->hidden()) return true;
-    const double opacity = alpha * shown->opacity();
-    if (opacity <= 0) return true;
+    const LayerFadedStart start = LayerFadedStart::of(g, layer, alpha);
+    if (start.done) return true;
+    if (!start.fade) return false;
+    const std::shared_ptr<const Layer>& shown = start.shown;
+    const double opacity = start.opacity;
+    const cairo_matrix_t& ctm = start.ctm;
+    const std::optional<LayerVerticalFade>& fade = start.fade;
     cairo_t* cr = g.cairo();
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
-    const std::optional<LayerVerticalFade> fade = LayerVerticalFade::of(shown.get(), ctm, g.scheme);
-    if (!fade) return false;
     // The layer draws nothing of its own, and of what lies in it only one backdrop (in layers
     // that draw nothing either) that is put down in parts alike, opaque where the fade is full.
     const auto drawsNothing = [](const Layer& l) {
