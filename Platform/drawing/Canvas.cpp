@@ -1466,7 +1466,25 @@ void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
     if (DrawRecorder* rec = impl_->recorder) {
         Fingerprint f = canvasPrint(cr, 0x711Eu);
         f.add(tile.identity.value).add(tile.scale).add(rect);
-        rec->add(canvasDeviceBox(cr, rect), f.value());
+        // Sampled at the nearest tile pixel through a map from the device that the sampler's
+        // fixed point holds exactly (a tile pixel to 1, 2, 4 … device pixels, placed on whole
+        // ones), each device pixel takes the same tile pixel wherever a clip or a group starts:
+        // alike under any clip of whole pixels.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const auto exact = [](double v) {
+            const double fixed = v * 65536;
+            return std::isfinite(fixed) && fixed == std::round(fixed);
+        };
+        const bool alike = (tile.scale <= 0 || tile.scale == 1) && m.xy == 0 && m.yx == 0 &&
+                           m.xx > 0 && m.yy > 0 && exact(1 / m.xx) && exact(1 / m.yy) &&
+                           exact(0.5 / m.xx) && exact(0.5 / m.yy) && exact(m.x0 / m.xx) &&
+                           exact(m.y0 / m.yy) && m.x0 == std::round(m.x0) &&
+                           m.y0 == std::round(m.y0);
+        if (alike)
+            rec->addCutAlike(canvasDeviceBox(cr, rect), f.value());
+        else
+            rec->add(canvasDeviceBox(cr, rect), f.value());
         return;
     }
     cairo_pattern_t* pattern = detail::tiledPattern(tile);

@@ -172,6 +172,13 @@ void DrawRecorder::endOffscreen() {
         print.value());
 }
 
+void DrawRecorder::addCutAlike(const Rect& deviceBox, std::uint64_t fingerprint) {
+    const std::size_t before = out_.items.size();
+    add(deviceBox, fingerprint, 0, GroupStart::anywhere);
+    if (out_.items.size() == before || effects_ > 0) return;
+    out_.items.back().cutsAlike = true;
+}
+
 void DrawRecorder::addPicture(const Rect& placed, std::uint64_t placement, const Image& picture) {
     const std::size_t before = out_.items.size();
     add(placed, Fingerprint(placement).add(picture.identity.value).value(), 0,

@@ -96,6 +96,11 @@ public:
     // whether the group it is drawn in must start where it did for it to come out alike.
     void add(const Rect& deviceBox, std::uint64_t fingerprint, int reach = 0,
              GroupStart start = GroupStart::own);
+    // A primitive whose pixels come out the same under any clip of whole pixels and in a group
+    // starting anywhere (each worked out from its own device place): a drawing limited to some
+    // rectangles may cut it. Inside an offscreen drawing, or a blur or a shadow, it is recorded
+    // as `add` records it.
+    void addCutAlike(const Rect& deviceBox, std::uint64_t fingerprint);
     // A picture drawn into the device rectangle `placed` by a map that neither turns nor warps
     // it, through `detail::paintImage` (so that a clip of whole pixels cuts it alike);
     // `placement`: the fingerprint of everything but the picture.

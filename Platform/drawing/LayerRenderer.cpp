@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -518,6 +519,13 @@ thread_local const Layer* gLayerTreeRoot = nullptr;
 // While a group cut to a disc's reach is drawn, that reach on the device: backdrops in it read
 // and filter only what lies behind there.
 thread_local std::optional<Rect> gBackdropReach;
+// While a backdrop view is drawn under its vertical fade without a group
+// (`drawBackdropWithLayerEffects`), each device row's alpha there (of 255), from `top`.
+struct LayerBackdropFade {
+    int top = 0;
+    std::vector<std::uint8_t> levels;
+};
+thread_local const LayerBackdropFade* gBackdropFade = nullptr;
 
 struct LayerPainter {
     cairo_t* cr;
@@ -800,64 +808,88 @@ struct LayerPainter {
         while (head + 1 < kSteps && lut[static_cast<std::size_t>(head + 1)] == lut[0]) ++head;
         while (tail > 0 && lut[static_cast<std::size_t>(tail - 1)] == lut[kSteps - 1]) --tail;
         const double headT = (head + 0.5) / (kSteps - 1), tailT = (tail - 0.5) / (kSteps - 1);
-        std::shared_ptr<Bitmap> patch = layerScratch(w, h);
-        // Device pixel centres to the unit circle's coordinates.
-        const double sx = 1 / (m.xx * rx);
-        const double ox = (x0 + 0.5 - m.x0) / m.xx - centre.x, oy = (y0 + 0.5 - m.y0) / m.yy - centre.y;
+        // Device pixel centres to the unit circle's coordinates, each from its own place: the
+        // same pixel comes out alike whatever part of the disc is drawn with it.
+        const double ux = 1 / (m.xx * rx), uy = 1 / (m.yy * ry);
+        const double cxDevice = m.x0 + m.xx * centre.x, cyDevice = m.y0 + m.yy * centre.y;
         const auto stepAt = [&](double d2) {
             const double t = std::sqrt(d2);
             return lut[static_cast<std::size_t>(std::min(kSteps - 1.0, t * (kSteps - 1) + 0.5))];
         };
-        // The pixels of the row whose distance squared from the centre's column is below
-        // `reach²` lie within a span around it; a pixel more each way is worked out exactly.
-        const auto span = [&](double dy2, double reach, int& from, int& to) {
-            const double left = reach * reach - dy2;
-            if (left <= 0) {
-                from = to = 0;
-                return;
-            }
-            const double half = std::sqrt(left) / sx;  // in pixels
-            const double mid = -ox * m.xx;             // the centre's column from x0
-            from = std::clamp(static_cast<int>(std::floor(mid - half)) - 1, 0, w);
-            to = std::clamp(static_cast<int>(std::ceil(mid + half)) + 1, 0, w);
-        };
         const std::uint32_t first = lut[0], last = lut[kSteps - 1];
-        for (int j = 0; j < h; ++j) {
-            std::uint32_t* out = patch->pixels.data() + static_cast<std::size_t>(j) * w;
-            const double dy = (oy + j / m.yy) * (1 / ry);
-            const double dy2 = dy * dy;
-            int outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
-            span(dy2, tailT, outerFrom, outerTo);
-            if (last) {
-                std::fill(out, out + outerFrom, last);
-                std::fill(out + outerTo, out + w, last);
-            }
-            span(dy2, headT, innerFrom, innerTo);
-            innerFrom = std::clamp(innerFrom + 2, outerFrom, outerTo);
-            innerTo = std::clamp(innerTo - 2, innerFrom, outerTo);
-            for (int i = outerFrom; i < outerTo; ++i) {
-                if (i == innerFrom && innerTo > innerFrom) {
-                    std::fill(out + innerFrom, out + innerTo, first);
-                    i = innerTo - 1;
-                    continue;
+        // The part [px0, px1) × [py0, py1) of the device worked out and laid down.
+        const auto drawPart = [&](int px0, int py0, int px1, int py1) {
+            const int wide = px1 - px0, high = py1 - py0;
+            std::shared_ptr<Bitmap> patch = layerScratch(wide, high);
+            // The pixels of the row whose distance squared from the centre's column is below
+            // `reach²` lie within a span around it; a pixel more each way is worked out exactly.
+            const auto span = [&](double dy2, double reach, int& from, int& to) {
+                const double left = reach * reach - dy2;
+                if (left <= 0) {
+                    from = to = 0;
+                    return;
                 }
-                const double dx = (ox + i / m.xx) * (1 / rx);
-                out[i] = stepAt(dx * dx + dy2);
+                const double half = std::sqrt(left) / ux;  // in pixels
+                const double mid = cxDevice - 0.5 - px0;   // the centre's column from px0
+                from = std::clamp(static_cast<int>(std::floor(mid - half)) - 1, 0, wide);
+                to = std::clamp(static_cast<int>(std::ceil(mid + half)) + 1, 0, wide);
+            };
+            for (int j = 0; j < high; ++j) {
+                std::uint32_t* out = patch->pixels.data() + static_cast<std::size_t>(j) * wide;
+                const double dy = (py0 + j + 0.5 - cyDevice) * uy;
+                const double dy2 = dy * dy;
+                int outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
+                span(dy2, tailT, outerFrom, outerTo);
+                if (last) {
+                    std::fill(out, out + outerFrom, last);
+                    std::fill(out + outerTo, out + wide, last);
+                }
+                span(dy2, headT, innerFrom, innerTo);
+                innerFrom = std::clamp(innerFrom + 2, outerFrom, outerTo);
+                innerTo = std::clamp(innerTo - 2, innerFrom, outerTo);
+                for (int i = outerFrom; i < outerTo; ++i) {
+                    if (i == innerFrom && innerTo > innerFrom) {
+                        std::fill(out + innerFrom, out + innerTo, first);
+                        i = innerTo - 1;
+                        continue;
+                    }
+                    const double dx = (px0 + i + 0.5 - cxDevice) * ux;
+                    out[i] = stepAt(dx * dx + dy2);
+                }
             }
-        }
+            cairo_save(cr);
+            cairo_rectangle(cr, px0, py0, wide, high);
+            cairo_clip(cr);
+            cairo_surface_t* surface = detail::bitmapSurface(*patch);
+            cairo_set_source_surface(cr, surface, px0, py0);
+            cairo_paint(cr);
+            cairo_surface_destroy(surface);
+            cairo_restore(cr);
+        };
         cairo_save(cr);
         setCairoPath(cr, Path::rect(b));
         cairo_clip(cr);
         cairo_identity_matrix(cr);
-        cairo_surface_t* surface = detail::bitmapSurface(*patch);
-        cairo_set_source_surface(cr, surface, x0, y0);
-        cairo_paint(cr);
-        cairo_surface_destroy(surface);
+        // Only the clip's rectangles (a drawing limited to a few, far apart, leaves most of their
+        // box alone), else the whole of their box.
+        cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+        if (clips->status == CAIRO_STATUS_SUCCESS) {
+            for (int i = 0; i < clips->num_rectangles; ++i) {
+                const cairo_rectangle_t& c = clips->rectangles[i];
+                const PixelRect part = PixelRect::covering(Rect{c.x, c.y, c.width, c.height})
+                                           .intersection({x0, y0, x1, y1});
+                if (!part.empty()) drawPart(part.x0, part.y0, part.x1, part.y1);
+            }
+        } else {
+            drawPart(x0, y0, x1, y1);
+        }
+        cairo_rectangle_list_destroy(clips);
         cairo_restore(cr);
         return true;
     }
 
     void backdropContent(const BackdropLayer& l);
+    bool paintCutAlike(const BackdropLayer& l, const Bitmap& small, const Mat3& layerToSmall);
 
     void shapeContent(const ShapeLayer& s) {
         if (s.path().isEmpty()) return;
@@ -1074,6 +1106,143 @@ struct LayerPainter {
     }
 };
 
+// Whether a matrix only moves and scales (up or down, not flipped) on the device.
+bool layerOnlyScales(const Mat3& m) {
+    return m[1] == 0 && m[3] == 0 && m[2] == 0 && m[5] == 0 && m[8] == 1 && m[0] > 0 && m[4] > 0;
+}
+
+// Whether a layer's own drawing comes out pixel for pixel the same under any clip of whole
+// pixels and in a group starting anywhere, through `device` (its coordinates to the device): a
+// colour filling a rectangle on whole device pixels, and a backdrop's blur on one (worked out
+// from each pixel's own place, `layerUpscale`), with nothing else of its own to draw.
+bool layerCutsAlike(const Layer& l, const Mat3& device) {
+    const LayerDrawKind kind = l.drawKind();
+    if (kind != LayerDrawKind::plain && kind != LayerDrawKind::backdrop) return false;
+    if (kind == LayerDrawKind::plain && !l.backgroundColor()) return false;
+    if (!layerOnlyScales(device) || l.cornerRadius() > 0 || l.contents() ||
+        (l.borderColor() && l.borderWidth() > 0) || (l.shadowColor() && l.shadowOpacity() > 0) ||
+        dynamic_cast<const TextLayer*>(&l) || dynamic_cast<const ShapeLayer*>(&l))
+        return false;
+    for (const Filter& f : l.filters())
+        if (f.type == "variableBlur") return false;
+    const Rect box = mat3ApplyRect(device, l.bounds());
+    if (box.isNull() || box.isEmpty()) return false;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(box.minX()) && whole(box.minY()) && whole(box.maxX()) && whole(box.maxY());
+}
+
+// Every channel of `count` premultiplied pixels times `level`/255, rounded as pixman's solid
+// mask rounds, sixteen bytes at a time.
+void layerScaleRow(std::uint32_t* row, int count, std::uint8_t level) {
+    if (level == 255) return;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(row);
+    const std::size_t n = 4 * static_cast<std::size_t>(std::max(count, 0)), blocks = n / 16 * 16;
+    const auto scale = static_cast<std::uint16_t>(level);
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    for (std::size_t i = 0; i < blocks; i += 16) {
+        Bytes v;
+        std::memcpy(&v, bytes + i, 16);
+        const Wide t = __builtin_convertvector(v, Wide) * scale + 128;
+        const Bytes out = __builtin_convertvector((t + (t >> 8)) >> 8, Bytes);
+        std::memcpy(bytes + i, &out, 16);
+    }
+    for (std::size_t i = blocks; i < n; ++i) {
+        const auto t = static_cast<std::uint16_t>(bytes[i] * scale + 128);
+        bytes[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    }
+}
+
+// Fills `width` × `height` pixels from `out` (rows `stride` pixels apart), whose first is device
+// pixel (x0, y0), with `small` sampled bilinearly at (su x + tu, sv y + tv) of each pixel centre
+// (x, y), its edges held, weights in 256ths: each pixel from its own place alone, so that any
+// part comes out as it does in the whole. The cells' rows are widened along x once each, and
+// each row of pixels is a mix of two of them at one weight, byte by byte.
+void layerUpscale(const Bitmap& small, double su, double tu, double sv, double tv, int x0, int y0,
+                  std::uint32_t* out, std::ptrdiff_t stride, int width, int height) {
+    // Kept between drawings (main thread): a frame's upscale allocates nothing once warm.
+    static auto* columns = new std::vector<std::uint32_t>;  // two cells and a weight
+    static auto* widened = new std::vector<std::uint32_t>;  // two rows of `width`
+    const int w = small.width, h = small.height;
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+    const auto at = [](double s, int n, int& i0, int& i1) {
+        const double f = std::floor(s);
+        auto weight = static_cast<int>(std::lround((s - f) * 256));
+        auto i = static_cast<long>(f);
+        if (weight == 256) {
+            ++i;
+            weight = 0;
+        }
+        i0 = static_cast<int>(std::clamp<long>(i, 0, n - 1));
+        i1 = static_cast<int>(std::clamp<long>(i + 1, 0, n - 1));
+        return static_cast<std::uint32_t>(weight);
+    };
+    const auto n = static_cast<std::size_t>(width);
+    columns->resize(n * 3);
+    for (int x = 0; x < width; ++x) {
+        int i0 = 0, i1 = 0;
+        const std::uint32_t f = at(su * (x0 + x + 0.5) + tu - 0.5, w, i0, i1);
+        (*columns)[3 * static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(i0);
+        (*columns)[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint32_t>(i1);
+        (*columns)[3 * static_cast<std::size_t>(x) + 2] = f;
+    }
+    const auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+        const std::uint32_t g = 256 - f;
+        const std::uint32_t even = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        const std::uint32_t odd = ((a >> 8 & 0x00FF00FFu) * g + (b >> 8 & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        return (even & 0x00FF00FFu) | (odd & 0x00FF00FFu) << 8;
+    };
+    widened->resize(2 * n);
+    std::uint32_t* rows[2] = {widened->data(), widened->data() + n};
+    int held[2] = {-1, -1};
+    // Row `j` of cells along x, into one of the two rows, keeping `keep` (a row held).
+    const auto widen = [&](int j, int keep) {
+        for (int slot = 0; slot < 2; ++slot)
+            if (held[slot] == j) return rows[slot];
+        const int slot = held[0] == keep && keep >= 0 ? 1 : 0;
+        const std::uint32_t* r = small.pixels.data() + static_cast<std::size_t>(j) * w;
+        const std::uint32_t* c = columns->data();
+        std::uint32_t* into = rows[slot];
+        for (int x = 0; x < width; ++x, c += 3) into[x] = c[2] == 0 ? r[c[0]] : mix(r[c[0]], r[c[1]], c[2]);
+        held[slot] = j;
+        return into;
+    };
+    for (int y = 0; y < height; ++y) {
+        int j0 = 0, j1 = 0;
+        const std::uint32_t fy = at(sv * (y0 + y + 0.5) + tv - 0.5, h, j0, j1);
+        const std::uint32_t* a = widen(j0, -1);
+        std::uint32_t* row = out + y * stride;
+        if (fy == 0) {
+            std::copy(a, a + width, row);
+            continue;
+        }
+        const std::uint32_t* b = widen(j1, j0);
+        // Byte by byte at one weight: a loop the compiler makes vector instructions of.
+        const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
+        const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
+        auto* po = reinterpret_cast<std::uint8_t*>(row);
+        const auto up = static_cast<std::uint16_t>(fy), down = static_cast<std::uint16_t>(256 - fy);
+        const auto blend = [&](std::size_t i) {
+            po[i] = static_cast<std::uint8_t>(
+                static_cast<std::uint16_t>(pa[i] * down + pb[i] * up + 128) >> 8);
+        };
+        // Sixteen bytes at a time in vector registers, then the rest.
+        using Bytes = std::uint8_t __attribute__((vector_size(16)));
+        using Wide = std::uint16_t __attribute__((vector_size(32)));
+        const std::size_t bytes = 4 * n, blocks = bytes / 16 * 16;
+        for (std::size_t i = 0; i < blocks; i += 16) {
+            Bytes va, vb;
+            std::memcpy(&va, pa + i, 16);
+            std::memcpy(&vb, pb + i, 16);
+            const Wide mixed = (__builtin_convertvector(va, Wide) * down +
+                                __builtin_convertvector(vb, Wide) * up + 128) >> 8;
+            const Bytes vo = __builtin_convertvector(mixed, Bytes);
+            std::memcpy(po + i, &vo, 16);
+        }
+        for (std::size_t i = blocks; i < bytes; ++i) blend(i);
+    }
+}
+
 // How many pixels of blur a backdrop's reduced copy is filtered by at most.
 constexpr double kBackdropSigmaReduced = 3;
 
@@ -1227,6 +1396,10 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const auto pictureToSmall = mat3Invert(smallToPicture);
     if (!pictureToSmall) return;
     const Mat3 layerToSmall = mat3Multiply(toPicture, *pictureToSmall);
+    if (paintCutAlike(l, small, layerToSmall)) {
+        ++gBackdropRenders;
+        return;
+    }
     cairo_surface_t* surface = detail::bitmapSurface(small);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_matrix_t m{layerToSmall[0], layerToSmall[1], layerToSmall[3],
@@ -1244,6 +1417,85 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(surface);
     ++gBackdropRenders;
+}
+
+// A backdrop on whole device pixels (`layerCutsAlike`) put down rectangle by rectangle of the
+// clip, each pixel sampled from its own place: drawn in part it is the same as drawn whole, so
+// that a veil's close draws only where its rim passed. False, drawing nothing, where the layer
+// or the clip does not allow it.
+bool LayerPainter::paintCutAlike(const BackdropLayer& l, const Bitmap& small,
+                                 const Mat3& layerToSmall) {
+    const Mat3 device = deviceMatrix();
+    if (!layerCutsAlike(l, device)) return false;
+    const auto deviceToLayer = mat3Invert(device);
+    if (!deviceToLayer) return false;
+    const Mat3 toSmall = mat3Multiply(*deviceToLayer, layerToSmall);
+    if (!layerOnlyScales(toSmall)) return false;
+    PixelRect box = PixelRect::covering(mat3ApplyRect(device, l.bounds()));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clips);
+        cairo_restore(cr);
+        return false;
+    }
+    // Opaque, laid over what lies under it, it takes the place of that: written straight into
+    // the picture drawn on (an image of whole device pixels), without a patch to lay down.
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offsetX = 0, offsetY = 0, scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    const bool direct =
+        !gBackdropFade && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && scaleX == 1 &&
+        scaleY == 1 && offsetX == std::round(offsetX) && offsetY == std::round(offsetY) &&
+        std::all_of(small.pixels.begin(), small.pixels.end(),
+                    [](std::uint32_t p) { return p >= 0xFF000000u; });
+    std::uint32_t* data = nullptr;
+    std::ptrdiff_t stride = 0;
+    if (direct) {
+        cairo_surface_flush(target);
+        data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+        stride = cairo_image_surface_get_stride(target) / 4;
+        const int dx = static_cast<int>(offsetX), dy = static_cast<int>(offsetY);
+        box = box.intersection({-dx, -dy, cairo_image_surface_get_width(target) - dx,
+                                cairo_image_surface_get_height(target) - dy});
+    }
+    for (int i = 0; i < clips->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clips->rectangles[i];
+        const PixelRect part =
+            PixelRect::covering(Rect{c.x, c.y, c.width, c.height}).intersection(box);
+        if (part.empty()) continue;
+        const int wide = part.x1 - part.x0, high = part.y1 - part.y0;
+        if (data) {
+            std::uint32_t* first = data + (part.y0 + static_cast<int>(offsetY)) * stride +
+                                   (part.x0 + static_cast<int>(offsetX));
+            layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
+                         first, stride, wide, high);
+            continue;
+        }
+        std::shared_ptr<Bitmap> patch = layerScratch(wide, high);
+        layerUpscale(small, toSmall[0], toSmall[6], toSmall[4], toSmall[7], part.x0, part.y0,
+                     patch->pixels.data(), wide, wide, high);
+        if (gBackdropFade)
+            for (int y = 0; y < high; ++y) {
+                const int at = std::clamp(part.y0 + y - gBackdropFade->top, 0,
+                                          static_cast<int>(gBackdropFade->levels.size()) - 1);
+                layerScaleRow(patch->pixels.data() + static_cast<std::size_t>(y) * wide, wide,
+                              gBackdropFade->levels.empty() ? 255 : gBackdropFade->levels[static_cast<std::size_t>(at)]);
+            }
+        cairo_surface_t* surface = detail::bitmapSurface(*patch);
+        cairo_set_source_surface(cr, surface, part.x0, part.y0);
+        cairo_rectangle(cr, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        cairo_fill(cr);
+        cairo_surface_destroy(surface);
+    }
+    cairo_rectangle_list_destroy(clips);
+    if (data) cairo_surface_mark_dirty(target);
+    cairo_restore(cr);
+    return true;
 }
 
 // ---- Recording (Damage.h) ------------------------------------------------------------------
@@ -1411,7 +1663,10 @@ struct LayerRecording {
             // wherever the group around starts; a shadow's blurred mask, a gradient layer and a
             // backdrop may not.
             const bool alike = reach == 0 && l.drawKind() == LayerDrawKind::plain;
-            rec.add(box, f.value(), reach, alike ? GroupStart::anywhere : GroupStart::own);
+            if (reach == 0 && layerCutsAlike(l, device))
+                rec.addCutAlike(box, f.value());
+            else
+                rec.add(box, f.value(), reach, alike ? GroupStart::anywhere : GroupStart::own);
         }
         if (model.sublayers().empty()) return;
         cairo_save(cr);
@@ -1571,6 +1826,110 @@ std::optional<Rect> layerMaskReach(const Layer& mask, ColorScheme scheme) {
     return reach.offsetBy(f.minX() - b.minX(), f.minY() - b.minY());
 }
 
+// A lone radial gradient mask ending clear (`layerMaskReach`) on the device, recorded by its
+// rim: its centre and radii in device pixels, and how far out (of its radius) its first colour
+// holds.
+struct LayerDeviceDisc {
+    double cx = 0, cy = 0, rx = 0, ry = 0;
+    double held = 0;
+    // The mask's frame on the device: clear beyond it.
+    Rect frame;
+};
+
+// The disc of `mask` over `over` (the masked layer's bounds) drawn through `m`, where `m` only
+// moves and scales; none otherwise.
+std::optional<LayerDeviceDisc> layerDeviceDisc(const Layer& mask, const Rect& over,
+                                               const cairo_matrix_t& m, ColorScheme scheme) {
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    const auto shownPtr = mask.presentation();
+    const auto* g = dynamic_cast<const GradientLayer*>(shownPtr.get());
+    // Its first colour opaque: within it, what the mask cuts shows as it does unmasked.
+    if (!g || g->type() != GradientType::radial || g->colors().empty() ||
+        g->colors().front().resolved(scheme).a < 1)
+        return std::nullopt;
+    const Rect b = g->bounds(), f = g->frame();
+    const Point start = layerGradientPoint(b, g->startPoint());
+    const Point end = layerGradientPoint(b, g->endPoint());
+    const double x = start.x + f.minX() - b.minX() - over.minX();
+    const double y = start.y + f.minY() - b.minY() - over.minY();
+    LayerDeviceDisc d;
+    d.cx = m.x0 + m.xx * x;
+    d.cy = m.y0 + m.yy * y;
+    d.rx = m.xx * std::abs(end.x - start.x);
+    d.ry = m.yy * std::abs(end.y - start.y);
+    d.frame = Rect{m.x0 + m.xx * (f.minX() - over.minX()), m.y0 + m.yy * (f.minY() - over.minY()),
+                   m.xx * f.width(), m.yy * f.height()};
+    // The stops from the first on that have its colour.
+    const std::vector<Color>& colors = g->colors();
+    const std::size_t n = colors.size();
+    const Rgba first = colors.front().resolved(scheme);
+    for (std::size_t i = 0; i < n && colors[i].resolved(scheme) == first; ++i) {
+        double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+        if (g->locations() && i < g->locations()->size()) t = (*g->locations())[i];
+        d.held = std::clamp(t, d.held, 1.0);
+    }
+    return d;
+}
+
+// What of a lone mask decides its squares (`layerRecordRim`) but for its disc's place and size.
+void layerRecordMaskLook(const Layer& mask, ColorScheme scheme, Fingerprint& f) {
+    const auto shownPtr = mask.presentation();
+    const auto& g = static_cast<const GradientLayer&>(*shownPtr);
+    f.add(g.frame()).add(g.bounds());
+    for (const Color& c : g.colors()) {
+        const Rgba v = c.resolved(scheme);
+        f.add(v.r).add(v.g).add(v.b).add(v.a);
+    }
+    f.add(static_cast<std::uint64_t>(g.locations() ? g.locations()->size() : 0));
+    if (g.locations())
+        for (double t : *g.locations()) f.add(t);
+}
+
+// The disc recorded in squares of whole pixels on a grid of the device, over what it cuts
+// recorded as unmasked (its first colour, opaque, shows that alike): none for a square wholly
+// within that colour, one with the disc's place, size and look for a square meeting its rim,
+// one that stays while the square does for a square wholly beyond it (clear there). A disc that
+// grows or shrinks, or comes over a layer unmasked, changes only the squares its rim passed,
+// and what it cuts, drawn in parts alike, is drawn again only there.
+void layerRecordRim(DrawRecorder& rec, const LayerDeviceDisc& d, std::uint64_t look) {
+    constexpr int kSquare = 32;
+    const Rect clip = rec.clipBox();
+    if (clip.isNull() || clip.isEmpty() || !(d.rx > 0) || !(d.ry > 0)) return;
+    // A few pixels of slack (edges, the gradient's steps), in fractions of the radius.
+    const double slack = 2 / std::min(d.rx, d.ry);
+    const double x0 = clip.minX(), x1 = clip.maxX(), y0 = clip.minY(), y1 = clip.maxY();
+    const auto cell = [](double v) { return static_cast<int>(std::floor(v / kSquare)); };
+    const std::uint64_t rim =
+        Fingerprint(0x81Au).add(look).add(d.cx).add(d.cy).add(d.rx).add(d.ry).value();
+    const std::uint64_t beyond = Fingerprint(0x0B7Eu).add(look).value();
+    // The farthest and nearest of an interval of pixels (a pixel wider each way) from a centre.
+    const auto farthest = [](double a, double b, double c) {
+        return std::max(std::abs(a - 1 - c), std::abs(b + 1 - c));
+    };
+    const auto nearest = [](double a, double b, double c) {
+        return std::max(0.0, std::max(a - 1 - c, c - (b + 1)));
+    };
+    for (int j = cell(y0); j * kSquare < y1; ++j) {
+        const double top = j * kSquare, bottom = top + kSquare;
+        const double nearY = nearest(top, bottom, d.cy) / d.ry;
+        const double farY = farthest(top, bottom, d.cy) / d.ry;
+        for (int i = cell(x0); i * kSquare < x1; ++i) {
+            const double left = i * kSquare, right = left + kSquare;
+            const double nearX = nearest(left, right, d.cx) / d.rx;
+            const Rect square = Rect{left, top, kSquare, kSquare}.intersection(clip);
+            const Rect inFrame = square.intersection(d.frame);
+            if (nearX * nearX + nearY * nearY > (1 + slack) * (1 + slack) || inFrame.isNull() ||
+                inFrame.isEmpty()) {
+                rec.addCutAlike(square, beyond);
+                continue;
+            }
+            const double farX = farthest(left, right, d.cx) / d.rx;
+            if (std::sqrt(farX * farX + farY * farY) < d.held - slack && inFrame == square) continue;
+            rec.addCutAlike(square, rim);
+        }
+    }
+}
+
 }  // namespace
 
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -1592,18 +1951,41 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     const std::optional<Rect> reach =
         lone ? layerMaskReach(*mask, g.scheme) : std::nullopt;
     if (reach && reach->isEmpty()) return;
+    // Recorded, such a disc is its rim's squares: what it cuts is recorded whole, uncut.
+    std::optional<LayerDeviceDisc> disc;
+    if (rec && reach) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        disc = layerDeviceDisc(*mask, shown->bounds(), m, g.scheme);
+    }
     struct Cut {
         GraphicsContext* g = nullptr;
         ~Cut() {
             if (g) g->restore();
         }
     } cut;
-    if (reach) {
+    if (reach && !disc) {
         g.save();
         cut.g = &g;
         g.clip(Path::rect(reach->offsetBy(-shown->bounds().minX(), -shown->bounds().minY())));
     }
     if (rec) {
+        if (disc) {
+            // What it cuts as unmasked (in a group only for its opacity), then its squares.
+            Fingerprint look(0xD15Cu);
+            layerRecordMaskLook(*mask, g.scheme, look);
+            const bool group = opacity < 1;
+            const Layer* outer = gLayerTreeRoot;
+            gLayerTreeRoot = layer;
+            cairo_save(cr);
+            if (group) rec->beginGroup(Fingerprint(0xE7Fu).add(opacity).add(false).value());
+            body();
+            layerRecordRim(*rec, *disc, look.value());
+            if (group) rec->endGroup();
+            cairo_restore(cr);
+            gLayerTreeRoot = outer;
+            return;
+        }
         Fingerprint f(0xE7Fu);
         f.add(opacity).add(mask != nullptr);
         if (mask) {
@@ -1721,6 +2103,74 @@ struct LayerRowFade {
     }
 };
 
+// A layer's mask where it is a fade from top to bottom (the veil's) under a transform that only
+// moves and scales, its alpha one value along each row of pixels: its rows, its ends and its
+// frame in the layer's body coordinates (see `drawWithLayerEffects`); `rows` empty without a
+// mask. None for any other mask or transform.
+struct LayerVerticalFade {
+    std::optional<LayerRowFade> rows;
+    Point start, end;
+    Rect frame;
+
+    static std::optional<LayerVerticalFade> of(const Layer* shown, const cairo_matrix_t& ctm,
+                                               ColorScheme scheme) {
+        LayerVerticalFade out;
+        const Layer* mask = shown ? shown->mask().get() : nullptr;
+        if (!mask) return out;
+        const std::shared_ptr<const Layer> maskShown = mask->presentation();
+        const auto* fade = dynamic_cast<const GradientLayer*>(maskShown.get());
+        if (!layerLoneGradientMask(*mask, shown->bounds()) || !fade ||
+            fade->type() != GradientType::axial || fade->cornerRadius() > 0 ||
+            fade->colors().empty() || ctm.xy != 0 || ctm.yx != 0 || ctm.yy == 0)
+            return std::nullopt;
+        const Rect b = fade->bounds(), over = shown->bounds();
+        out.frame = fade->frame().offsetBy(-over.minX(), -over.minY());
+        const Point shift{out.frame.minX() - b.minX(), out.frame.minY() - b.minY()};
+        const Point start = layerGradientPoint(b, fade->startPoint());
+        const Point end = layerGradientPoint(b, fade->endPoint());
+        out.start = {start.x + shift.x, start.y + shift.y};
+        out.end = {end.x + shift.x, end.y + shift.y};
+        if (std::abs(out.end.x - out.start.x) > 1e-9 || std::abs(out.end.y - out.start.y) < 1e-9)
+            return std::nullopt;
+        out.rows = LayerRowFade::of(*fade, scheme);
+        if (!out.rows) return std::nullopt;
+        return out;
+    }
+    // The alpha (of 255) of device row `row` at `opacity`, as the two 8-bit factors a group's
+    // pixels go through: the fade's picture and the opacity as Cairo hands a paint's alpha to
+    // pixman (16 bits, the top 8 kept).
+    int levelAt(int row, const cairo_matrix_t& ctm, double opacity) const {
+        const long opacity8 = std::lround(std::clamp(opacity, 0.0, 1.0) * 65535) >> 8;
+        if (!rows) return static_cast<int>(opacity8);
+        const double y = (row + 0.5 - ctm.y0) / ctm.yy;
+        const double a = (*rows)((y - start.y) / (end.y - start.y));
+        const long fade8 = std::lround(std::clamp(a, 0.0, 1.0) * 255);
+        return static_cast<int>((fade8 * opacity8 + 127) / 255);
+    }
+};
+
+// What a view's drawing under its vertical fade starts from: its layer as presented, its opacity
+// (times `alpha`), the context's transform and the fade (none where the mask or the transform
+// does not allow it); `done` where nothing is to be drawn (hidden, clear).
+struct LayerFadedStart {
+    std::shared_ptr<const Layer> shown;
+    double opacity = 1;
+    cairo_matrix_t ctm{};
+    std::optional<LayerVerticalFade> fade;
+    bool done = false;
+
+    static LayerFadedStart of(GraphicsContext& g, const Layer* layer, double alpha) {
+        LayerFadedStart out;
+        out.shown = layer ? layer->presentation() : nullptr;
+        out.opacity = alpha * (out.shown ? out.shown->opacity() : 1.0);
+        out.done = (out.shown && out.shown->hidden()) || out.opacity <= 0;
+        if (out.done) return out;
+        cairo_get_matrix(g.cairo(), &out.ctm);
+        out.fade = LayerVerticalFade::of(out.shown.get(), out.ctm, g.scheme);
+        return out;
+    }
+};
+
 }  // namespace
 
 bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -1728,37 +2178,15 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     if (g.recorder() || !tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0 ||
         !(pointsPerPixel > 0))
         return false;
-    const std::shared_ptr<const Layer> shown = layer ? layer->presentation() : nullptr;
-    if (shown && shown->hidden()) return true;
-    const double opacity = alpha * (shown ? shown->opacity() : 1.0);
-    if (opacity <= 0) return true;
+    const LayerFadedStart start = LayerFadedStart::of(g, layer, alpha);
+    if (start.done) return true;
+    if (!start.fade) return false;
+    const double opacity = start.opacity;
+    const cairo_matrix_t& ctm = start.ctm;
+    const std::optional<LayerVerticalFade>& fade = start.fade;
     cairo_t* cr = g.cairo();
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
-    const Layer* mask = shown ? shown->mask().get() : nullptr;
-    const std::shared_ptr<const Layer> maskShown = mask ? mask->presentation() : nullptr;
-    const auto* fade = dynamic_cast<const GradientLayer*>(maskShown.get());
-    // A fade from top to bottom (the veil's) under a transform that only moves and scales: its
-    // alpha is one value along each row of pixels.
-    Point start, end;
-    std::optional<LayerRowFade> rows;
-    Rect frame;
-    if (mask) {
-        if (!layerLoneGradientMask(*mask, shown->bounds()) || !fade ||
-            fade->type() != GradientType::axial || fade->cornerRadius() > 0 ||
-            fade->colors().empty() || ctm.xy != 0 || ctm.yx != 0 || ctm.yy == 0)
-            return false;
-        const Rect b = fade->bounds(), over = shown->bounds();
-        frame = fade->frame().offsetBy(-over.minX(), -over.minY());
-        const Point shift{frame.minX() - b.minX(), frame.minY() - b.minY()};
-        start = layerGradientPoint(b, fade->startPoint());
-        end = layerGradientPoint(b, fade->endPoint());
-        start = {start.x + shift.x, start.y + shift.y};
-        end = {end.x + shift.x, end.y + shift.y};
-        if (std::abs(end.x - start.x) > 1e-9 || std::abs(end.y - start.y) < 1e-9) return false;
-        rows = LayerRowFade::of(*fade, g.scheme);
-        if (!rows) return false;
-    }
+    const std::optional<LayerRowFade>& rows = fade->rows;
+    const Rect frame = fade->frame;
     cairo_save(cr);
     // Outside the mask's frame its alpha is 0.
     if (rows) {
@@ -1784,15 +2212,7 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         const int top = static_cast<int>(std::floor(y0)), bottom = static_cast<int>(std::ceil(y1));
-        // The two 8-bit factors the group's pixels went through: the fade's picture and the
-        // opacity as Cairo hands a paint's alpha to pixman (16 bits, the top 8 kept).
-        const long opacity8 = std::lround(std::clamp(opacity, 0.0, 1.0) * 65535) >> 8;
-        const auto levelAt = [&](int row) {
-            const double y = (row + 0.5 - ctm.y0) / ctm.yy;
-            const double a = (*rows)((y - start.y) / (end.y - start.y));
-            const long fade8 = std::lround(std::clamp(a, 0.0, 1.0) * 255);
-            return static_cast<int>((fade8 * opacity8 + 127) / 255);
-        };
+        const auto levelAt = [&](int row) { return fade->levelAt(row, ctm, opacity); };
         for (int row = top; row < bottom;) {
             const int level = levelAt(row);
             int next = row + 1;
@@ -1810,6 +2230,90 @@ bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double al
     }
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
+    return true;
+}
+
+bool drawBackdropWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha) {
+    if (g.recorder() || !layer || gBackdropFade) return false;
+    const LayerFadedStart start = LayerFadedStart::of(g, layer, alpha);
+    if (start.done) return true;
+    if (!start.fade) return false;
+    const std::shared_ptr<const Layer>& shown = start.shown;
+    const double opacity = start.opacity;
+    const cairo_matrix_t& ctm = start.ctm;
+    const std::optional<LayerVerticalFade>& fade = start.fade;
+    cairo_t* cr = g.cairo();
+    // The layer draws nothing of its own, and of what lies in it only one backdrop (in layers
+    // that draw nothing either) that is put down in parts alike, opaque where the fade is full.
+    const auto drawsNothing = [](const Layer& l) {
+        return !l.backgroundColor() && !l.contents() && !(l.borderColor() && l.borderWidth() > 0) &&
+               !(l.shadowColor() && l.shadowOpacity() > 0) && l.drawKind() == LayerDrawKind::plain &&
+               l.filters().empty() && l.compositingFilter().empty() &&
+               !dynamic_cast<const TextLayer*>(&l) && !dynamic_cast<const ShapeLayer*>(&l);
+    };
+    const BackdropLayer* only = nullptr;
+    Mat3 toDevice = mat3Multiply(mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()),
+                                 mat3FromAffine(ctm));
+    Mat3 onlyToDevice = toDevice;
+    bool plain = drawsNothing(*shown) && !layerSublayerLens(*shown);
+    const std::function<void(const Layer&, const Mat3&, int)> walk = [&](const Layer& l,
+                                                                         const Mat3& device,
+                                                                         int depth) {
+        for (const auto& sub : l.sublayers()) {
+            const auto s = layerShown(*sub);
+            if (s->hidden() || s->opacity() <= 0) continue;
+            const Mat3 subDevice = mat3Multiply(layerToParent(*s), device);
+            if (s->opacity() < 1 || s->mask() || layerSublayerLens(*s) || depth > 3) {
+                plain = false;
+            } else if (const auto* b = dynamic_cast<const BackdropLayer*>(s.get())) {
+                if (only || b->backgroundColor() || !b->sublayers().empty() ||
+                    !layerCutsAlike(*b, subDevice))
+                    plain = false;
+                only = b;
+                onlyToDevice = subDevice;
+            } else if (!drawsNothing(*s) || s->mask()) {
+                plain = false;
+            } else {
+                walk(*sub, subDevice, depth + 1);
+            }
+        }
+    };
+    // The model's sublayers, each as presented.
+    walk(*layer, toDevice, 0);
+    if (!plain || !only) return false;
+    // Each device row's alpha over the backdrop's rows.
+    const PixelRect box = PixelRect::covering(mat3ApplyRect(onlyToDevice, only->bounds()));
+    LayerBackdropFade rows;
+    rows.top = box.y0;
+    rows.levels.resize(static_cast<std::size_t>(std::max(0, box.y1 - box.y0)));
+    for (int y = box.y0; y < box.y1; ++y)
+        rows.levels[static_cast<std::size_t>(y - box.y0)] =
+            static_cast<std::uint8_t>(std::clamp(fade->levelAt(y, ctm, opacity), 0, 255));
+    cairo_save(cr);
+    // Outside the mask's frame its alpha is 0.
+    if (fade->rows) {
+        cairo_rectangle(cr, fade->frame.minX(), fade->frame.minY(), fade->frame.width(),
+                        fade->frame.height());
+        cairo_clip(cr);
+    }
+    // The backdrop is put down rectangle by rectangle of the clip.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    const bool inRectangles = clips->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(clips);
+    cairo_restore(cr);
+    if (!inRectangles) {
+        cairo_restore(cr);
+        return false;
+    }
+    const Layer* outer = gLayerTreeRoot;
+    gLayerTreeRoot = layer;
+    gBackdropFade = &rows;
+    drawLayerContent(g, *layer);
+    gBackdropFade = nullptr;
+    gLayerTreeRoot = outer;
+    cairo_restore(cr);
     return true;
 }
 

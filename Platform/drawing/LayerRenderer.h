@@ -37,6 +37,13 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
 bool drawTiledWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                                const Image& tile, const Rect& rect, double pointsPerPixel);
 
+// The view tree's drawing of a backdrop view (`drawWithLayerEffects` with its layer): without a
+// mask, or with one lone axial gradient running up or down under a transform that only moves
+// and scales, a layer holding nothing but one backdrop on whole pixels has its blur put down
+// with each row at the fade's alpha, no group. False, drawing nothing, where that does not
+// apply (other masks, layers or transforms, a recorder).
+bool drawBackdropWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha);
+
 // The view tree's drawing of a layer-backed view's subviews (`draw`, in the view's coordinates)
 // through the layer's sublayer transform, as sublayers are; `draw` alone without a layer or for
 // the identity.

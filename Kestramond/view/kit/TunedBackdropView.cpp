@@ -7,6 +7,7 @@
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/log/LogPrintf.h"
 #include "Kestramond/triggers/TouchMonitorSupport.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -306,6 +307,10 @@ std::string TunedBackdropView::diagnostic() const {
            " filters=" + tunedArrayText(tunedNames(*bd)) + " r=" + tunedNumber(radius_) +
            " hidden=" + (isHidden() ? "true" : "false") +
            logText(" alpha=%.2f", alphaValue()) + " inWindow=" + (window() ? "true" : "false");
+}
+
+bool TunedBackdropView::drawContentWithEffects(platform::drawing::GraphicsContext& g) const {
+    return platform::drawing::drawBackdropWithLayerEffects(g, layer(), alphaValue());
 }
 
 void TunedBackdropView::updateLayer() {

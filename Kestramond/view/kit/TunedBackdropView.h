@@ -33,6 +33,9 @@ public:
     // One line on the view's state, for the veil's log lines.
     std::string diagnostic() const;
 
+    // The blur put down under the view's top fade row by row, without a group, where the
+    // renderer can (a full-screen veil's blur at each showing).
+    bool drawContentWithEffects(platform::drawing::GraphicsContext& g) const override;
     void updateLayer() override;
     void viewDidChangeEffectiveAppearance() override;
     void viewDidMoveToWindow() override;
