@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -442,20 +443,22 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
 
 namespace {
 
-std::uint64_t gGroupPixels = 0;
-
-void canvasPushGroup(cairo_t* cr) {
-    cairo_push_group(cr);
-    cairo_surface_t* group = cairo_get_group_target(cr);
-    if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE)
-        gGroupPixels += static_cast<std::uint64_t>(cairo_image_surface_get_width(group)) *
-                        static_cast<std::uint64_t>(cairo_image_surface_get_height(group));
-}
+// Layers may be drawn on another thread than the main one.
+std::atomic<std::uint64_t> gGroupPixels{0};
 
 }  // namespace
 
+void detail::pushGroup(cairo_t* cr) {
+    cairo_push_group(cr);
+    cairo_surface_t* group = cairo_get_group_target(cr);
+    if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE)
+        gGroupPixels.fetch_add(static_cast<std::uint64_t>(cairo_image_surface_get_width(group)) *
+                                   static_cast<std::uint64_t>(cairo_image_surface_get_height(group)),
+                               std::memory_order_relaxed);
+}
+
 std::uint64_t groupPixelsMade() {
-    return gGroupPixels;
+    return gGroupPixels.load(std::memory_order_relaxed);
 }
 
 void GraphicsContext::beginTransparencyLayer(double opacity) {
@@ -466,7 +469,7 @@ void GraphicsContext::beginTransparencyLayer(double opacity) {
         rec->beginGroup(Fingerprint(0x7A1u).add(opacity).value());
         return;
     }
-    canvasPushGroup(impl_->cr);
+    detail::pushGroup(impl_->cr);
 }
 
 void GraphicsContext::endTransparencyLayer() {
@@ -709,7 +712,7 @@ void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
         rec->beginGroup(f.value(), spread);
         return;
     }
-    canvasPushGroup(impl_->cr);
+    detail::pushGroup(impl_->cr);
 }
 
 void GraphicsContext::endFilterLayer() {
@@ -786,7 +789,7 @@ void GraphicsContext::beginShadow(const Color& color, double radius, Point offse
         rec->beginGroup(f.value(), spread);
         return;
     }
-    canvasPushGroup(impl_->cr);
+    detail::pushGroup(impl_->cr);
 }
 
 void GraphicsContext::endShadow() {
@@ -899,6 +902,13 @@ cairo_surface_t* detail::bitmapSurface(const Bitmap& bitmap) {
                                                bitmap.height, bitmap.width * 4);
 }
 
+cairo_matrix_t detail::exactPictureMap(const cairo_matrix_t& m) {
+    const auto fixed = [](double v, double step) { return std::round(v / step) * step; };
+    constexpr double kScaleStep = 2.0 / 65536, kOffsetStep = 1.0 / 65536;
+    return {fixed(m.xx, kScaleStep), fixed(m.yx, kScaleStep), fixed(m.xy, kScaleStep),
+            fixed(m.yy, kScaleStep), fixed(m.x0, kOffsetStep), fixed(m.y0, kOffsetStep)};
+}
+
 void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha) {
     if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || alpha <= 0)
         return;
@@ -906,18 +916,11 @@ void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, doubl
     cairo_save(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
     cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
-    // The map from the device to the picture, in steps Cairo's 16.16 fixed point holds exactly
-    // (an even step for the scale, so half-pixel centres land exactly too): Cairo then corrects
-    // no rounding around the centre of what it draws, and a picture cut by a clip of whole
-    // pixels comes out as it does whole.
+    // A picture cut by a clip of whole pixels comes out as it does whole.
     cairo_matrix_t toPicture;
     cairo_get_matrix(cr, &toPicture);
     if (cairo_matrix_invert(&toPicture) == CAIRO_STATUS_SUCCESS) {
-        const auto fixed = [](double v, double step) { return std::round(v / step) * step; };
-        constexpr double kScaleStep = 2.0 / 65536, kOffsetStep = 1.0 / 65536;
-        toPicture = {fixed(toPicture.xx, kScaleStep), fixed(toPicture.yx, kScaleStep),
-                     fixed(toPicture.xy, kScaleStep), fixed(toPicture.yy, kScaleStep),
-                     fixed(toPicture.x0, kOffsetStep), fixed(toPicture.y0, kOffsetStep)};
+        toPicture = exactPictureMap(toPicture);
         cairo_identity_matrix(cr);
         const double map[6] = {toPicture.xx, toPicture.yx, toPicture.xy,
                                toPicture.yy, toPicture.x0, toPicture.y0};

@@ -228,8 +228,8 @@ private:
     std::unique_ptr<GraphicsContext> context_;
 };
 
-// The pixels of the groups (transparency layers, filter layers, shadows) the contexts that draw
-// have made so far, each as large as the clip it began in. Main thread only.
+// The pixels of the groups (transparency layers, filter layers, shadows, layers' groups) the
+// contexts that draw have made so far, each as large as the clip it began in.
 std::uint64_t groupPixelsMade();
 
 // A context that draws nothing: it records where each primitive would land on a surface of

@@ -716,7 +716,7 @@ struct LayerPainter {
             fade && fade->transition() && fade->beginTime <= now) {
             // A linear mix of the two pictures: the new one is added, not laid over.
             const double t = fade->progress(now);
-            cairo_push_group(cr);
+            detail::pushGroup(cr);
             if (fade->fromContents)
                 detail::paintImage(cr, *fade->fromContents,
                                    layerContentsRect(shown, *fade->fromContents), 1 - t);
@@ -933,7 +933,7 @@ struct LayerPainter {
         if (pixelToWindow) inner.deviceToWindow = *pixelToWindow;
         inner.content(model, l);
         if (const auto& mask = l.mask()) {
-            cairo_push_group(off);
+            detail::pushGroup(off);
             inner.place(*mask);
             cairo_pattern_t* pattern = cairo_pop_group(off);
             cairo_set_operator(off, CAIRO_OPERATOR_DEST_IN);
@@ -1004,7 +1004,7 @@ struct LayerPainter {
             placeNormally(model, l, toParent);
             return;
         }
-        cairo_push_group(cr);
+        detail::pushGroup(cr);
         placeNormally(model, l, toParent);
         cairo_pop_group_to_source(cr);
         const cairo_operator_t before = cairo_get_operator(cr);
@@ -1030,7 +1030,7 @@ struct LayerPainter {
                              toParent[4], toParent[6], toParent[7]};
             cairo_transform(cr, &m);
             const bool group = l.opacity() < 1;
-            if (group) cairo_push_group(cr);
+            if (group) detail::pushGroup(cr);
             content(model, l);
             if (group) {
                 cairo_pop_group_to_source(cr);
@@ -1400,18 +1400,26 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
         ++gBackdropRenders;
         return;
     }
+    // Sampled from the device, through a map of exact steps: the same pixels wherever the group
+    // around starts and whatever clip limits the drawing.
+    const Mat3 deviceToSmall = mat3Multiply(
+        mat3Multiply(deviceToWindow, mat3Translate(source->originX, source->originY)),
+        *pictureToSmall);
+    const cairo_matrix_t m = detail::exactPictureMap(
+        {deviceToSmall[0], deviceToSmall[1], deviceToSmall[3], deviceToSmall[4],
+         deviceToSmall[6], deviceToSmall[7]});
     cairo_surface_t* surface = detail::bitmapSurface(small);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_matrix_t m{layerToSmall[0], layerToSmall[1], layerToSmall[3],
-                     layerToSmall[4], layerToSmall[6], layerToSmall[7]};
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // Filled in the outline's shape, not painted through it as a clip: Cairo makes a clip's
     // mask before it paints, which cost a small glass pill more than its pixels.
+    // The outline is laid in layer space; the source is mapped from the device.
     cairo_save(cr);
-    cairo_set_source(cr, pattern);
     setCairoPath(cr, layerOutline(b, l));
+    cairo_identity_matrix(cr);
+    cairo_set_source(cr, pattern);
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
@@ -1659,10 +1667,10 @@ struct LayerRecording {
             f.add(static_cast<int>(scheme));
             printMatrix(f);
             if (l.drawKind() == LayerDrawKind::backdrop) layerRecordBackdrop(f);
-            // Colours, outlines, text and pictures through `detail::paintImage` come out alike
-            // wherever the group around starts; a shadow's blurred mask, a gradient layer and a
-            // backdrop may not.
-            const bool alike = reach == 0 && l.drawKind() == LayerDrawKind::plain;
+            // Colours, outlines, text, pictures through `detail::paintImage` and backdrops
+            // (sampled through an exact map) come out alike wherever the group around starts;
+            // a shadow's blurred mask and a gradient layer may not.
+            const bool alike = reach == 0 && l.drawKind() != LayerDrawKind::gradient;
             if (reach == 0 && layerCutsAlike(l, device))
                 rec.addCutAlike(box, f.value());
             else
@@ -2019,7 +2027,7 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                                           Rect{x0, y0, x1 - x0, y1 - y0});
         gBackdropReach = outerReach ? device.intersection(*outerReach) : device;
     }
-    cairo_push_group(cr);
+    detail::pushGroup(cr);
     body();
     gBackdropReach = outerReach;
     const Rect bounds = shown ? shown->bounds() : Rect{};
@@ -2047,7 +2055,7 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         cairo_set_source(cr, drawn);
         cairo_paint_with_alpha(cr, opacity);
     } else if (mask) {
-        cairo_push_group(cr);
+        detail::pushGroup(cr);
         cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
         LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
         cairo_pattern_t* alphaOf = cairo_pop_group(cr);
@@ -2056,7 +2064,7 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
             // Masked straight onto the picture: a full-screen veil is two passes fewer.
             cairo_mask(cr, alphaOf);
         } else {
-            cairo_push_group(cr);
+            detail::pushGroup(cr);
             cairo_set_source(cr, drawn);
             cairo_mask(cr, alphaOf);
             cairo_pop_group_to_source(cr);

@@ -29,6 +29,14 @@ cairo_pattern_t* tiledPattern(const Image& tile);
 // The gradient's colour stops added to a Cairo gradient pattern.
 void addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
                       const std::vector<double>& locations, ColorScheme scheme);
+// A map from the device to a picture brought to steps Cairo's 16.16 fixed point holds exactly
+// (an even step for the scale, so that half-pixel centres land exactly too). Sampled through
+// it, each device pixel reads the picture alike wherever the surface drawn on starts (a group
+// begun at another corner) and whatever clip cuts the drawing: Cairo corrects no rounding
+// around the centre of what it draws.
+cairo_matrix_t exactPictureMap(const cairo_matrix_t& deviceToPicture);
+// `cairo_push_group`, its pixels counted (`groupPixelsMade`).
+void pushGroup(cairo_t* cr);
 // The image stretched over `rect` at `alpha`, with the context's operator.
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha);
 

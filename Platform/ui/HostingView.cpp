@@ -1345,14 +1345,22 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
         layerOpacity = presentedValue(n, Attr::transitionOpacity, now, 1);
     // A fully opaque group draws like no group: skip its offscreen surface.
     if (layerOpacity >= 1) layerOpacity = -1;
-    if (layerOpacity >= 0 && n.kind == NodeKind::opacity) {
+    if (layerOpacity >= 0) {
         // Cairo makes a group as large as the clip: around a small faded view that is the whole
         // window's memory, cleared and composited. A group of plain views is cut to where they
-        // draw, with room for strokes, antialiasing and glyphs past their frames.
+        // draw, with room for strokes, antialiasing and glyphs past their frames; one of others
+        // whose spread is known (moved, shadowed, clipped, a canvas) to where they may draw as
+        // presented now.
         Rect reach = Rect::null();
         bool plain = true;
         for (const auto& c : n.children)
             if (c && !plainReach(*c, {0, 0}, reach, 0)) plain = false;
+        if (!plain) {
+            reach = Rect::null();
+            plain = std::all_of(n.children.begin(), n.children.end(), [&](const auto& c) {
+                return !c || drawReach(*c, {0, 0}, reach, now, 0);
+            });
+        }
         if (plain && !reach.isNull()) g.clip(drawing::Path::rect(reach.insetBy(-12, -12)));
     }
     if (layerOpacity >= 0) g.beginTransparencyLayer(std::clamp(layerOpacity, 0.0, 1.0));

@@ -13,6 +13,7 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/drawing/Layer.h"
@@ -412,6 +413,47 @@ TEST_F(WindowBackingTest, AFadedGroupDrawnAgainInPartIsCutToItAndTheSame) {
         }
         expectWhole(std::string(c.name) + ", the dot changed");
     }
+}
+
+// This test verifies that a blurred backdrop in a faded layer (what lies behind reduced, blurred
+// and drawn back scaled up) is drawn again in part with the same pixels as the window drawn
+// whole, and that the faded group it is drawn in is made no larger than what is drawn again:
+// it starts at the part's corner, not at the window's.
+TEST_F(WindowBackingTest, ABackdropInAFadedLayerDrawnAgainInPartIsCutToItAndTheSame) {
+    auto behind = std::make_shared<drawing::Bitmap>(noiseBitmap(200, 200, 5, 0x80));
+    drawing::BackdropScope scope({behind, 0, 0});
+    const auto quietly = [](const std::function<void()>& change) {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        change();
+    };
+    auto faded = drawing::Layer::make();
+    auto spot = drawing::Layer::make();
+    quietly([&] {
+        faded->setFrame({0, 0, 200, 200});
+        faded->opacity = 0.7f;
+        auto backdrop = drawing::BackdropLayer::make();
+        backdrop->setFrame({60.3, 70.6, 90.2, 70.7});
+        auto blur = drawing::makeFilter("gaussianBlur");
+        blur->setInput("inputRadius", 6);
+        backdrop->filters = std::vector<drawing::Filter>{*blur};
+        backdrop->scale = 0.34;
+        faded->addSublayer(backdrop);
+        spot->setFrame({100.5, 100.5, 9, 9});
+        spot->backgroundColor = Color::rgb(0, 0, 1);
+        faded->addSublayer(spot);
+        content->layer()->addSublayer(faded);
+    });
+    backing.update(*window, 1);
+    expectWhole("whole");
+    quietly([&] { spot->backgroundColor = Color::rgb(1, 0.5, 0); });
+    const std::uint64_t drawnBefore = backing.pixelsDrawn();
+    const std::uint64_t groupsBefore = drawing::groupPixelsMade();
+    EXPECT_FALSE(backing.update(*window, 1).empty());
+    const std::uint64_t drawn = backing.pixelsDrawn() - drawnBefore;
+    EXPECT_LT(drawn, 100u * 100u) << "the backdrop and the spot";
+    EXPECT_LE(drawing::groupPixelsMade() - groupsBefore, drawn);
+    expectWhole("the spot changed");
 }
 
 }  // namespace

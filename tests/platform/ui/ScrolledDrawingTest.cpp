@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
@@ -24,25 +27,28 @@ protected:
 // Rows whose drawing reaches past their frames: a card's shadow thrown downward, a line moved
 // by an offset from where it is laid out, three lines of text in a frame one line tall, a canvas
 // that draws a bar below its frame, a symbol, a rounded card of text clipped to its shape.
+std::vector<View> reachingRowsOf(int i) {
+    const std::string n = std::to_string(i);
+    return {fill(RoundedRectangle{10}, Color::white(0.95))
+                .frame(std::nullopt, 40)
+                .shadow(Color::black.opacity(0.5), 6, 0, 14),
+            Text("Moved " + n).offset(30, -22).frame(std::nullopt, 20),
+            Text("One\nTwo\nThree " + n).frame(std::nullopt, 16, Alignment::top()),
+            Canvas([](drawing::GraphicsContext& g, Size s) {
+                g.fill(drawing::Path::rect({0, s.height, s.width / 2, 9}),
+                       Color::rgb(0.9, 0.3, 0.2));
+            }).frame(std::nullopt, 12),
+            HStack({Symbol("gear"), Text("Row " + n)}, 6)
+                .padding(8)
+                .background(fill(RoundedRectangle{12, Corners::continuous},
+                                 Color::rgb(0.2, 0.5, 0.9, 0.3)))
+                .clipShape(RoundedRectangle{12, Corners::continuous})};
+}
+
 View reachingRows() {
     std::vector<View> rows;
-    for (int i = 0; i < 8; ++i) {
-        const std::string n = std::to_string(i);
-        rows.push_back(fill(RoundedRectangle{10}, Color::white(0.95))
-                           .frame(std::nullopt, 40)
-                           .shadow(Color::black.opacity(0.5), 6, 0, 14));
-        rows.push_back(Text("Moved " + n).offset(30, -22).frame(std::nullopt, 20));
-        rows.push_back(Text("One\nTwo\nThree " + n).frame(std::nullopt, 16, Alignment::top()));
-        rows.push_back(Canvas([](drawing::GraphicsContext& g, Size s) {
-                           g.fill(drawing::Path::rect({0, s.height, s.width / 2, 9}),
-                                  Color::rgb(0.9, 0.3, 0.2));
-                       }).frame(std::nullopt, 12));
-        rows.push_back(HStack({Symbol("gear"), Text("Row " + n)}, 6)
-                           .padding(8)
-                           .background(fill(RoundedRectangle{12, Corners::continuous},
-                                            Color::rgb(0.2, 0.5, 0.9, 0.3)))
-                           .clipShape(RoundedRectangle{12, Corners::continuous}));
-    }
+    for (int i = 0; i < 8; ++i)
+        for (View& row : reachingRowsOf(i)) rows.push_back(std::move(row));
     return ScrollView(VStack(rows, 7).padding(10));
 }
 
@@ -154,6 +160,40 @@ TEST_F(ScrolledDrawingTest, AShadowCastFromAboveTheViewportIsDrawn) {
             }
         }
     }
+}
+
+// This test verifies that each of the same rows faded to half comes out as it does unfaded at half
+// its alpha, all that it reaches past its frame drawn, in a group made about as large as where
+// the row may draw rather than as the whole view.
+TEST_F(ScrolledDrawingTest, AFadedRowIsGroupedWhereItDrawsAndDrawsAllItReaches) {
+    drawing::ShaperScope pango(drawing::TextShaper::pango());
+    constexpr double kWidth = 240, kHeight = 120;
+    std::uint64_t grouped = 0;
+    int row = 0;
+    for (const View& each : reachingRowsOf(0)) {
+        SCOPED_TRACE(row++);
+        HostingView full(each.padding(34)), half(each.opacity(0.5).padding(34));
+        for (HostingView* host : {&full, &half}) {
+            host->setFrame({0, 0, kWidth, kHeight});
+            host->updateNow();
+        }
+        const drawing::Image whole = full.render(1);
+        const std::uint64_t before = drawing::groupPixelsMade();
+        const drawing::Image faded = half.render(1);
+        grouped += drawing::groupPixelsMade() - before;
+        ASSERT_TRUE(whole.bitmap && faded.bitmap);
+        int worst = 0;
+        for (std::size_t k = 0; k < whole.bitmap->pixels.size(); ++k)
+            for (int shift : {0, 8, 16, 24}) {
+                const int full = static_cast<int>((whole.bitmap->pixels[k] >> shift) & 0xFF);
+                const int got = static_cast<int>((faded.bitmap->pixels[k] >> shift) & 0xFF);
+                worst = std::max(worst, std::abs(got - full / 2));
+            }
+        EXPECT_LE(worst, 1) << "at half its alpha, none of it cut";
+    }
+    // Cut to the view only, four of the five groups would each be the whole view (the canvas,
+    // taken to reach as far again as its own size, may still be).
+    EXPECT_LT(static_cast<double>(grouped), 3.5 * kWidth * kHeight);
 }
 
 }  // namespace
