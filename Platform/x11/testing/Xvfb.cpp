@@ -273,6 +273,17 @@ void Client::button(int button, bool down) {
     xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
                         static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
+    // A window manager's click-to-focus grab freezes the pointer at a press until it lets the
+    // press through; a hand goes on once the server has taken the button as it is now, since
+    // openbox, slow to answer, may lose clicks made into its freeze.
+    if (button < 1 || button > 5) return;
+    const std::uint16_t mask = static_cast<std::uint16_t>(XCB_BUTTON_MASK_1 << (button - 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        if (!reply || ((reply->mask & mask) != 0) == down) return;
+    }
 }
 
 Point Client::pointer() {
