@@ -48,21 +48,12 @@ WaylandAx::WaylandAx(WaylandWorkspace& workspace, Shared& shared)
 
 double WaylandAx::timeoutOf(const AxElement& element) const {
     std::lock_guard lock(mutex_);
-    if (auto it = timeouts_.find({element.pid(), element.id()}); it != timeouts_.end())
-        return it->second;
-    if (auto it = timeouts_.find({element.pid(), 0}); it != timeouts_.end()) return it->second;
-    return kDefaultTimeout;
+    return timeouts_.of(element, kDefaultTimeout);
 }
 
 AxError WaylandAx::setMessagingTimeout(const AxElement& element, double seconds) {
-    if (seconds < 0) return AxError::illegalArgument;
     std::lock_guard lock(mutex_);
-    // 0 puts back the default.
-    if (seconds == 0)
-        timeouts_.erase({element.pid(), element.id()});
-    else
-        timeouts_[{element.pid(), element.id()}] = seconds;
-    return AxError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AxCopied WaylandAx::copyAttribute(const AxElement& element, const std::string& name) {

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "Platform/ax/AxElement.h"
+#include "Platform/ax/AxTimeouts.h"
 #include "Platform/wayland/WaylandToplevels.h"
 
 namespace platform::wayland {
@@ -62,7 +63,7 @@ private:
     WaylandWorkspace& workspace_;
     Shared& shared_;
     mutable std::mutex mutex_;
-    std::map<std::pair<pid_t, std::uint64_t>, double> timeouts_;  // guarded by `mutex_`
+    AxTimeouts timeouts_;  // guarded by `mutex_`
     std::atomic<bool> toldMoves_{false};
 };
 

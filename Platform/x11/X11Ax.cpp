@@ -68,10 +68,7 @@ Connection* X11Ax::connection() {
 }
 
 double X11Ax::timeoutOf(const AxElement& element) const {
-    if (auto it = timeouts_.find({element.pid(), element.id()}); it != timeouts_.end())
-        return it->second;
-    if (auto it = timeouts_.find({element.pid(), 0}); it != timeouts_.end()) return it->second;
-    return kDefaultTimeout;
+    return timeouts_.of(element, kDefaultTimeout);
 }
 
 std::optional<std::string> X11Ax::rootText(const char* property) {
@@ -111,14 +108,8 @@ std::optional<ClientWindow> X11Ax::clientOf(Connection& c, const AxElement& elem
 }
 
 AxError X11Ax::setMessagingTimeout(const AxElement& element, double seconds) {
-    if (seconds < 0) return AxError::illegalArgument;
     std::lock_guard lock(mutex_);
-    // 0 puts back the default.
-    if (seconds == 0)
-        timeouts_.erase({element.pid(), element.id()});
-    else
-        timeouts_[{element.pid(), element.id()}] = seconds;
-    return AxError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AxCopied X11Ax::copyAttribute(const AxElement& element, const std::string& name) {

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "Platform/ax/AxElement.h"
+#include "Platform/ax/AxTimeouts.h"
 #include "Platform/x11/X11Clients.h"
 
 namespace platform::x11 {
@@ -97,7 +98,7 @@ private:
     std::function<std::string(pid_t)> appName_;
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
-    std::map<std::pair<pid_t, std::uint64_t>, double> timeouts_;
+    AxTimeouts timeouts_;
 };
 
 }  // namespace platform::x11
