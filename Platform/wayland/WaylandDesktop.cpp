@@ -159,7 +159,7 @@ std::string WaylandDesktop::offeredSummary() const {
 }
 
 void WaylandDesktop::install(SystemInfo& facts) {
-    facts_ = &facts;
+    setFacts(facts);
     installed_ = true;
     ScreenSource::install(this);
     Pointer::install(this);
@@ -287,22 +287,6 @@ void WaylandDesktop::warp(Point displayPoint) {
     const Point target = shared_->layout().displayToRoot(displayPoint);
     if (std::abs(target.x - at->x) < 0.5 && std::abs(target.y - at->y) < 0.5) return;
     input_->warp(displayPoint);
-}
-
-std::string WaylandDesktop::operatingSystemVersionString() const {
-    return facts_->operatingSystemVersionString();
-}
-OperatingSystemVersion WaylandDesktop::operatingSystemVersion() const {
-    return facts_->operatingSystemVersion();
-}
-std::string WaylandDesktop::fullUserName() const {
-    return facts_->fullUserName();
-}
-std::optional<std::string> WaylandDesktop::hardwareModel() const {
-    return facts_->hardwareModel();
-}
-bool WaylandDesktop::appearanceIsDark() const {
-    return facts_->appearanceIsDark();
 }
 
 }  // namespace platform::wayland

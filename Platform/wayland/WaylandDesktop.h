@@ -28,6 +28,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Event.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
@@ -55,7 +56,8 @@ class WaylandDialogs;
 class WaylandShortcuts;
 class WaylandWorkspace;
 
-class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
+class WaylandDesktop final : public ScreenSource, public Pointer,
+                             public freedesktop::DesktopSystemInfo {
 public:
     // Before-waiting order of the surfaces' commits: after the view kit's updates and the ring's
     // band pass.
@@ -113,16 +115,7 @@ public:
     std::optional<Point> eventLocation() const override;
     void warp(Point displayPoint) override;
 
-    // SystemInfo: trust is granted; the rest is `facts`'.
-    std::string operatingSystemVersionString() const override;
-    OperatingSystemVersion operatingSystemVersion() const override;
-    std::string fullUserName() const override;
-    std::optional<std::string> hardwareModel() const override;
-    bool isProcessTrusted() const override { return true; }
-    bool isProcessTrustedWithPrompt(bool) override { return true; }
-    bool appearanceIsDark() const override;
-    bool editsWithControl() const override { return true; }
-    bool namesKeysInWords() const override { return true; }
+    // SystemInfo: as every Linux desktop answers it (DesktopSystemInfo), but for this.
     bool hearsLoneTaps() const override { return false; }
 
 private:
@@ -146,7 +139,6 @@ private:
     std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
     std::unique_ptr<WaylandDialogs> dialogs_;
     std::unique_ptr<WaylandShortcuts> shortcuts_;
-    SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;
     // While the windows are brought up to date (waiting there for the compositor's answers),

@@ -135,7 +135,7 @@ const std::string& X11Desktop::displayName() const {
 }
 
 void X11Desktop::install(SystemInfo& facts) {
-    facts_ = &facts;
+    setFacts(facts);
     installed_ = true;
     adoptConnection(connection_.get());
     ScreenSource::install(this);
@@ -340,22 +340,6 @@ void X11Desktop::captureImage(std::uint32_t displayID, int width, int height, bo
         else
             completion(std::nullopt, "the screen could not be read");
     });
-}
-
-std::string X11Desktop::operatingSystemVersionString() const {
-    return facts_->operatingSystemVersionString();
-}
-OperatingSystemVersion X11Desktop::operatingSystemVersion() const {
-    return facts_->operatingSystemVersion();
-}
-std::string X11Desktop::fullUserName() const {
-    return facts_->fullUserName();
-}
-std::optional<std::string> X11Desktop::hardwareModel() const {
-    return facts_->hardwareModel();
-}
-bool X11Desktop::appearanceIsDark() const {
-    return facts_->appearanceIsDark();
 }
 
 bool X11Desktop::passedKeysSettled() const {

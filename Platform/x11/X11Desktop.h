@@ -28,6 +28,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
 
@@ -56,7 +57,7 @@ class X11Spaces;
 
 class X11Desktop final : public ScreenSource,
                          public Pointer,
-                         public SystemInfo,
+                         public freedesktop::DesktopSystemInfo,
                          public ScreenCapture {
 public:
     // Before-waiting order of the window copies: after the view kit's updates and the ring's
@@ -125,17 +126,6 @@ public:
     void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
                       ImageCompletion completion) override;
 
-    // SystemInfo: trust is granted; the rest is `facts`'.
-    std::string operatingSystemVersionString() const override;
-    OperatingSystemVersion operatingSystemVersion() const override;
-    std::string fullUserName() const override;
-    std::optional<std::string> hardwareModel() const override;
-    bool isProcessTrusted() const override { return true; }
-    bool isProcessTrustedWithPrompt(bool) override { return true; }
-    bool appearanceIsDark() const override;
-    bool editsWithControl() const override { return true; }
-    bool namesKeysInWords() const override { return true; }
-
 private:
     X11Desktop() = default;
     // Main thread.
@@ -166,7 +156,6 @@ private:
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Spaces> spaces_;
-    SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool queries_ = false;
     RunLoop::Id source_ = 0;
