@@ -23,6 +23,7 @@
 
 #include "Platform/ax/AxElement.h"
 #include "Platform/ax/AxTimeouts.h"
+#include "Platform/ax/AxWindowButtons.h"
 #include "Platform/wayland/WaylandToplevels.h"
 
 namespace platform::wayland {
@@ -34,7 +35,7 @@ class WaylandAx final : public AxBackend {
 public:
     static constexpr double kDefaultTimeout = 2;
     // The element ids of a window's buttons: the window's number with the button in the high bits.
-    enum class Button : std::uint64_t { none = 0, close = 1, zoom = 2, minimize = 3 };
+    using Button = AxWindowButton;
     // The console's line for a move or a size.
     static constexpr const char* kNoMovesLine =
         "Kestramond: Moving and sizing other programs' windows is not supported on this desktop "

@@ -29,6 +29,7 @@
 
 #include "Platform/ax/AxElement.h"
 #include "Platform/ax/AxTimeouts.h"
+#include "Platform/ax/AxWindowButtons.h"
 #include "Platform/x11/X11Clients.h"
 
 namespace platform::x11 {
@@ -40,7 +41,7 @@ class X11Ax final : public AxBackend {
 public:
     static constexpr double kDefaultTimeout = 2;
     // The element ids of a window's buttons: the window's id with the button in the high bits.
-    enum class Button : std::uint64_t { none = 0, close = 1, zoom = 2, minimize = 3 };
+    using Button = AxWindowButton;
 
     // `appName` names the application of a process (its title).
     X11Ax(std::shared_ptr<SharedState> shared, std::function<std::string(pid_t)> appName);
