@@ -245,25 +245,10 @@ void WaylandDesktop::readScreens() {
     for (Screen& screen : read.screens)
         for (const auto& o : connection_->outputs())
             if (o->name == screen.displayID) screen.backingScaleFactor = o->scale;
-    bool changed = false;
-    {
-        std::lock_guard lock(screensMutex_);
-        changed = read.screens != screens_;
-        screens_ = read.screens;
-    }
+    const bool changed = keepScreens(read.screens);
     shared_->setLayout(read.layout);
     if (changed && installed_)
         NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
-}
-
-std::vector<Screen> WaylandDesktop::screens() const {
-    std::lock_guard lock(screensMutex_);
-    return screens_;
-}
-
-void WaylandDesktop::screens(std::vector<Screen>& out) const {
-    std::lock_guard lock(screensMutex_);
-    out.assign(screens_.begin(), screens_.end());
 }
 
 Point WaylandDesktop::location() const {

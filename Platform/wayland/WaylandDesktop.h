@@ -28,6 +28,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopScreens.h"
 #include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Event.h"
 #include "Platform/input/Pointer.h"
@@ -56,7 +57,7 @@ class WaylandDialogs;
 class WaylandShortcuts;
 class WaylandWorkspace;
 
-class WaylandDesktop final : public ScreenSource, public Pointer,
+class WaylandDesktop final : public freedesktop::DesktopScreens, public Pointer,
                              public freedesktop::DesktopSystemInfo {
 public:
     // Before-waiting order of the surfaces' commits: after the view kit's updates and the ring's
@@ -103,9 +104,7 @@ public:
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
 
-    // ScreenSource (any thread)
-    std::vector<Screen> screens() const override;
-    void screens(std::vector<Screen>& out) const override;
+    // ScreenSource (any thread): the screens as DesktopScreens keeps them, and these.
     Point pointerLocation() const override { return location(); }
 
     // Pointer (any thread)
@@ -148,8 +147,6 @@ private:
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::function<void()> onGone_;
-    mutable std::mutex screensMutex_;
-    std::vector<Screen> screens_;  // guarded by `screensMutex_`
 };
 
 }  // namespace platform::wayland

@@ -199,12 +199,7 @@ void X11Desktop::readWindowManager() {
 
 void X11Desktop::readScreens() {
     const ScreenLayout read = screensOf(readMonitors(*connection_), readWorkArea(*connection_));
-    bool changed = false;
-    {
-        std::lock_guard lock(screensMutex_);
-        changed = read.screens != screens_;
-        screens_ = read.screens;
-    }
+    const bool changed = keepScreens(read.screens);
     shared_->setLayout(read.layout);
     if (changed && installed_)
         NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
@@ -257,16 +252,6 @@ void X11Desktop::goneOnMain() {
     }
     Console::write("Kestramond: The X server went away; quitting.");
     TerminationSignals::deliver(SIGTERM);
-}
-
-std::vector<Screen> X11Desktop::screens() const {
-    std::lock_guard lock(screensMutex_);
-    return screens_;
-}
-
-void X11Desktop::screens(std::vector<Screen>& out) const {
-    std::lock_guard lock(screensMutex_);
-    out.assign(screens_.begin(), screens_.end());
 }
 
 std::optional<Point> X11Desktop::pointerRoot() const {

@@ -28,6 +28,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopScreens.h"
 #include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
@@ -55,7 +56,7 @@ class X11Workspace;
 class X11WindowImages;
 class X11Spaces;
 
-class X11Desktop final : public ScreenSource,
+class X11Desktop final : public freedesktop::DesktopScreens,
                          public Pointer,
                          public freedesktop::DesktopSystemInfo,
                          public ScreenCapture {
@@ -107,9 +108,7 @@ public:
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
 
-    // ScreenSource (any thread)
-    std::vector<Screen> screens() const override;
-    void screens(std::vector<Screen>& out) const override;
+    // ScreenSource (any thread): the screens as DesktopScreens keeps them, and these.
     Point pointerLocation() const override { return location(); }
 
     // Pointer (any thread)
@@ -162,8 +161,6 @@ private:
     RunLoop::Id observer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::function<void()> onGone_;
-    mutable std::mutex screensMutex_;
-    std::vector<Screen> screens_;  // guarded by `screensMutex_`
 };
 
 }  // namespace platform::x11
