@@ -110,11 +110,9 @@ AtspiAx::~AtspiAx() {
 
 double AtspiAx::timeoutOf(const AxElement& element) const {
     std::lock_guard lock(mutex_);
-    if (auto it = timeouts_.find({element.pid(), element.id()}); it != timeouts_.end())
-        return it->second;
-    if (!element.isSystemWide())
-        if (auto it = timeouts_.find({element.pid(), 0}); it != timeouts_.end()) return it->second;
-    return kDefaultTimeout;
+    // The system-wide element (pid 0) has no app whose time-out it could take.
+    if (element.isSystemWide()) return timeouts_.own(element).value_or(kDefaultTimeout);
+    return timeouts_.of(element, kDefaultTimeout);
 }
 
 std::optional<AtspiAx::Ref> AtspiAx::refOf(const AxElement& element) const {
@@ -577,14 +575,10 @@ std::vector<AxElement> AtspiAx::framesByFocus(pid_t pid, AtspiBudget& budget) {
 // ---- Reading ----
 
 AxError AtspiAx::setMessagingTimeout(const AxElement& element, double seconds) {
-    if (seconds < 0) return AxError::illegalArgument;
     {
         std::lock_guard lock(mutex_);
-        // 0 puts back the default.
-        if (seconds == 0)
-            timeouts_.erase({element.pid(), element.id()});
-        else
-            timeouts_[{element.pid(), element.id()}] = seconds;
+        if (AxError refused = timeouts_.set(element, seconds); refused != AxError::success)
+            return refused;
     }
     if (isInner(element)) return AxError::success;
     return windows_.setMessagingTimeout(element, seconds);

@@ -47,6 +47,7 @@
 #include "Platform/atspi/AtspiBus.h"
 #include "Platform/atspi/AtspiKeyBinding.h"
 #include "Platform/ax/AxElement.h"
+#include "Platform/ax/AxTimeouts.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
 
@@ -196,7 +197,7 @@ private:
     std::unordered_map<std::uint64_t, Ref> refs_;  // by id without the bit
     std::map<std::pair<std::string, std::string>, std::uint64_t> ids_;
     std::uint64_t nextId_ = 1;
-    std::map<std::pair<pid_t, std::uint64_t>, double> timeouts_;
+    AxTimeouts timeouts_;
     std::map<pid_t, std::string> apps_;           // pid -> connection
     std::map<std::string, std::int64_t> owners_;  // connection -> pid (-1: unknown)
     std::optional<double> appsReadAt_;

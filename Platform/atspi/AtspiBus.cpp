@@ -31,7 +31,16 @@ bool atspiErrorIs(const std::string& name, const char* suffix) {
     return name == full;
 }
 
-sd_bus* atspiConnect(const std::string& address) {
+// A session bus connection of its own; null when there is no session bus.
+sd_bus* atspiSessionBus() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    return bus;
+}
+
+}  // namespace
+
+sd_bus* connectToBus(const std::string& address) {
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0) return nullptr;
     if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
@@ -41,15 +50,6 @@ sd_bus* atspiConnect(const std::string& address) {
     }
     return bus;
 }
-
-// A session bus connection of its own; null when there is no session bus.
-sd_bus* atspiSessionBus() {
-    sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return nullptr;
-    return bus;
-}
-
-}  // namespace
 
 BusClock::time_point busDeadline(double seconds) {
     return BusClock::now() + std::chrono::duration_cast<BusClock::duration>(
@@ -159,7 +159,7 @@ std::optional<AtspiBus::Connection> AtspiBus::acquire(BusClock::time_point deadl
                 return std::nullopt;
             }
         }
-        if (sd_bus* bus = atspiConnect(*address)) {
+        if (sd_bus* bus = connectToBus(*address)) {
             std::lock_guard lock(mutex_);
             if (address_ != address) {
                 address_ = address;

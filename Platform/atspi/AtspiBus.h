@@ -141,6 +141,9 @@ private:
     std::map<std::string, double> hungUntil_;  // uptime
 };
 
+// A client connection of its own to the bus at `address`; null when it cannot be had.
+sd_bus* connectToBus(const std::string& address);
+
 // Readers of an answer's values; false when the message holds no such value next.
 bool readString(sd_bus_message* message, std::string& out);
 bool readReference(sd_bus_message* message, std::string& name, std::string& path);

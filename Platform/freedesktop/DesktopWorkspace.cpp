@@ -115,6 +115,35 @@ std::optional<RunningApplication> DesktopWorkspace::launched(
     return std::nullopt;
 }
 
+void DesktopWorkspace::followApps(std::map<pid_t, RunningApplication> now,
+                                  std::optional<pid_t> front, bool tell) {
+    auto post = [&](const char* name, const RunningApplication& app) {
+        UserInfo info{{kWorkspaceApplicationKey, static_cast<std::int64_t>(app.processIdentifier)}};
+        if (app.bundleIdentifier) info[kWorkspaceApplicationBundleKey] = *app.bundleIdentifier;
+        notificationCenter().post(name, std::move(info));
+    };
+    std::vector<RunningApplication> launched, ended;
+    for (const auto& [pid, app] : now)
+        if (!known_.count(pid)) launched.push_back(app);
+    for (const auto& [pid, app] : known_)
+        if (!now.count(pid)) ended.push_back(app);
+    const auto previousFront = knownFront_;
+    known_ = std::move(now);
+    knownFront_ = front;
+    if (!tell) return;
+    for (const auto& app : launched) post(kWorkspaceDidLaunchApplicationNotification, app);
+    for (const auto& app : ended) post(kWorkspaceDidTerminateApplicationNotification, app);
+    if (previousFront != front) {
+        if (previousFront) {
+            RunningApplication left;
+            left.processIdentifier = *previousFront;
+            post(kWorkspaceDidDeactivateApplicationNotification, left);
+        }
+        if (front && known_.count(*front))
+            post(kWorkspaceDidActivateApplicationNotification, known_.at(*front));
+    }
+}
+
 void DesktopWorkspace::settleLaunches(const std::vector<LaunchWindow>& windows) {
     const double now = Clock::shared().uptime();
     std::vector<Pending> waiting, settled;

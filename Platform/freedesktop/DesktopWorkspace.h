@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,6 +91,11 @@ protected:
     // Answers the launches whose app showed a window, or whose time is up, and tells the desktop
     // they are over. The window backend calls it as its windows change. Main thread.
     void settleLaunches(const std::vector<LaunchWindow>& windows);
+    // Follows the running apps (`now`, by pid) and the front one as the backend read them: posts
+    // which launched, ended, left the front and came to it since the last call; with `tell`
+    // false it only learns them (the first read finds what ran before). Main thread.
+    void followApps(std::map<pid_t, RunningApplication> now, std::optional<pid_t> front,
+                    bool tell);
 
     // The environment a launched program runs in besides this process's: the display the
     // windows are on.
@@ -141,6 +147,9 @@ private:
     std::uint64_t launches_ = 0;                 // guarded by `mutex_`
     // Main thread only: launches waiting for a window.
     std::vector<Pending> pending_;
+    // Main thread only: the apps and the front one `followApps` last read.
+    std::map<pid_t, RunningApplication> known_;
+    std::optional<pid_t> knownFront_;
     // Gone with the workspace: a launch's time-out that comes later finds it so.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

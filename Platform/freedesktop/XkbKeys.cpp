@@ -192,4 +192,44 @@ std::vector<std::uint16_t> XkbKeys::lockVariants(std::uint16_t modifiers) {
     return variants;
 }
 
+bool XkbKeys::appendUtf16(std::string_view utf8, std::u16string& out, std::size_t room) {
+    const std::size_t length = utf8.size();
+    for (std::size_t i = 0; i < length;) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t c = 0;
+        std::size_t extra = 0;
+        if (lead < 0x80) {
+            c = lead;
+        } else if ((lead >> 5) == 0x6) {
+            c = lead & 0x1F;
+            extra = 1;
+        } else if ((lead >> 4) == 0xE) {
+            c = lead & 0x0F;
+            extra = 2;
+        } else if ((lead >> 3) == 0x1E) {
+            c = lead & 0x07;
+            extra = 3;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if (i + k >= length) return false;
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        i += extra + 1;
+        if (c >= 0x10000) {
+            if (room < 2) return false;
+            room -= 2;
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            if (room < 1) return false;
+            room -= 1;
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return true;
+}
+
 }  // namespace platform::freedesktop

@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::freedesktop {
@@ -56,6 +59,12 @@ struct XkbKeys {
     // Every mask a chord held under `modifiers` must be grabbed with, so that Caps Lock and
     // Num Lock being on change nothing: the chord's own first.
     static std::vector<std::uint16_t> lockVariants(std::uint16_t modifiers);
+
+    // The UTF-8 text XKB gives a key press, appended to `out` as UTF-16 units, code point by
+    // code point while the next one's units fit in `room`: false where it stopped early, at a
+    // sequence it cannot read (a bad lead byte, one cut short) or for want of room.
+    static bool appendUtf16(std::string_view utf8, std::u16string& out,
+                            std::size_t room = std::numeric_limits<std::size_t>::max());
 };
 
 }  // namespace platform::freedesktop

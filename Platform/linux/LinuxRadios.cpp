@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::linux {
@@ -58,6 +59,75 @@ std::optional<std::string> radiosAdapter(sd_bus* bus, std::string& why) {
     return found;
 }
 
+// A radio's Boolean switch on the system bus: the property of `interface` on the object that
+// `object` finds at `service` (none, with why, where there is none); `owner` names the service in
+// failures.
+struct RadiosSwitch {
+    const char* service;
+    std::optional<std::string> (*object)(sd_bus* bus, std::string& why);
+    const char* interface;
+    const char* property;
+    const char* owner;
+};
+
+std::optional<std::string> radiosManagerObject(sd_bus*, std::string&) {
+    return std::string(kRadiosManagerPath);
+}
+
+constexpr RadiosSwitch kRadiosWifi{kRadiosManager, radiosManagerObject, kRadiosManager,
+                                   "WirelessEnabled", "NetworkManager"};
+constexpr RadiosSwitch kRadiosBluetooth{kRadiosBluez, radiosAdapter, kRadiosAdapter, "Powered",
+                                        "BlueZ"};
+
+std::optional<bool> radiosRead(Bus& system, const RadiosSwitch& which, std::string& why) {
+    // Shared with the job: it may run after the wait gave up.
+    auto result = std::make_shared<std::pair<std::optional<bool>, std::string>>();
+    const bool ran = system.run(
+        [result, which](sd_bus* bus) {
+            if (!bus) {
+                result->second = "the system bus cannot be reached";
+                return;
+            }
+            const auto object = which.object(bus, result->second);
+            if (!object) return;
+            int on = 0;
+            sd_bus_error error = SD_BUS_ERROR_NULL;
+            const int r = sd_bus_get_property_trivial(bus, which.service, object->c_str(),
+                                                      which.interface, which.property, &error,
+                                                      'b', &on);
+            if (r < 0)
+                result->second = radiosFailure(r, error, which.owner);
+            else
+                result->first = on != 0;
+            sd_bus_error_free(&error);
+        },
+        LinuxRadios::kSeconds);
+    why = ran ? result->second : "the system bus did not answer";
+    return ran ? result->first : std::nullopt;
+}
+
+bool radiosWrite(Bus& system, const RadiosSwitch& which, bool on, std::string& why) {
+    auto result = std::make_shared<std::string>("the system bus did not answer");
+    const bool ran = system.run(
+        [result, which, on](sd_bus* bus) {
+            if (!bus) {
+                *result = "the system bus cannot be reached";
+                return;
+            }
+            const auto object = which.object(bus, *result);
+            if (!object) return;
+            sd_bus_error error = SD_BUS_ERROR_NULL;
+            const int r = sd_bus_set_property(bus, which.service, object->c_str(),
+                                              which.interface, which.property, &error, "b",
+                                              on ? 1 : 0);
+            *result = r < 0 ? radiosFailure(r, error, which.owner) : std::string();
+            sd_bus_error_free(&error);
+        },
+        LinuxRadios::kSeconds);
+    why = ran ? *result : "the system bus did not answer";
+    return ran && result->empty();
+}
+
 }  // namespace
 
 std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
@@ -106,93 +176,19 @@ std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
 }
 
 std::optional<bool> LinuxRadios::wifiEnabled(std::string& why) {
-    auto result = std::make_shared<std::pair<std::optional<bool>, std::string>>();
-    const bool ran = bus_.run(
-        [result](sd_bus* bus) {
-            if (!bus) {
-                result->second = "the system bus cannot be reached";
-                return;
-            }
-            int on = 0;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
-            const int r = sd_bus_get_property_trivial(bus, kRadiosManager, kRadiosManagerPath,
-                                                      kRadiosManager, "WirelessEnabled", &error,
-                                                      'b', &on);
-            if (r < 0)
-                result->second = radiosFailure(r, error, "NetworkManager");
-            else
-                result->first = on != 0;
-            sd_bus_error_free(&error);
-        },
-        kSeconds);
-    why = ran ? result->second : "the system bus did not answer";
-    return ran ? result->first : std::nullopt;
+    return radiosRead(bus_, kRadiosWifi, why);
 }
 
 bool LinuxRadios::setWifiEnabled(bool on, std::string& why) {
-    auto result = std::make_shared<std::string>("the system bus did not answer");
-    const bool ran = bus_.run(
-        [result, on](sd_bus* bus) {
-            if (!bus) {
-                *result = "the system bus cannot be reached";
-                return;
-            }
-            sd_bus_error error = SD_BUS_ERROR_NULL;
-            const int r = sd_bus_set_property(bus, kRadiosManager, kRadiosManagerPath,
-                                              kRadiosManager, "WirelessEnabled", &error, "b",
-                                              on ? 1 : 0);
-            *result = r < 0 ? radiosFailure(r, error, "NetworkManager") : std::string();
-            sd_bus_error_free(&error);
-        },
-        kSeconds);
-    why = ran ? *result : "the system bus did not answer";
-    return ran && result->empty();
+    return radiosWrite(bus_, kRadiosWifi, on, why);
 }
 
 std::optional<bool> LinuxRadios::bluetoothPowered(std::string& why) {
-    auto result = std::make_shared<std::pair<std::optional<bool>, std::string>>();
-    const bool ran = bus_.run(
-        [result](sd_bus* bus) {
-            if (!bus) {
-                result->second = "the system bus cannot be reached";
-                return;
-            }
-            const auto adapter = radiosAdapter(bus, result->second);
-            if (!adapter) return;
-            int on = 0;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
-            const int r = sd_bus_get_property_trivial(bus, kRadiosBluez, adapter->c_str(),
-                                                      kRadiosAdapter, "Powered", &error, 'b', &on);
-            if (r < 0)
-                result->second = radiosFailure(r, error, "BlueZ");
-            else
-                result->first = on != 0;
-            sd_bus_error_free(&error);
-        },
-        kSeconds);
-    why = ran ? result->second : "the system bus did not answer";
-    return ran ? result->first : std::nullopt;
+    return radiosRead(bus_, kRadiosBluetooth, why);
 }
 
 bool LinuxRadios::setBluetoothPowered(bool on, std::string& why) {
-    auto result = std::make_shared<std::string>("the system bus did not answer");
-    const bool ran = bus_.run(
-        [result, on](sd_bus* bus) {
-            if (!bus) {
-                *result = "the system bus cannot be reached";
-                return;
-            }
-            const auto adapter = radiosAdapter(bus, *result);
-            if (!adapter) return;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
-            const int r = sd_bus_set_property(bus, kRadiosBluez, adapter->c_str(), kRadiosAdapter,
-                                              "Powered", &error, "b", on ? 1 : 0);
-            *result = r < 0 ? radiosFailure(r, error, "BlueZ") : std::string();
-            sd_bus_error_free(&error);
-        },
-        kSeconds);
-    why = ran ? *result : "the system bus did not answer";
-    return ran && result->empty();
+    return radiosWrite(bus_, kRadiosBluetooth, on, why);
 }
 
 }  // namespace platform::linux

@@ -136,6 +136,17 @@ double soundLevel(const SoundPulse& pa, const pa_cvolume& volume) {
     return std::min(1.0, static_cast<double>(pa.volumeMax(&volume)) / PA_VOLUME_NORM);
 }
 
+// `volume` with its loudest channel at `level` (0 to 1) and the others in proportion; from
+// silence, where there is no balance to keep, every channel at `level`.
+pa_cvolume soundVolumeAt(const SoundPulse& pa, pa_cvolume volume, double level) {
+    const auto target = static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM));
+    if (pa.volumeMax(&volume) == PA_VOLUME_MUTED)
+        pa.volumeSet(&volume, std::max<unsigned>(volume.channels, 1), target);
+    else
+        pa.volumeScale(&volume, target);
+    return volume;
+}
+
 }  // namespace
 
 struct LinuxSound::Server {
@@ -695,14 +706,8 @@ bool LinuxSound::setVolume(double level) {
     bool sent = false;
     s.withServer([&] {
         if (!s.sink) return;
-        pa_cvolume volume = s.sink->volume;
         const double clamped = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
-        const auto target = static_cast<pa_volume_t>(std::lround(clamped * PA_VOLUME_NORM));
-        if (s.pa->volumeMax(&volume) == PA_VOLUME_MUTED)
-            s.pa->volumeSet(&volume, std::max<unsigned>(volume.channels, 1), target);
-        else
-            s.pa->volumeScale(&volume, target);
-        s.writeSink(volume, std::nullopt);
+        s.writeSink(soundVolumeAt(*s.pa, s.sink->volume, clamped), std::nullopt);
         sent = true;
     });
     return sent;
@@ -714,14 +719,7 @@ bool LinuxSound::stepVolume(double delta) {
     s.withServer([&] {
         if (!s.sink) return;
         const double level = soundLevel(*s.pa, s.sink->volume) + delta;
-        pa_cvolume volume = s.sink->volume;
-        const double clamped = std::clamp(level, 0.0, 1.0);
-        const auto target = static_cast<pa_volume_t>(std::lround(clamped * PA_VOLUME_NORM));
-        if (s.pa->volumeMax(&volume) == PA_VOLUME_MUTED)
-            s.pa->volumeSet(&volume, std::max<unsigned>(volume.channels, 1), target);
-        else
-            s.pa->volumeScale(&volume, target);
-        s.writeSink(volume, false);
+        s.writeSink(soundVolumeAt(*s.pa, s.sink->volume, std::clamp(level, 0.0, 1.0)), false);
         sent = true;
     });
     return sent;

@@ -51,86 +51,20 @@ std::optional<std::uint16_t> keyCodeFor(std::uint64_t usage) {
 
 }  // namespace
 
-class SimEventTap final : public EventTap {
+// Keeps the loops other than the main one that it runs on, for `settleTapLoops`.
+class SimEventTap final : public LoopEventTap {
 public:
     SimEventTap(EventMask mask, EventTapCallback callback, void* userInfo)
-        : mask_(mask), callback_(callback), userInfo_(userInfo) {}
+        : LoopEventTap(mask, callback, userInfo, SimInput::kTapWaitSeconds) {}
 
     void addTo(RunLoop& loop) override {
-        {
-            std::lock_guard lock(mutex_);
-            loop_ = &loop;
-        }
+        LoopEventTap::addTo(loop);
         if (&loop != &RunLoop::main()) {
             auto& shared = tapLoops();
             std::lock_guard lock(shared.mutex);
             shared.loops.insert(&loop);
         }
     }
-    void removeFrom(RunLoop& loop) override {
-        std::lock_guard lock(mutex_);
-        if (loop_ == &loop) loop_ = nullptr;
-    }
-    void setEnabled(bool enabled) override { enabled_.store(enabled); }
-    bool isEnabled() const override { return enabled_.load(); }
-    void invalidate() override {
-        // A callback running on another thread holds the lock: wait for it. One running on this
-        // thread (the tap invalidating itself) re-enters.
-        std::lock_guard call(callLock_);
-        invalid_.store(true);
-        enabled_.store(false);
-        std::lock_guard lock(mutex_);
-        loop_ = nullptr;
-    }
-
-    bool isValid() const { return !invalid_.load(); }
-    bool wants(EventType type) const { return (mask_ & eventMaskFor(type)) != 0; }
-    RunLoop* loop() const {
-        std::lock_guard lock(mutex_);
-        return loop_;
-    }
-
-    // On the tap's loop.
-    std::optional<Event> call(const Event& event) {
-        std::lock_guard call(callLock_);
-        if (invalid_.load()) return event;
-        return callback_(this, event.type, event, userInfo_);
-    }
-
-    // From the main thread: runs the callback on the tap's loop and waits for it. A tap on no
-    // loop never runs; one that does not answer in time passes the event.
-    std::optional<Event> callAndWait(const Event& event) {
-        RunLoop* loop = this->loop();
-        if (!loop) return event;
-        if (loop == &RunLoop::main() && RunLoop::isMainThread()) return call(event);
-        struct Exchange {
-            Semaphore done;
-            Event in;
-            std::optional<Event> out;
-        };
-        auto exchange = std::make_shared<Exchange>();
-        exchange->in = event;
-        exchange->out = event;
-        std::shared_ptr<SimEventTap> self = self_.lock();
-        loop->perform([self, exchange] {
-            exchange->out = self->call(exchange->in);
-            exchange->done.signal();
-        });
-        if (!exchange->done.wait(SimInput::kTapWaitSeconds)) return event;
-        return exchange->out;
-    }
-
-    std::weak_ptr<SimEventTap> self_;
-
-private:
-    const EventMask mask_;
-    const EventTapCallback callback_;
-    void* const userInfo_;
-    std::atomic<bool> enabled_{false};
-    std::atomic<bool> invalid_{false};
-    std::recursive_mutex callLock_;
-    mutable std::mutex mutex_;
-    RunLoop* loop_ = nullptr;
 };
 
 SimInput::SimInput(Desktop& desktop) : desktop_(desktop) {}
@@ -280,7 +214,7 @@ void SimInput::disableTaps(EventType notice, bool tell) {
     Event event;
     event.type = notice;
     event.timestamp = Clock::shared().uptime();
-    for (const auto& tap : liveTaps()) {
+    for (const auto& tap : taps_.live()) {
         if (!tap->isEnabled()) continue;
         tap->setEnabled(false);
         if (tell) tap->callAndWait(event);
@@ -288,7 +222,7 @@ void SimInput::disableTaps(EventType notice, bool tell) {
 }
 
 std::size_t SimInput::tapCount() const {
-    return liveTaps().size();
+    return taps_.live().size();
 }
 
 void SimInput::settleTapLoops() {
@@ -311,12 +245,7 @@ std::shared_ptr<EventTap> SimInput::createSessionTap(EventTapPlacement placement
     if (refuseTaps_ || !desktop_.accessibilityTrusted || !callback) return nullptr;
     auto tap = std::make_shared<SimEventTap>(mask, callback, userInfo);
     tap->self_ = tap;
-    std::lock_guard lock(mutex_);
-    std::erase_if(taps_, [](const auto& weak) { return weak.expired(); });
-    if (placement == EventTapPlacement::head)
-        taps_.insert(taps_.begin(), tap);
-    else
-        taps_.push_back(tap);
+    taps_.add(tap, placement);
     return tap;
 }
 
@@ -341,7 +270,7 @@ std::optional<Event> SimInput::makeKeyboardEvent(std::uint16_t keyCode, bool key
 std::optional<Event> SimInput::pass(Event event) {
     const bool outer = !delivering_;
     delivering_ = true;
-    auto result = throughTaps(event);
+    auto result = taps_.through(event);
     if (result) {
         desktop_.journal().record(InputDelivered{*result, toThisApplication_});
         SimEvents::post(*result, toThisApplication_ ? SimEvents::Target::thisApplication
@@ -352,24 +281,6 @@ std::optional<Event> SimInput::pass(Event event) {
         drainPosts();
     }
     return result;
-}
-
-std::optional<Event> SimInput::throughTaps(Event event) {
-    std::optional<Event> current = event;
-    for (const auto& tap : liveTaps()) {
-        if (!tap->isEnabled() || !tap->wants(current->type)) continue;
-        current = tap->callAndWait(*current);
-        if (!current) break;
-    }
-    return current;
-}
-
-std::vector<std::shared_ptr<SimEventTap>> SimInput::liveTaps() const {
-    std::vector<std::shared_ptr<SimEventTap>> live;
-    std::lock_guard lock(mutex_);
-    for (const auto& weak : taps_)
-        if (auto tap = weak.lock(); tap && tap->isValid()) live.push_back(std::move(tap));
-    return live;
 }
 
 void SimInput::drainPosts() {

@@ -27,11 +27,11 @@
 #include "Platform/input/EventPost.h"
 #include "Platform/input/EventSource.h"
 #include "Platform/input/EventTaps.h"
+#include "Platform/input/LoopEventTap.h"
 
 namespace platform::sim {
 
 class Desktop;
-class SimEventTap;
 
 class SimInput final : public EventTaps, public EventPost, public EventSource {
 public:
@@ -115,8 +115,6 @@ private:
     std::optional<Event> pass(Event event);
     // A stamped move to `to` (the pointer goes there), not yet sent.
     Event moveEvent(Point to);
-    std::optional<Event> throughTaps(Event event);
-    std::vector<std::shared_ptr<SimEventTap>> liveTaps() const;
     void drainPosts();
 
     Desktop& desktop_;
@@ -126,8 +124,8 @@ private:
     bool refuseTaps_ = false;
     bool delivering_ = false;
     mutable std::mutex mutex_;
-    std::vector<std::weak_ptr<SimEventTap>> taps_;  // head first; guarded by `mutex_`
-    std::deque<Event> posts_;                       // guarded by `mutex_`
+    LoopEventTaps taps_;
+    std::deque<Event> posts_;  // guarded by `mutex_`
     std::atomic<int> failKeyCode_{-1};
 };
 

@@ -118,9 +118,9 @@ void PlatformFixture::SetUp() {
     fs::create_directories(sandbox_ / "tmp");
     fs::create_directories(systemRoot());
     Paths::setSystemRoot(systemRoot());
-    setEnvironment("HOME", home_.string());
-    setEnvironment("TMPDIR", (sandbox_ / "tmp").string());
-    for (const char* name : kClearedVariables) setEnvironment(name, std::nullopt);
+    environment_.set("HOME", home_.string());
+    environment_.set("TMPDIR", (sandbox_ / "tmp").string());
+    for (const char* name : kClearedVariables) environment_.set(name, std::nullopt);
 
     Clock::install(&clock_);
     // Text measures with fixed metrics, so sizes are exact numbers.
@@ -215,13 +215,7 @@ void PlatformFixture::TearDown() {
     drawing::TextShaper::install(nullptr);
     Paths::setSystemRoot({});
 
-    for (auto& [name, value] : savedEnvironment_) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    savedEnvironment_.clear();
+    environment_.restore();
     std::error_code ec;
     if (!sandbox_.empty()) fs::remove_all(sandbox_, ec);
 }
@@ -255,17 +249,6 @@ void PlatformFixture::advance(double seconds) {
 
 std::vector<std::string> PlatformFixture::consoleLines() const {
     return Console::captured();
-}
-
-void PlatformFixture::setEnvironment(const char* name, const std::optional<std::string>& value) {
-    if (!savedEnvironment_.count(name)) {
-        const char* old = std::getenv(name);
-        savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-        ::setenv(name, value->c_str(), 1);
-    else
-        ::unsetenv(name);
 }
 
 }  // namespace platform::testing

@@ -12,6 +12,7 @@
 
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/testing/EnvironmentChanges.h"
 
 namespace platform {
 class RunLoop;
@@ -131,7 +132,6 @@ protected:
 
 private:
     void resetProcessState();
-    void setEnvironment(const char* name, const std::optional<std::string>& value);
 
     ManualClock clock_;
     std::unique_ptr<sim::Desktop> desktop_;
@@ -158,7 +158,7 @@ private:
     std::unique_ptr<sim::SimCursorControl> cursorControl_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
-    std::map<std::string, std::optional<std::string>> savedEnvironment_;
+    EnvironmentChanges environment_;
     SerialQueue::Mode savedQueueMode_ = SerialQueue::Mode::thread;
 };
 

@@ -14,9 +14,6 @@ namespace {
 using AxWindow = WaylandWorkspace::Window;
 using AxState = WaylandWorkspace::State;
 
-std::uint64_t axButtonId(int number, WaylandAx::Button button) {
-    return static_cast<std::uint64_t>(button) << 32 | static_cast<std::uint32_t>(number);
-}
 int axNumberOf(const AxElement& element) {
     return static_cast<int>(element.id() & 0xFFFFFFFFu);
 }
@@ -48,21 +45,12 @@ WaylandAx::WaylandAx(WaylandWorkspace& workspace, Shared& shared)
 
 double WaylandAx::timeoutOf(const AxElement& element) const {
     std::lock_guard lock(mutex_);
-    if (auto it = timeouts_.find({element.pid(), element.id()}); it != timeouts_.end())
-        return it->second;
-    if (auto it = timeouts_.find({element.pid(), 0}); it != timeouts_.end()) return it->second;
-    return kDefaultTimeout;
+    return timeouts_.of(element, kDefaultTimeout);
 }
 
 AxError WaylandAx::setMessagingTimeout(const AxElement& element, double seconds) {
-    if (seconds < 0) return AxError::illegalArgument;
     std::lock_guard lock(mutex_);
-    // 0 puts back the default.
-    if (seconds == 0)
-        timeouts_.erase({element.pid(), element.id()});
-    else
-        timeouts_[{element.pid(), element.id()}] = seconds;
-    return AxError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AxCopied WaylandAx::copyAttribute(const AxElement& element, const std::string& name) {
@@ -111,17 +99,8 @@ AxCopied WaylandAx::windowAttribute(const AxElement& element, const std::string&
     const AxWindow* w = axFind(state, axNumberOf(element));
     if (!w || w->pid != element.pid()) return {std::nullopt, AxError::invalidUIElement};
     const Button button = axButtonOf(element);
-    if (button != Button::none) {
-        if (name == "AXRole") return {AxValue(std::string("AXButton")), AxError::success};
-        if (name == "AXSubrole") {
-            const char* subrole = button == Button::close  ? "AXCloseButton"
-                                  : button == Button::zoom ? "AXZoomButton"
-                                                           : "AXMinimizeButton";
-            return {AxValue(std::string(subrole)), AxError::success};
-        }
-        if (name == "AXParent") return {AxValue(AxElement(element.pid(), w->number)), AxError::success};
-        return {std::nullopt, AxError::attributeUnsupported};
-    }
+    if (button != Button::none)
+        return axButtonAttribute(button, name, AxElement(element.pid(), w->number));
     const Layout layout = shared_.layout();
     if (name == "AXRole") return {AxValue(std::string("AXWindow")), AxError::success};
     if (name == "AXSubrole") return {AxValue(std::string("AXStandardWindow")), AxError::success};
@@ -132,15 +111,8 @@ AxCopied WaylandAx::windowAttribute(const AxElement& element, const std::string&
     if (name == "AXFullScreen") return {AxValue(w->fullscreen), AxError::success};
     if (name == "AXMain" || name == "AXFocused") return {AxValue(w->activated), AxError::success};
     if (name == "AXParent") return {AxValue(AxElement::application(element.pid())), AxError::success};
-    if (name == "AXCloseButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(w->number, Button::close))),
-                AxError::success};
-    if (name == "AXZoomButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(w->number, Button::zoom))),
-                AxError::success};
-    if (name == "AXMinimizeButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(w->number, Button::minimize))),
-                AxError::success};
+    if (auto found = axWindowButton(element.pid(), static_cast<std::uint32_t>(w->number), name))
+        return *found;
     if (name == "AXChildren") return {AxValue(std::vector<AxElement>{}), AxError::success};
     return {std::nullopt, AxError::attributeUnsupported};
 }

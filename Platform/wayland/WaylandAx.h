@@ -22,6 +22,8 @@
 #include <utility>
 
 #include "Platform/ax/AxElement.h"
+#include "Platform/ax/AxTimeouts.h"
+#include "Platform/ax/AxWindowButtons.h"
 #include "Platform/wayland/WaylandToplevels.h"
 
 namespace platform::wayland {
@@ -33,7 +35,7 @@ class WaylandAx final : public AxBackend {
 public:
     static constexpr double kDefaultTimeout = 2;
     // The element ids of a window's buttons: the window's number with the button in the high bits.
-    enum class Button : std::uint64_t { none = 0, close = 1, zoom = 2, minimize = 3 };
+    using Button = AxWindowButton;
     // The console's line for a move or a size.
     static constexpr const char* kNoMovesLine =
         "Kestramond: Moving and sizing other programs' windows is not supported on this desktop "
@@ -62,7 +64,7 @@ private:
     WaylandWorkspace& workspace_;
     Shared& shared_;
     mutable std::mutex mutex_;
-    std::map<std::pair<pid_t, std::uint64_t>, double> timeouts_;  // guarded by `mutex_`
+    AxTimeouts timeouts_;  // guarded by `mutex_`
     std::atomic<bool> toldMoves_{false};
 };
 

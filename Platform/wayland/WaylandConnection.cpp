@@ -325,46 +325,32 @@ void Connection::readAndDispatch() {
 }
 
 bool Connection::dispatchUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
-                                              std::chrono::duration<double>(seconds));
-    wl_display_dispatch_pending(display_);
-    while (!done()) {
-        if (broken()) return false;
-        while (wl_display_prepare_read(display_) != 0) wl_display_dispatch_pending(display_);
-        if (done()) {
-            wl_display_cancel_read(display_);
-            return true;
-        }
-        wl_display_flush(display_);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
-        if (left <= 0) {
-            wl_display_cancel_read(display_);
-            return false;
-        }
-        pollfd p{fd(), POLLIN, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(left));
-        if (n > 0 && (p.revents & POLLIN)) {
-            if (wl_display_read_events(display_) != 0) return false;
-        } else {
-            wl_display_cancel_read(display_);
-            if (n < 0 && errno != EINTR) return false;
-            if (p.revents & (POLLERR | POLLHUP)) return false;
-        }
-        wl_display_dispatch_pending(display_);
-    }
-    return true;
+    return dispatchOn(nullptr, done, seconds);
 }
 
 bool Connection::dispatchQueueUntil(wl_event_queue* queue, const std::function<bool()>& done,
                                     double seconds) {
+    return dispatchOn(queue, done, seconds);
+}
+
+bool Connection::dispatchOn(wl_event_queue* queue, const std::function<bool()>& done,
+                            double seconds) {
     const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
                                               std::chrono::duration<double>(seconds));
-    wl_display_dispatch_queue_pending(display_, queue);
+    auto dispatchPending = [&] {
+        if (queue)
+            wl_display_dispatch_queue_pending(display_, queue);
+        else
+            wl_display_dispatch_pending(display_);
+    };
+    auto prepareRead = [&] {
+        return queue ? wl_display_prepare_read_queue(display_, queue)
+                     : wl_display_prepare_read(display_);
+    };
+    dispatchPending();
     while (!done()) {
         if (broken()) return false;
-        while (wl_display_prepare_read_queue(display_, queue) != 0)
-            wl_display_dispatch_queue_pending(display_, queue);
+        while (prepareRead() != 0) dispatchPending();
         if (done()) {
             wl_display_cancel_read(display_);
             return true;
@@ -385,7 +371,7 @@ bool Connection::dispatchQueueUntil(wl_event_queue* queue, const std::function<b
             if (n < 0 && errno != EINTR) return false;
             if (p.revents & (POLLERR | POLLHUP)) return false;
         }
-        wl_display_dispatch_queue_pending(display_, queue);
+        dispatchPending();
     }
     return true;
 }

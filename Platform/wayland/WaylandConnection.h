@@ -131,6 +131,9 @@ public:
 private:
     Connection() = default;
     void watchOutput(Output& output);
+    // The one dispatch loop of `dispatchUntil` and `dispatchQueueUntil`: `queue`'s events, or
+    // the default queue's where it is null.
+    bool dispatchOn(wl_event_queue* queue, const std::function<bool()>& done, double seconds);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;

@@ -159,7 +159,7 @@ std::string WaylandDesktop::offeredSummary() const {
 }
 
 void WaylandDesktop::install(SystemInfo& facts) {
-    facts_ = &facts;
+    setFacts(facts);
     installed_ = true;
     ScreenSource::install(this);
     Pointer::install(this);
@@ -245,25 +245,10 @@ void WaylandDesktop::readScreens() {
     for (Screen& screen : read.screens)
         for (const auto& o : connection_->outputs())
             if (o->name == screen.displayID) screen.backingScaleFactor = o->scale;
-    bool changed = false;
-    {
-        std::lock_guard lock(screensMutex_);
-        changed = read.screens != screens_;
-        screens_ = read.screens;
-    }
+    const bool changed = keepScreens(read.screens);
     shared_->setLayout(read.layout);
     if (changed && installed_)
         NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
-}
-
-std::vector<Screen> WaylandDesktop::screens() const {
-    std::lock_guard lock(screensMutex_);
-    return screens_;
-}
-
-void WaylandDesktop::screens(std::vector<Screen>& out) const {
-    std::lock_guard lock(screensMutex_);
-    out.assign(screens_.begin(), screens_.end());
 }
 
 Point WaylandDesktop::location() const {
@@ -287,22 +272,6 @@ void WaylandDesktop::warp(Point displayPoint) {
     const Point target = shared_->layout().displayToRoot(displayPoint);
     if (std::abs(target.x - at->x) < 0.5 && std::abs(target.y - at->y) < 0.5) return;
     input_->warp(displayPoint);
-}
-
-std::string WaylandDesktop::operatingSystemVersionString() const {
-    return facts_->operatingSystemVersionString();
-}
-OperatingSystemVersion WaylandDesktop::operatingSystemVersion() const {
-    return facts_->operatingSystemVersion();
-}
-std::string WaylandDesktop::fullUserName() const {
-    return facts_->fullUserName();
-}
-std::optional<std::string> WaylandDesktop::hardwareModel() const {
-    return facts_->hardwareModel();
-}
-bool WaylandDesktop::appearanceIsDark() const {
-    return facts_->appearanceIsDark();
 }
 
 }  // namespace platform::wayland

@@ -28,6 +28,8 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopScreens.h"
+#include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Event.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
@@ -55,7 +57,8 @@ class WaylandDialogs;
 class WaylandShortcuts;
 class WaylandWorkspace;
 
-class WaylandDesktop final : public ScreenSource, public Pointer, public SystemInfo {
+class WaylandDesktop final : public freedesktop::DesktopScreens, public Pointer,
+                             public freedesktop::DesktopSystemInfo {
 public:
     // Before-waiting order of the surfaces' commits: after the view kit's updates and the ring's
     // band pass.
@@ -101,9 +104,7 @@ public:
     // and the termination path of SIGTERM.
     void setOnGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
 
-    // ScreenSource (any thread)
-    std::vector<Screen> screens() const override;
-    void screens(std::vector<Screen>& out) const override;
+    // ScreenSource (any thread): the screens as DesktopScreens keeps them, and these.
     Point pointerLocation() const override { return location(); }
 
     // Pointer (any thread)
@@ -113,16 +114,7 @@ public:
     std::optional<Point> eventLocation() const override;
     void warp(Point displayPoint) override;
 
-    // SystemInfo: trust is granted; the rest is `facts`'.
-    std::string operatingSystemVersionString() const override;
-    OperatingSystemVersion operatingSystemVersion() const override;
-    std::string fullUserName() const override;
-    std::optional<std::string> hardwareModel() const override;
-    bool isProcessTrusted() const override { return true; }
-    bool isProcessTrustedWithPrompt(bool) override { return true; }
-    bool appearanceIsDark() const override;
-    bool editsWithControl() const override { return true; }
-    bool namesKeysInWords() const override { return true; }
+    // SystemInfo: as every Linux desktop answers it (DesktopSystemInfo), but for this.
     bool hearsLoneTaps() const override { return false; }
 
 private:
@@ -146,7 +138,6 @@ private:
     std::unique_ptr<freedesktop::NotifierStatusBar> statusBar_;
     std::unique_ptr<WaylandDialogs> dialogs_;
     std::unique_ptr<WaylandShortcuts> shortcuts_;
-    SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool gone_ = false;
     // While the windows are brought up to date (waiting there for the compositor's answers),
@@ -156,8 +147,6 @@ private:
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::function<void()> onGone_;
-    mutable std::mutex screensMutex_;
-    std::vector<Screen> screens_;  // guarded by `screensMutex_`
 };
 
 }  // namespace platform::wayland

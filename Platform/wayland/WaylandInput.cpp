@@ -16,7 +16,6 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
-#include "Platform/runtime/Semaphore.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/wayland/WaylandConnection.h"
 #include "Platform/wayland/WaylandLayers.h"
@@ -48,77 +47,6 @@ constexpr std::size_t kInputPostsPerFlush = 32;
 constexpr std::uint16_t kInputModifierKeys[] = {56, 59, 58, 55};
 
 }  // namespace
-
-class WaylandEventTap final : public EventTap {
-public:
-    WaylandEventTap(EventMask mask, EventTapCallback callback, void* userInfo)
-        : mask_(mask), callback_(callback), userInfo_(userInfo) {}
-
-    void addTo(RunLoop& loop) override {
-        std::lock_guard lock(mutex_);
-        loop_ = &loop;
-    }
-    void removeFrom(RunLoop& loop) override {
-        std::lock_guard lock(mutex_);
-        if (loop_ == &loop) loop_ = nullptr;
-    }
-    void setEnabled(bool enabled) override { enabled_.store(enabled); }
-    bool isEnabled() const override { return enabled_.load(); }
-    void invalidate() override {
-        std::lock_guard call(callLock_);
-        invalid_.store(true);
-        enabled_.store(false);
-        std::lock_guard lock(mutex_);
-        loop_ = nullptr;
-    }
-
-    bool isValid() const { return !invalid_.load(); }
-    bool wants(EventType type) const { return (mask_ & eventMaskFor(type)) != 0; }
-
-    std::optional<Event> call(const Event& event) {
-        std::lock_guard call(callLock_);
-        if (invalid_.load()) return event;
-        return callback_(this, event.type, event, userInfo_);
-    }
-
-    // From the main thread: the callback runs on the tap's loop, waited for with a deadline.
-    std::optional<Event> callAndWait(const Event& event) {
-        RunLoop* loop = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            loop = loop_;
-        }
-        if (!loop) return event;
-        if (loop == &RunLoop::main() && RunLoop::isMainThread()) return call(event);
-        struct Exchange {
-            Semaphore done;
-            Event in;
-            std::optional<Event> out;
-        };
-        auto exchange = std::make_shared<Exchange>();
-        exchange->in = event;
-        exchange->out = event;
-        std::shared_ptr<WaylandEventTap> self = self_.lock();
-        loop->perform([self, exchange] {
-            exchange->out = self->call(exchange->in);
-            exchange->done.signal();
-        });
-        if (!exchange->done.wait(kInputTapWait)) return event;
-        return exchange->out;
-    }
-
-    std::weak_ptr<WaylandEventTap> self_;
-
-private:
-    const EventMask mask_;
-    const EventTapCallback callback_;
-    void* const userInfo_;
-    std::atomic<bool> enabled_{false};
-    std::atomic<bool> invalid_{false};
-    std::recursive_mutex callLock_;
-    std::mutex mutex_;
-    RunLoop* loop_ = nullptr;
-};
 
 std::optional<int> WaylandInput::laneGroup(const std::string& name) {
     for (std::size_t i = 0; i < std::size(kLaneNames); ++i)
@@ -159,33 +87,10 @@ std::shared_ptr<EventTap> WaylandInput::createSessionTap(EventTapPlacement place
                                                          EventTapCallback callback,
                                                          void* userInfo) {
     if (!callback) return nullptr;
-    auto tap = std::make_shared<WaylandEventTap>(mask, callback, userInfo);
+    auto tap = std::make_shared<LoopEventTap>(mask, callback, userInfo, kInputTapWait);
     tap->self_ = tap;
-    std::lock_guard lock(mutex_);
-    std::erase_if(taps_, [](const auto& weak) { return weak.expired(); });
-    if (placement == EventTapPlacement::head)
-        taps_.insert(taps_.begin(), tap);
-    else
-        taps_.push_back(tap);
+    taps_.add(tap, placement);
     return tap;
-}
-
-std::vector<std::shared_ptr<WaylandEventTap>> WaylandInput::liveTaps() const {
-    std::vector<std::shared_ptr<WaylandEventTap>> live;
-    std::lock_guard lock(mutex_);
-    for (const auto& weak : taps_)
-        if (auto tap = weak.lock(); tap && tap->isValid()) live.push_back(std::move(tap));
-    return live;
-}
-
-std::optional<Event> WaylandInput::throughTaps(Event event) {
-    std::optional<Event> current = event;
-    for (const auto& tap : liveTaps()) {
-        if (!tap->isEnabled() || !tap->wants(current->type)) continue;
-        current = tap->callAndWait(*current);
-        if (!current) break;
-    }
-    return current;
 }
 
 void WaylandInput::holdChords(int group, std::vector<TapChord> chords) {
@@ -294,7 +199,7 @@ void WaylandInput::userEvent(const Event& event) {
     const bool forFocus = (event.type == EventType::keyDown || event.type == EventType::keyUp ||
                            event.type == EventType::flagsChanged) &&
                           noWindowHasKeyboard();
-    auto left = throughTaps(event);
+    auto left = taps_.through(event);
     if (!left) return;
     if (!forFocus) {
         sim::SimEvents::post(*left, sim::SimEvents::Target::thisApplication);
@@ -439,13 +344,13 @@ void WaylandInput::press(int group, const TapChord& chord, bool twice) {
         if (!(chord.flags & flag)) continue;
         flags |= flag;
         shared_.triggerFlags.store(flags);
-        throughTaps(synthetic(EventType::flagsChanged, modifier, flags));
+        taps_.through(synthetic(EventType::flagsChanged, modifier, flags));
     }
     if (twice) {
-        throughTaps(synthetic(EventType::keyDown, chord.keyCode, flags));
-        throughTaps(synthetic(EventType::keyUp, chord.keyCode, flags));
+        taps_.through(synthetic(EventType::keyDown, chord.keyCode, flags));
+        taps_.through(synthetic(EventType::keyUp, chord.keyCode, flags));
     }
-    throughTaps(synthetic(EventType::keyDown, chord.keyCode, flags));
+    taps_.through(synthetic(EventType::keyDown, chord.keyCode, flags));
     pressed_[group] = chord;
 }
 
@@ -455,13 +360,13 @@ void WaylandInput::release(int group) {
     const TapChord chord = it->second;
     pressed_.erase(it);
     std::uint64_t flags = shared_.triggerFlags.load();
-    throughTaps(synthetic(EventType::keyUp, chord.keyCode, flags));
+    taps_.through(synthetic(EventType::keyUp, chord.keyCode, flags));
     for (auto m = std::rbegin(kInputModifierKeys); m != std::rend(kInputModifierKeys); ++m) {
         const std::uint64_t flag = XkbKeys::flagOfModifierKey(*m);
         if (!(flags & flag)) continue;
         flags &= ~flag;
         shared_.triggerFlags.store(flags);
-        throughTaps(synthetic(EventType::flagsChanged, *m, flags));
+        taps_.through(synthetic(EventType::flagsChanged, *m, flags));
     }
     shared_.triggerFlags.store(0);
 }

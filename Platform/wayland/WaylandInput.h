@@ -41,6 +41,7 @@
 #include "Platform/input/EventPost.h"
 #include "Platform/input/EventSource.h"
 #include "Platform/input/EventTaps.h"
+#include "Platform/input/LoopEventTap.h"
 #include "Platform/input/TapAnswers.h"
 
 struct zwp_virtual_keyboard_v1;
@@ -52,7 +53,6 @@ class Connection;
 class LayerWindows;
 class Seat;
 class Shared;
-class WaylandEventTap;
 
 class WaylandInput final : public EventTaps,
                            public EventPost,
@@ -107,8 +107,6 @@ public:
     void warp(Point display);
 
 private:
-    std::optional<Event> throughTaps(Event event);
-    std::vector<std::shared_ptr<WaylandEventTap>> liveTaps() const;
     void press(int group, const TapChord& chord, bool twice);
     void release(int group);
     Event synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const;
@@ -134,8 +132,8 @@ private:
     Seat& seat_;
     bool installed_ = false;
     mutable std::mutex mutex_;
-    std::vector<std::weak_ptr<WaylandEventTap>> taps_;  // head first; guarded by `mutex_`
-    std::deque<Event> deferred_;                          // guarded by `mutex_`
+    LoopEventTaps taps_;
+    std::deque<Event> deferred_;  // guarded by `mutex_`
     std::mutex deviceMutex_;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;  // guarded by `deviceMutex_`
     zwlr_virtual_pointer_v1* pointer_ = nullptr;   // guarded by `deviceMutex_`

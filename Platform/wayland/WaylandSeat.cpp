@@ -85,40 +85,10 @@ void keyboardRepeat(void* d, wl_keyboard*, std::int32_t rate, std::int32_t delay
 const wl_keyboard_listener kSeatKeyboard = {keyboardKeymap, keyboardEnter,     keyboardLeave,
                                             keyboardKey,    keyboardModifiers, keyboardRepeat};
 
-// Appends the UTF-16 units of UTF-8 `bytes` to the event's text, as many as fit.
+// The event's text from UTF-8 `bytes`, as many units as fit; none where a sequence is unreadable.
 void seatAppendText(Event& event, const char* bytes, int length) {
     std::u16string text;
-    for (int i = 0; i < length;) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        char32_t c = 0;
-        int extra = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead >> 5) == 0x6) {
-            c = lead & 0x1F;
-            extra = 1;
-        } else if ((lead >> 4) == 0xE) {
-            c = lead & 0x0F;
-            extra = 2;
-        } else if ((lead >> 3) == 0x1E) {
-            c = lead & 0x07;
-            extra = 3;
-        } else {
-            return;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= length) return;
-            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        }
-        i += extra + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(c));
-        }
-    }
+    if (!XkbKeys::appendUtf16({bytes, static_cast<std::size_t>(length)}, text)) return;
     event.setUnicodeString(text);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
@@ -199,35 +200,8 @@ void WaylandWorkspace::refresh() {
     changed_.notify_all();
     std::map<pid_t, RunningApplication> now;
     for (const auto& app : fresh.apps) now.emplace(app.app.processIdentifier, app.app);
-    auto post = [&](const char* name, const RunningApplication& app) {
-        UserInfo info{{kWorkspaceApplicationKey, static_cast<std::int64_t>(app.processIdentifier)}};
-        if (app.bundleIdentifier) info[kWorkspaceApplicationBundleKey] = *app.bundleIdentifier;
-        center_.post(name, std::move(info));
-    };
-    std::vector<RunningApplication> launched, ended;
-    for (const auto& [pid, app] : now)
-        if (!known_.count(pid)) launched.push_back(app);
-    for (const auto& [pid, app] : known_)
-        if (!now.count(pid)) ended.push_back(app);
-    const auto previousFront = knownFront_;
     // The first copy finds what ran before: nothing to tell.
-    const bool first = first_;
-    first_ = false;
-    known_ = std::move(now);
-    knownFront_ = fresh.front;
-    if (!first) {
-        for (const auto& app : launched) post(kWorkspaceDidLaunchApplicationNotification, app);
-        for (const auto& app : ended) post(kWorkspaceDidTerminateApplicationNotification, app);
-        if (previousFront != fresh.front) {
-            if (previousFront) {
-                RunningApplication left;
-                left.processIdentifier = *previousFront;
-                post(kWorkspaceDidDeactivateApplicationNotification, left);
-            }
-            if (fresh.front && known_.count(*fresh.front))
-                post(kWorkspaceDidActivateApplicationNotification, known_.at(*fresh.front));
-        }
-    }
+    followApps(std::move(now), fresh.front, !std::exchange(first_, false));
     settleLaunches(launchWindowsOf(fresh));
 }
 

@@ -144,8 +144,6 @@ private:
     std::set<int> activeBefore_;
     std::uint64_t activations_ = 0;
     bool refreshQueued_ = false;
-    std::map<pid_t, RunningApplication> known_;
-    std::optional<pid_t> knownFront_;
     bool first_ = true;
 
     mutable std::mutex mutex_;

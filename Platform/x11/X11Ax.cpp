@@ -19,9 +19,6 @@ constexpr std::uint32_t kStateAdd = 1;
 // How often a window is read again while no event tells of a change.
 constexpr double kAxRecheckSeconds = 0.02;
 
-std::uint64_t axButtonId(xcb_window_t window, X11Ax::Button button) {
-    return static_cast<std::uint64_t>(button) << 32 | window;
-}
 xcb_window_t axWindowOf(const AxElement& element) {
     return static_cast<xcb_window_t>(element.id() & 0xFFFFFFFFu);
 }
@@ -68,10 +65,7 @@ Connection* X11Ax::connection() {
 }
 
 double X11Ax::timeoutOf(const AxElement& element) const {
-    if (auto it = timeouts_.find({element.pid(), element.id()}); it != timeouts_.end())
-        return it->second;
-    if (auto it = timeouts_.find({element.pid(), 0}); it != timeouts_.end()) return it->second;
-    return kDefaultTimeout;
+    return timeouts_.of(element, kDefaultTimeout);
 }
 
 std::optional<std::string> X11Ax::rootText(const char* property) {
@@ -111,14 +105,8 @@ std::optional<ClientWindow> X11Ax::clientOf(Connection& c, const AxElement& elem
 }
 
 AxError X11Ax::setMessagingTimeout(const AxElement& element, double seconds) {
-    if (seconds < 0) return AxError::illegalArgument;
     std::lock_guard lock(mutex_);
-    // 0 puts back the default.
-    if (seconds == 0)
-        timeouts_.erase({element.pid(), element.id()});
-    else
-        timeouts_[{element.pid(), element.id()}] = seconds;
-    return AxError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AxCopied X11Ax::copyAttribute(const AxElement& element, const std::string& name) {
@@ -186,17 +174,8 @@ AxCopied X11Ax::windowAttribute(Connection& c, const AxElement& element, const s
     auto client = clientOf(c, element, waitDeadline(timeoutOf(element)), error);
     if (!client) return {std::nullopt, error};
     const Button button = axButtonOf(element);
-    if (button != Button::none) {
-        if (name == "AXRole") return {AxValue(std::string("AXButton")), AxError::success};
-        if (name == "AXSubrole") {
-            const char* subrole = button == Button::close  ? "AXCloseButton"
-                                  : button == Button::zoom ? "AXZoomButton"
-                                                           : "AXMinimizeButton";
-            return {AxValue(std::string(subrole)), AxError::success};
-        }
-        if (name == "AXParent") return {AxValue(AxElement(element.pid(), client->id)), AxError::success};
-        return {std::nullopt, AxError::attributeUnsupported};
-    }
+    if (button != Button::none)
+        return axButtonAttribute(button, name, AxElement(element.pid(), client->id));
     const Layout layout = shared_->layout();
     if (name == "AXRole") return {AxValue(std::string("AXWindow")), AxError::success};
     if (name == "AXSubrole") return {AxValue(std::string(axSubrole(*client))), AxError::success};
@@ -212,15 +191,7 @@ AxCopied X11Ax::windowAttribute(Connection& c, const AxElement& element, const s
     }
     if (name == "AXParent")
         return {AxValue(AxElement::application(element.pid())), AxError::success};
-    if (name == "AXCloseButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(client->id, Button::close))),
-                AxError::success};
-    if (name == "AXZoomButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(client->id, Button::zoom))),
-                AxError::success};
-    if (name == "AXMinimizeButton")
-        return {AxValue(AxElement(element.pid(), axButtonId(client->id, Button::minimize))),
-                AxError::success};
+    if (auto found = axWindowButton(element.pid(), client->id, name)) return *found;
     if (name == "AXChildren") return {AxValue(std::vector<AxElement>{}), AxError::success};
     return {std::nullopt, AxError::attributeUnsupported};
 }

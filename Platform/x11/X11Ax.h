@@ -28,6 +28,8 @@
 #include <utility>
 
 #include "Platform/ax/AxElement.h"
+#include "Platform/ax/AxTimeouts.h"
+#include "Platform/ax/AxWindowButtons.h"
 #include "Platform/x11/X11Clients.h"
 
 namespace platform::x11 {
@@ -39,7 +41,7 @@ class X11Ax final : public AxBackend {
 public:
     static constexpr double kDefaultTimeout = 2;
     // The element ids of a window's buttons: the window's id with the button in the high bits.
-    enum class Button : std::uint64_t { none = 0, close = 1, zoom = 2, minimize = 3 };
+    using Button = AxWindowButton;
 
     // `appName` names the application of a process (its title).
     X11Ax(std::shared_ptr<SharedState> shared, std::function<std::string(pid_t)> appName);
@@ -97,7 +99,7 @@ private:
     std::function<std::string(pid_t)> appName_;
     mutable std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
-    std::map<std::pair<pid_t, std::uint64_t>, double> timeouts_;
+    AxTimeouts timeouts_;
 };
 
 }  // namespace platform::x11

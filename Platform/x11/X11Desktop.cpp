@@ -135,7 +135,7 @@ const std::string& X11Desktop::displayName() const {
 }
 
 void X11Desktop::install(SystemInfo& facts) {
-    facts_ = &facts;
+    setFacts(facts);
     installed_ = true;
     adoptConnection(connection_.get());
     ScreenSource::install(this);
@@ -199,12 +199,7 @@ void X11Desktop::readWindowManager() {
 
 void X11Desktop::readScreens() {
     const ScreenLayout read = screensOf(readMonitors(*connection_), readWorkArea(*connection_));
-    bool changed = false;
-    {
-        std::lock_guard lock(screensMutex_);
-        changed = read.screens != screens_;
-        screens_ = read.screens;
-    }
+    const bool changed = keepScreens(read.screens);
     shared_->setLayout(read.layout);
     if (changed && installed_)
         NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
@@ -257,16 +252,6 @@ void X11Desktop::goneOnMain() {
     }
     Console::write("Kestramond: The X server went away; quitting.");
     TerminationSignals::deliver(SIGTERM);
-}
-
-std::vector<Screen> X11Desktop::screens() const {
-    std::lock_guard lock(screensMutex_);
-    return screens_;
-}
-
-void X11Desktop::screens(std::vector<Screen>& out) const {
-    std::lock_guard lock(screensMutex_);
-    out.assign(screens_.begin(), screens_.end());
 }
 
 std::optional<Point> X11Desktop::pointerRoot() const {
@@ -340,22 +325,6 @@ void X11Desktop::captureImage(std::uint32_t displayID, int width, int height, bo
         else
             completion(std::nullopt, "the screen could not be read");
     });
-}
-
-std::string X11Desktop::operatingSystemVersionString() const {
-    return facts_->operatingSystemVersionString();
-}
-OperatingSystemVersion X11Desktop::operatingSystemVersion() const {
-    return facts_->operatingSystemVersion();
-}
-std::string X11Desktop::fullUserName() const {
-    return facts_->fullUserName();
-}
-std::optional<std::string> X11Desktop::hardwareModel() const {
-    return facts_->hardwareModel();
-}
-bool X11Desktop::appearanceIsDark() const {
-    return facts_->appearanceIsDark();
 }
 
 bool X11Desktop::passedKeysSettled() const {

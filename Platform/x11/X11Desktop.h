@@ -28,6 +28,8 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/freedesktop/DesktopScreens.h"
+#include "Platform/freedesktop/DesktopSystemInfo.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
 
@@ -54,9 +56,9 @@ class X11Workspace;
 class X11WindowImages;
 class X11Spaces;
 
-class X11Desktop final : public ScreenSource,
+class X11Desktop final : public freedesktop::DesktopScreens,
                          public Pointer,
-                         public SystemInfo,
+                         public freedesktop::DesktopSystemInfo,
                          public ScreenCapture {
 public:
     // Before-waiting order of the window copies: after the view kit's updates and the ring's
@@ -106,9 +108,7 @@ public:
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
 
-    // ScreenSource (any thread)
-    std::vector<Screen> screens() const override;
-    void screens(std::vector<Screen>& out) const override;
+    // ScreenSource (any thread): the screens as DesktopScreens keeps them, and these.
     Point pointerLocation() const override { return location(); }
 
     // Pointer (any thread)
@@ -124,17 +124,6 @@ public:
                           ContentCompletion completion) override;
     void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
                       ImageCompletion completion) override;
-
-    // SystemInfo: trust is granted; the rest is `facts`'.
-    std::string operatingSystemVersionString() const override;
-    OperatingSystemVersion operatingSystemVersion() const override;
-    std::string fullUserName() const override;
-    std::optional<std::string> hardwareModel() const override;
-    bool isProcessTrusted() const override { return true; }
-    bool isProcessTrustedWithPrompt(bool) override { return true; }
-    bool appearanceIsDark() const override;
-    bool editsWithControl() const override { return true; }
-    bool namesKeysInWords() const override { return true; }
 
 private:
     X11Desktop() = default;
@@ -166,15 +155,12 @@ private:
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Spaces> spaces_;
-    SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     bool queries_ = false;
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::function<void()> onGone_;
-    mutable std::mutex screensMutex_;
-    std::vector<Screen> screens_;  // guarded by `screensMutex_`
 };
 
 }  // namespace platform::x11

@@ -12,40 +12,10 @@ namespace {
 
 // Appends the UTF-16 units of the UTF-8 text in `bytes` to `key`, as many as fit.
 void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length) {
-    for (int i = 0; i < length;) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        char32_t c = 0;
-        int extra = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead >> 5) == 0x6) {
-            c = lead & 0x1F;
-            extra = 1;
-        } else if ((lead >> 4) == 0xE) {
-            c = lead & 0x0F;
-            extra = 2;
-        } else if ((lead >> 3) == 0x1E) {
-            c = lead & 0x07;
-            extra = 3;
-        } else {
-            return;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= length) return;
-            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        }
-        i += extra + 1;
-        const std::size_t room = key.text.size() - key.textLength;
-        if (c >= 0x10000) {
-            if (room < 2) return;
-            c -= 0x10000;
-            key.text[key.textLength++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            key.text[key.textLength++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            if (room < 1) return;
-            key.text[key.textLength++] = static_cast<char16_t>(c);
-        }
-    }
+    std::u16string text;
+    XkbKeys::appendUtf16({bytes, static_cast<std::size_t>(length)}, text,
+                         key.text.size() - key.textLength);
+    for (char16_t unit : text) key.text[key.textLength++] = unit;
 }
 
 }  // namespace

@@ -196,35 +196,12 @@ void X11Workspace::refresh() {
     const State& state = *fresh;
     std::map<pid_t, RunningApplication> now;
     for (const auto& app : state.apps) now.emplace(app.app.processIdentifier, app.app);
-    auto post = [&](const char* name, const RunningApplication& app) {
-        UserInfo info{{kWorkspaceApplicationKey, static_cast<std::int64_t>(app.processIdentifier)}};
-        if (app.bundleIdentifier) info[kWorkspaceApplicationBundleKey] = *app.bundleIdentifier;
-        center_.post(name, std::move(info));
-    };
-    std::vector<RunningApplication> launched, ended;
-    for (const auto& [pid, app] : now)
-        if (!known_.count(pid)) launched.push_back(app);
-    for (const auto& [pid, app] : known_)
-        if (!now.count(pid)) ended.push_back(app);
-    const auto previousFront = knownFront_;
     const auto previousDesktop = knownDesktop_;
     // The first read finds what ran before: nothing to tell.
     const bool first = !previousDesktop;
-    known_ = std::move(now);
-    knownFront_ = state.front;
     knownDesktop_ = state.desktop;
+    followApps(std::move(now), state.front, !first);
     if (first) return;
-    for (const auto& app : launched) post(kWorkspaceDidLaunchApplicationNotification, app);
-    for (const auto& app : ended) post(kWorkspaceDidTerminateApplicationNotification, app);
-    if (previousFront != state.front) {
-        if (previousFront) {
-            RunningApplication left;
-            left.processIdentifier = *previousFront;
-            post(kWorkspaceDidDeactivateApplicationNotification, left);
-        }
-        if (state.front && known_.count(*state.front))
-            post(kWorkspaceDidActivateApplicationNotification, known_.at(*state.front));
-    }
     if (previousDesktop && *previousDesktop != state.desktop)
         center_.post(kWorkspaceActiveSpaceDidChangeNotification);
     settleLaunches(launchWindowsOf(state));

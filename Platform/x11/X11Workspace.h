@@ -109,8 +109,6 @@ private:
     mutable double stateAt_ = 0;                  // guarded by `mutex_` (steady seconds)
     bool owesRefresh_ = false;                    // main thread
     // Main thread only: what the last refresh posted about.
-    std::map<pid_t, RunningApplication> known_;
-    std::optional<pid_t> knownFront_;
     std::optional<std::uint32_t> knownDesktop_;
 };
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Platform/atspi/AtspiBus.h"
 #include "Platform/foundation/Spawn.h"
 
 extern char** environ;
@@ -73,22 +74,11 @@ bool sessionWait(const std::function<bool()>& done, double seconds) {
     }
 }
 
-sd_bus* sessionConnect(const std::string& address) {
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return nullptr;
-    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd_bus_start(bus) < 0) {
-        sd_bus_unref(bus);
-        return nullptr;
-    }
-    return bus;
-}
-
 // A method call's reply on a connection of its own, or null; `append` writes the arguments.
 sd_bus_message* sessionCall(const std::string& address, const char* destination, const char* path,
                             const char* interface, const char* method,
                             const std::function<int(sd_bus_message*)>& append = {}) {
-    sd_bus* bus = sessionConnect(address);
+    sd_bus* bus = connectToBus(address);
     if (!bus) return nullptr;
     sd_bus_message* request = nullptr;
     sd_bus_message* reply = nullptr;

@@ -257,6 +257,11 @@ void Client::chord(const std::vector<std::uint32_t>& keysyms) {
     for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) key(*it, false);
 }
 
+void Client::tap(std::uint32_t keysym) {
+    key(keysym, true);
+    key(keysym, false);
+}
+
 void Client::moveTo(int x, int y) {
     xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
                         static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
@@ -417,6 +422,21 @@ std::optional<Client::Shown> Client::overrideRedirectWindow() {
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
         if (it->overrideRedirect) return *it;
     return std::nullopt;
+}
+
+xcb_window_t Client::inputFocus() {
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus ? focus->focus : xcb_window_t{XCB_NONE};
+}
+
+std::optional<Rect> Client::rootFrame(xcb_window_t window) {
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (!geometry || !at) return std::nullopt;
+    return Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
 }
 
 int Client::inputRectangles(xcb_window_t window) {

@@ -75,6 +75,8 @@ public:
     void keyAt(std::uint8_t xKeyCode, bool down);
     // Presses the keys in order and releases them in reverse.
     void chord(const std::vector<std::uint32_t>& keysyms);
+    // Presses and releases the key of `keysym`.
+    void tap(std::uint32_t keysym);
     void moveTo(int x, int y);
     // Puts the pointer at a root point as another program would (a warp: no device moved).
     void warpTo(int x, int y);
@@ -100,6 +102,10 @@ public:
     std::vector<Shown> mappedWindows();
     // The first mapped override-redirect window, top first; none when none is.
     std::optional<Shown> overrideRedirectWindow();
+    // The window the server sends key presses to.
+    xcb_window_t inputFocus();
+    // Where the client area of `window` stands on the root; none for a window gone.
+    std::optional<Rect> rootFrame(xcb_window_t window);
     // The input rectangles of a window's input shape.
     int inputRectangles(xcb_window_t window);
     // Paints the root window's background `rgb` (0xRRGGBB), as a desktop's wallpaper would.

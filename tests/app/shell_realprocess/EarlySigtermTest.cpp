@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/testing/ChildProgram.h"
+#include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
@@ -22,27 +23,6 @@ namespace fs = std::filesystem;
 class EarlySigtermTest : public platform::testing::PlatformFixture {
 protected:
     static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-};
-
-// Environment variables set for the programs started meanwhile, as they were again afterwards.
-class EarlySigtermEnvironment {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EarlySigtermEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // This test verifies that the program quits as it says (one console line, exit status 0, the
@@ -74,7 +54,8 @@ TEST_F(EarlySigtermTest, AFirstLaunchEndedEarlyQuitsCleanlyAndLeavesNoRunningFla
         fs::create_directories(home);
         std::optional<platform::testing::ChildProgram> started;
         {
-            EarlySigtermEnvironment environment;
+            // Set for the programs started meanwhile, as they were again afterwards.
+            platform::testing::EnvironmentChanges environment;
             environment.set("HOME", home.string());
             if (c.library != Library::none) {
                 environment.set("LD_PRELOAD", KESTRAMOND_THREAD_AT_LOAD);

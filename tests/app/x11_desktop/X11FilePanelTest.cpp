@@ -89,24 +89,6 @@ protected:
             kDeadline);
         return found;
     }
-    std::optional<platform::Rect> rootOf(xcb_window_t id) {
-        xcb_connection_t* raw = client().raw();
-        platform::x11::Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(raw, xcb_get_geometry(raw, id), nullptr));
-        platform::x11::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-            raw, xcb_translate_coordinates(raw, id, client().root(), 0, 0), nullptr));
-        if (!geometry || !at) return std::nullopt;
-        return platform::Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
-    }
-    xcb_window_t serverFocus() {
-        platform::x11::Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(client().raw(), xcb_get_input_focus(client().raw()), nullptr));
-        return focus ? focus->focus : xcb_window_t{XCB_NONE};
-    }
-    void tap(std::uint32_t keysym) {
-        client().key(keysym, true);
-        client().key(keysym, false);
-    }
     void type(const std::string& text) {
         EXPECT_TRUE(runXTool({"xdotool", "type", "--delay", "30", text}, display())) << "xdotool types " << text;
     }
@@ -119,9 +101,9 @@ protected:
     std::optional<Shown> shownPanel(platform::SavePanel& panel) {
         const auto id = shown(panel);
         if (!id) return std::nullopt;
-        if (!waitUntil([&] { return panel.isKeyWindow() && serverFocus() == *id; }, kDeadline))
+        if (!waitUntil([&] { return panel.isKeyWindow() && client().inputFocus() == *id; }, kDeadline))
             return std::nullopt;
-        const auto root = rootOf(*id);
+        const auto root = client().rootFrame(*id);
         auto* host = dynamic_cast<platform::ui::HostingView*>(panel.contentView());
         if (!root || !host) return std::nullopt;
         return Shown{*id, *root, host};
@@ -307,13 +289,13 @@ TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeRepl
 
         // The whole name goes; a folder's start completes with Tab.
         client().key(XKB_KEY_Control_L, true);
-        tap(XKB_KEY_a);
+        client().tap(XKB_KEY_a);
         client().key(XKB_KEY_Control_L, false);
         type("Bac");
-        tap(XKB_KEY_Tab);
+        client().tap(XKB_KEY_Tab);
         EXPECT_TRUE(fieldBecomes(*s, "Backups/")) << field(*s);
         type("fresh");
-        tap(XKB_KEY_Return);
+        client().tap(XKB_KEY_Return);
     });
     EXPECT_EQ(saved, platform::ModalResponses::ok);
     EXPECT_EQ(panel.url(), folder_ / "Backups" / "fresh.json") << "the type's extension is added";
@@ -335,20 +317,20 @@ TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeRepl
                         EXPECT_NE(x11().alerts().running()->messageText.find("already exists"),
                                   std::string::npos);
                         EXPECT_TRUE(waitUntil(
-                            [&] { return serverFocus() != panelId && serverFocus() != XCB_NONE; },
+                            [&] { return client().inputFocus() != panelId && client().inputFocus() != XCB_NONE; },
                             kDeadline))
                             << "the question has the keyboard";
                         if (!replace)
                             // Back in the panel, which is still there to cancel.
                             whenKey([&] { return !x11().alerts().running() && again.isKeyWindow(); },
                                     [&, panelId] {
-                                        EXPECT_TRUE(waitUntil([&] { return serverFocus() == panelId; },
+                                        EXPECT_TRUE(waitUntil([&] { return client().inputFocus() == panelId; },
                                                               kDeadline));
-                                        tap(XKB_KEY_Escape);
+                                        client().tap(XKB_KEY_Escape);
                                     });
-                        tap(replace ? XKB_KEY_Return : XKB_KEY_Escape);
+                        client().tap(replace ? XKB_KEY_Return : XKB_KEY_Escape);
                     });
-            tap(XKB_KEY_Return);
+            client().tap(XKB_KEY_Return);
         });
         EXPECT_EQ(answer, replace ? platform::ModalResponses::ok : platform::ModalResponses::cancel);
         if (replace) {
@@ -370,7 +352,7 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
         EXPECT_EQ(field(*s), "") << "an open panel starts without a name";
         // A file the filter does not take is refused with a reason.
         type("notes.txt");
-        tap(XKB_KEY_Return);
+        client().tap(XKB_KEY_Return);
         EXPECT_TRUE(waitUntil([&] { return probe.exists(tag("filePanel.error")); }, kDeadline));
         EXPECT_NE(probe.find(tag("filePanel.error")).text().find("JSON files"), std::string::npos);
         clickAt(*s, probe.find(tag("Backups")).frame(), 2);
@@ -392,7 +374,7 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
     EXPECT_EQ(runPanel(cancelled,
                        [&] {
                            ASSERT_TRUE(shownPanel(cancelled));
-                           tap(XKB_KEY_Escape);
+                           client().tap(XKB_KEY_Escape);
                        }),
               platform::ModalResponses::cancel);
     EXPECT_TRUE(cancelled.urls().empty());

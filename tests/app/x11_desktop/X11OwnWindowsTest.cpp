@@ -226,25 +226,6 @@ protected:
         argv.insert(argv.end(), names.begin(), names.end());
         return runXTool(argv, display()).value_or("");
     }
-    // Where the client area of `id` is on the root.
-    std::optional<platform::Rect> rootOf(xcb_window_t id) {
-        xcb_connection_t* raw = client().raw();
-        platform::x11::Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(raw, xcb_get_geometry(raw, id), nullptr));
-        platform::x11::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-            raw, xcb_translate_coordinates(raw, id, client().root(), 0, 0), nullptr));
-        if (!geometry || !at) return std::nullopt;
-        return platform::Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
-    }
-    // The window the server sends key presses to.
-    xcb_window_t serverFocus() {
-        platform::x11::Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(client().raw(), xcb_get_input_focus(client().raw()), nullptr));
-        return focus ? focus->focus : xcb_window_t{XCB_NONE};
-    }
-    void tap(std::uint32_t keysym) {
-        client().key(keysym, true);
-        client().key(keysym, false);
-    }
     struct Titled {
         std::unique_ptr<platform::Window> window;
         xcb_window_t id = 0;  // 0: it never showed or took the focus
@@ -261,7 +242,7 @@ protected:
         made.window->setContentView(std::move(host));
         made.window->makeKeyAndOrderFront();
         const auto id = shown(*made.window);
-        const auto root = id ? rootOf(*id) : std::nullopt;
+        const auto root = id ? client().rootFrame(*id) : std::nullopt;
         if (id && root && waitUntil([&] { return made.window->isKeyWindow(); }, kDeadline)) {
             made.id = *id;
             made.root = *root;
@@ -335,7 +316,7 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
     EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos) << props;
 
     // Where the program put it, the window manager's frame around it; the server's focus.
-    EXPECT_TRUE(waitUntil([&] { return rootOf(*id) == platform::Rect(300, 1080 - 400 - 200, 480, 200); },
+    EXPECT_TRUE(waitUntil([&] { return client().rootFrame(*id) == platform::Rect(300, 1080 - 400 - 200, 480, 200); },
                           kDeadline))
         << "the client area stays where the frame says";
     EXPECT_TRUE(waitUntil(
@@ -349,7 +330,7 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
 
     // A click in the field, then keys: US letters, a layout switched to German (the key in the
     // place of Y types z there) and its dead acute before e.
-    const auto at = rootOf(*id);
+    const auto at = client().rootFrame(*id);
     ASSERT_TRUE(at);
     client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
     client().button(1, true);
@@ -364,8 +345,8 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
         },
         kDeadline))
         << "the click focuses the field";
-    tap(XKB_KEY_a);
-    tap(XKB_KEY_b);
+    client().tap(XKB_KEY_a);
+    client().tap(XKB_KEY_b);
     EXPECT_TRUE(waitUntil([&] { return typed == "ab"; }, kDeadline)) << typed;
     ASSERT_TRUE(runXTool({"setxkbmap", "de"}, display()));
     tapAt(29);  // the key of Y on a US keyboard
@@ -379,7 +360,7 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
     auto control = [&](std::uint32_t keysym, bool shift = false) {
         client().key(XKB_KEY_Control_L, true);
         if (shift) client().key(XKB_KEY_Shift_L, true);
-        tap(keysym);
+        client().tap(keysym);
         if (shift) client().key(XKB_KEY_Shift_L, false);
         client().key(XKB_KEY_Control_L, false);
     };
@@ -397,7 +378,7 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
     control(XKB_KEY_v);
     EXPECT_TRUE(waitUntil([&] { return typed == "pasted words"; }, kDeadline)) << typed;
     control(XKB_KEY_Left);
-    tap(XKB_KEY_x);
+    client().tap(XKB_KEY_x);
     EXPECT_TRUE(waitUntil([&] { return typed == "pasted xwords"; }, kDeadline))
         << "Control+Left goes back a word: " << typed;
     control(XKB_KEY_z);
@@ -439,7 +420,7 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
     EXPECT_NE(xprop(*id, {"_NET_WM_NAME"}).find(SettingsWindowController::kTitle),
               std::string::npos);
     // What the server shows in the client area, once the window's frames are in.
-    const auto at = rootOf(*id);
+    const auto at = client().rootFrame(*id);
     ASSERT_TRUE(at);
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -469,7 +450,7 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
                          display()));
     EXPECT_TRUE(waitUntil(
         [&] {
-            auto now = rootOf(*id);
+            auto now = client().rootFrame(*id);
             return now && now->origin != at->origin &&
                    x11().titledWindows().xWindow(window.windowNumber()) &&
                    window.frame().minX() == now->minX() &&
@@ -529,10 +510,10 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
             // The server's focus too: the keys below go where it is, and the window manager may
             // still be handing it back to the parent after the previous dialog closed.
             const bool key = waitUntil(
-                [&] { return alert.window().isKeyWindow() && id && serverFocus() == *id; }, kDeadline);
+                [&] { return alert.window().isKeyWindow() && id && client().inputFocus() == *id; }, kDeadline);
             EXPECT_TRUE(key) << "the dialog is the key window";
             if (id && key) {
-                const auto at = rootOf(*id);
+                const auto at = client().rootFrame(*id);
                 ASSERT_TRUE(at);
                 EXPECT_NEAR(at->midX(), parentRoot->midX(), 1) << "centred over its parent";
                 EXPECT_GT(at->minY(), parentRoot->minY()) << "below its parent's top";
@@ -569,8 +550,8 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
                         << "the dialog keeps the focus";
                 }
                 if (c.sheet)
-                    for (std::uint32_t k : {XKB_KEY_a, XKB_KEY_b, XKB_KEY_c}) tap(k);
-                tap(c.key);
+                    for (std::uint32_t k : {XKB_KEY_a, XKB_KEY_b, XKB_KEY_c}) client().tap(k);
+                client().tap(c.key);
             }
             // Whatever went wrong above, the dialog ends.
             if (!waitUntil([&] { return x11().alerts().answered(); }, kDeadline)) {
@@ -646,7 +627,7 @@ TEST_F(X11OwnWindowsTest, SelectedTextIsThePrimarySelectionTheMiddleButtonPastes
     ASSERT_TRUE(waitUntil([&] { return probe.findAll(platform::testing::control(ControlInfo::Kind::textField))[0].isFocused(); },
                           kDeadline));
     client().key(XKB_KEY_Control_L, true);
-    tap(XKB_KEY_a);
+    client().tap(XKB_KEY_a);
     client().key(XKB_KEY_Control_L, false);
     EXPECT_TRUE(waitUntil([&] { return x11().primary().owns(); }, kDeadline));
     EXPECT_EQ(xclip({"-o"}, "primary"), "selected words");
@@ -732,11 +713,11 @@ TEST_F(X11OwnWindowsTest, AComposeKeySequenceTypesTheCharacterItNames) {
           Case{{XKB_KEY_apostrophe, XKB_KEY_e}, "\xC3\xA9"},                        // é
           Case{{XKB_KEY_minus, XKB_KEY_minus, XKB_KEY_period}, "\xE2\x80\x93"}}) {  // –
         tapAt(108);  // the right Alt key's place
-        for (std::uint32_t keysym : c.keys) tap(keysym);
+        for (std::uint32_t keysym : c.keys) client().tap(keysym);
         want += c.gives;
         EXPECT_TRUE(waitUntil([&] { return typed == want; }, kDeadline)) << typed;
     }
-    tap(XKB_KEY_x);
+    client().tap(XKB_KEY_x);
     EXPECT_TRUE(waitUntil([&] { return typed == want + "x"; }, kDeadline)) << "plain keys after";
     EXPECT_TRUE(runXTool({"setxkbmap", "-layout", "us", "-option", ""}, display()));
     composed.window->close();
@@ -767,7 +748,7 @@ TEST_F(X11OwnWindowsTest, AWindowManagerThatRestartsManagesTheWindowsAgain) {
     EXPECT_TRUE(restarted.window->isVisible());
 
     // It still takes the focus and keys, and the new manager's close still asks the window.
-    const auto at = rootOf(id);
+    const auto at = client().rootFrame(id);
     ASSERT_TRUE(at);
     client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
     // Typing starts once the field took the click, as the user sees its caret; a click the new
@@ -784,7 +765,7 @@ TEST_F(X11OwnWindowsTest, AWindowManagerThatRestartsManagesTheWindowsAgain) {
             return waitUntil(fieldFocused, 3);
         },
         kDeadline));
-    for (std::uint32_t keysym : {XKB_KEY_o, XKB_KEY_k}) tap(keysym);
+    for (std::uint32_t keysym : {XKB_KEY_o, XKB_KEY_k}) client().tap(keysym);
     EXPECT_TRUE(waitUntil([&] { return typed == "ok"; }, kDeadline)) << typed;
     ASSERT_TRUE(runXTool({"wmctrl", "-i", "-c", ownWindowsHex(id)}, display()));
     EXPECT_TRUE(waitUntil([&] { return !restarted.window->isVisible(); }, kDeadline));
@@ -934,7 +915,7 @@ TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
     runUntilIdle();
     const auto id = shown(window);
     ASSERT_TRUE(id);
-    const auto at = rootOf(*id);
+    const auto at = client().rootFrame(*id);
     ASSERT_TRUE(at);
     client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
     EXPECT_TRUE(waitUntil([&] { return tracker->entered == 1; }, kDeadline));

@@ -36,6 +36,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/x11/X11Desktop.h"
@@ -108,31 +109,6 @@ std::vector<std::string> firstHourTexts(platform::Window* only = nullptr) {
     return texts;
 }
 
-// Environment variables set for one test and put back after it.
-class FirstHourEnvironment {
-public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    void restore() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-        saved_.clear();
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 class X11FirstHourTest : public X11PanelsFixture {
 protected:
     // Put back before the fixture puts back what it cleared.
@@ -140,7 +116,7 @@ protected:
         environment_.restore();
         X11PanelsFixture::TearDown();
     }
-    FirstHourEnvironment environment_;
+    platform::testing::EnvironmentChanges environment_;
 
     void prepareHome() override {
         const fs::path data = home() / ".local/share";

@@ -329,12 +329,7 @@ std::vector<xcb_window_t> X11PanelsFixture::stacking() {
 }
 
 xcb_window_t X11PanelsFixture::serverFocus() {
-    xcb_connection_t* raw = client_->raw();
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr);
-    const xcb_window_t id = focus ? focus->focus : xcb_window_t{XCB_NONE};
-    std::free(focus);
-    return id;
+    return client_->inputFocus();
 }
 
 std::vector<std::string> X11PanelsFixture::listedTitles() {

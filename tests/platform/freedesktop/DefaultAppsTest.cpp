@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/freedesktop/DefaultApps.h"
 
@@ -25,38 +26,13 @@ void defaultAppsTestWrite(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-// Environment variables set for one test and put back after it.
-class DefaultAppsEnvironment {
-public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    void restore() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-        saved_.clear();
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 class DefaultAppsTest : public platform::testing::PlatformFixture {
 protected:
     void TearDown() override {
         environment_.restore();
         PlatformFixture::TearDown();
     }
-    DefaultAppsEnvironment environment_;
+    platform::testing::EnvironmentChanges environment_;
 
     void SetUp() override {
         PlatformFixture::SetUp();

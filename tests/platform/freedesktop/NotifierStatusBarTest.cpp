@@ -24,49 +24,14 @@
 namespace platform::freedesktop {
 namespace {
 
-using x11::BusServer;
+using x11::BusAnswer;
+using x11::NotifierWatcher;
+using x11::privateBusAsk;
 using x11::privateBusConnect;
 using x11::privateBusDaemon;
 using x11::privateBusStart;
 
 constexpr double kNotifierDeadline = 20;
-
-// The panel's watcher at its smallest: it owns the name and notes who registers.
-class StandInWatcher {
-public:
-    explicit StandInWatcher(const std::string& address) : server_(address) {
-        if (!server_.bus()) return;
-        static const sd_bus_vtable table[] = {
-            SD_BUS_VTABLE_START(0),
-            SD_BUS_METHOD("RegisterStatusNotifierItem", "s", "", onRegister, 0),
-            SD_BUS_VTABLE_END};
-        sd_bus_add_object_vtable(server_.bus(), nullptr, "/StatusNotifierWatcher",
-                                 "org.kde.StatusNotifierWatcher", table, this);
-        ready_ = server_.serve("org.kde.StatusNotifierWatcher");
-    }
-    bool ready() const { return ready_; }
-    std::vector<std::string> registered() {
-        std::lock_guard lock(mutex_);
-        return registered_;
-    }
-
-private:
-    static int onRegister(sd_bus_message* call, void* self, sd_bus_error*) {
-        const char* service = nullptr;
-        if (const int r = sd_bus_message_read(call, "s", &service); r < 0) return r;
-        auto& me = *static_cast<StandInWatcher*>(self);
-        {
-            std::lock_guard lock(me.mutex_);
-            me.registered_.emplace_back(service);
-        }
-        return sd_bus_reply_method_return(call, "");
-    }
-
-    bool ready_ = false;
-    std::mutex mutex_;
-    std::vector<std::string> registered_;
-    BusServer server_;  // last: its thread stops first
-};
 
 // The labels of a layout's rows (nested rows after their parent) and their ids.
 int readLayoutRow(sd_bus_message* m, std::map<std::string, int>& ids) {
@@ -125,37 +90,14 @@ protected:
     std::string ask(const std::string& to, const char* path, const char* interface,
                     const char* member, const std::function<void(sd_bus_message*)>& fill,
                     const std::function<void(sd_bus_message*)>& read = {}) {
-        struct Answer {
-            bool done = false;
-            sd_bus_message* reply = nullptr;
-            std::string error;
-        } answer;
-        sd_bus_message* call = nullptr;
-        if (sd_bus_message_new_method_call(panel_, &call, to.c_str(), path, interface, member) < 0)
-            return "no call";
-        fill(call);
-        auto done = [](sd_bus_message* m, void* data, sd_bus_error*) -> int {
-            auto& a = *static_cast<Answer*>(data);
-            a.done = true;
-            if (const sd_bus_error* e = sd_bus_message_get_error(m))
-                a.error = e->name ? e->name : "error";
-            else
-                a.reply = sd_bus_message_ref(m);
-            return 0;
-        };
-        sd_bus_slot* slot = nullptr;
-        const int sent = sd_bus_call_async(panel_, &slot, call, done, &answer, 20'000'000);
-        sd_bus_message_unref(call);
-        if (sent < 0) return "not sent";
-        const bool answered = waitUntil(
-            [&] {
-                while (sd_bus_process(panel_, nullptr) > 0) {
-                }
-                return answer.done;
-            },
-            kNotifierDeadline);
-        sd_bus_slot_unref(slot);
-        if (!answered) return "no answer";
+        const BusAnswer answer =
+            privateBusAsk(panel_, to, path, interface, member, fill, kNotifierDeadline);
+        switch (answer.outcome) {
+            case BusAnswer::Outcome::noCall: return "no call";
+            case BusAnswer::Outcome::notSent: return "not sent";
+            case BusAnswer::Outcome::unanswered: return "no answer";
+            case BusAnswer::Outcome::answered: break;
+        }
         if (answer.reply && read) read(answer.reply);
         sd_bus_message_unref(answer.reply);
         return answer.error;
@@ -171,7 +113,7 @@ protected:
 // (a submenu's too) are read and clicked through dbusmenu and run; the panel's activation of an
 // item without a menu is its button's click; a removed item leaves the bus.
 TEST_F(NotifierStatusBarTest, ThePanelReachesTheItemAndItsMenu) {
-    StandInWatcher watcher(address_);
+    NotifierWatcher watcher(address_);
     ASSERT_TRUE(watcher.ready());
     int settings = 0, inner = 0, clicked = 0;
     auto item = StatusBar::system().statusItem(StatusItem::squareLength);

@@ -76,5 +76,31 @@ TEST(XkbKeys, AChordIsHeldUnderEveryLockVariant) {
               (std::vector<std::uint16_t>{caps, std::uint16_t(caps | XkbKeys::kMod2Mask)}));
 }
 
+// A key's text reads code point by code point: what came before a sequence it cannot read, or one
+// that does not fit, is kept, and a character outside the first plane takes its two units or none.
+TEST(XkbKeys, KeyTextReadsAsUtf16WhileItFits) {
+    struct Case {
+        std::string_view utf8;
+        std::size_t room;
+        bool whole;
+        std::u16string text;
+    } cases[] = {
+        {"a", 8, true, u"a"},
+        {"\xC3\xA9", 8, true, u"\u00E9"},                         // é
+        {"\xE2\x82\xAC", 8, true, u"\u20AC"},                     // €
+        {"\xF0\x9F\x98\x80", 8, true, u"\U0001F600"},            // a face: two units
+        {"a\xF0\x9F\x98\x80", 2, false, u"a"},                    // its two units do not fit
+        {"ab", 1, false, u"a"},
+        {"a\xE2\x82", 8, false, u"a"},                             // cut short
+        {"a\xFF" "b", 8, false, u"a"},                              // no lead byte
+        {"", 0, true, u""},
+    };
+    for (const auto& c : cases) {
+        std::u16string out;
+        EXPECT_EQ(XkbKeys::appendUtf16(c.utf8, out, c.room), c.whole) << c.utf8;
+        EXPECT_EQ(out, c.text) << c.utf8;
+    }
+}
+
 }  // namespace
 }  // namespace platform::freedesktop

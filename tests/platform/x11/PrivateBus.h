@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -108,5 +110,99 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// A panel's status-item watcher, as small as it can be: it owns the watcher's name and notes
+// each item that registers. It answers on a thread of its own (the item registers with a
+// blocking call).
+class NotifierWatcher {
+public:
+    explicit NotifierWatcher(const std::string& address) : server_(address) {
+        if (!server_.bus()) return;
+        static const sd_bus_vtable table[] = {
+            SD_BUS_VTABLE_START(0),
+            SD_BUS_METHOD("RegisterStatusNotifierItem", "s", "", onRegister, 0),
+            SD_BUS_VTABLE_END};
+        sd_bus_add_object_vtable(server_.bus(), nullptr, "/StatusNotifierWatcher",
+                                 "org.kde.StatusNotifierWatcher", table, this);
+        ready_ = server_.serve("org.kde.StatusNotifierWatcher");
+    }
+    NotifierWatcher(const NotifierWatcher&) = delete;
+    NotifierWatcher& operator=(const NotifierWatcher&) = delete;
+
+    bool ready() const { return ready_; }
+    std::vector<std::string> registered() {
+        std::lock_guard lock(mutex_);
+        return registered_;
+    }
+
+private:
+    static int onRegister(sd_bus_message* call, void* self, sd_bus_error*) {
+        const char* service = nullptr;
+        const int r = sd_bus_message_read(call, "s", &service);
+        if (r < 0) return r;
+        auto& me = *static_cast<NotifierWatcher*>(self);
+        {
+            std::lock_guard lock(me.mutex_);
+            me.registered_.emplace_back(service);
+        }
+        return sd_bus_reply_method_return(call, "");
+    }
+
+    bool ready_ = false;
+    std::mutex mutex_;
+    std::vector<std::string> registered_;
+    // Last: its thread stops before the rest goes.
+    BusServer server_;
+};
+
+// How a call `privateBusAsk` made went.
+struct BusAnswer {
+    enum class Outcome { noCall, notSent, unanswered, answered } outcome = Outcome::noCall;
+    sd_bus_message* reply = nullptr;  // the caller's to unref
+    std::string error;                // the error's name, where the answer was one
+};
+
+// A call of `member` from `from`, answered while the main loop turns (what comes to `from` is
+// read on this thread), waited for at most `seconds`.
+inline BusAnswer privateBusAsk(sd_bus* from, const std::string& to, const char* path,
+                               const char* interface, const char* member,
+                               const std::function<void(sd_bus_message*)>& fill, double seconds) {
+    struct Answer {
+        bool done = false;
+        sd_bus_message* reply = nullptr;
+        std::string error;
+    } answer;
+    BusAnswer result;
+    sd_bus_message* call = nullptr;
+    if (sd_bus_message_new_method_call(from, &call, to.c_str(), path, interface, member) < 0)
+        return result;
+    fill(call);
+    auto done = [](sd_bus_message* m, void* data, sd_bus_error*) -> int {
+        auto& a = *static_cast<Answer*>(data);
+        a.done = true;
+        if (const sd_bus_error* e = sd_bus_message_get_error(m))
+            a.error = e->name ? e->name : "error";
+        else
+            a.reply = sd_bus_message_ref(m);
+        return 0;
+    };
+    sd_bus_slot* slot = nullptr;
+    const int sent = sd_bus_call_async(from, &slot, call, done, &answer, 20'000'000);
+    sd_bus_message_unref(call);
+    result.outcome = BusAnswer::Outcome::notSent;
+    if (sent < 0) return result;
+    const bool answered = platform::testing::waitUntil(
+        [&] {
+            while (sd_bus_process(from, nullptr) > 0) {
+            }
+            return answer.done;
+        },
+        seconds);
+    sd_bus_slot_unref(slot);
+    result.outcome = answered ? BusAnswer::Outcome::answered : BusAnswer::Outcome::unanswered;
+    result.reply = answer.reply;
+    result.error = answer.error;
+    return result;
+}
 
 }  // namespace platform::x11

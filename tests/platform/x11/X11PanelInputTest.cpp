@@ -120,11 +120,6 @@ protected:
         client().button(button, true);
         client().button(button, false);
     }
-    xcb_window_t serverFocus() {
-        Reply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(client().raw(), xcb_get_input_focus(client().raw()), nullptr));
-        return focus ? focus->focus : xcb_window_t{XCB_NONE};
-    }
 };
 
 TEST_F(X11PanelInputTest, ABorderlessWindowTakesTheHandAsTheSimulatedDesktopDeliversIt) {
@@ -344,7 +339,7 @@ TEST_F(X11PanelInputTest, APanelEditingATextTakesTheKeyboardFocusAndGivesItBack)
     testing::PlainWindow other(display(), 1200, 100, 300, 200);
     xcb_set_input_focus(client().raw(), XCB_INPUT_FOCUS_POINTER_ROOT, other.id(), XCB_CURRENT_TIME);
     client().sync();
-    ASSERT_EQ(serverFocus(), other.id());
+    ASSERT_EQ(client().inputFocus(), other.id());
 
     std::string typed;
     struct Field {
@@ -363,13 +358,13 @@ TEST_F(X11PanelInputTest, APanelEditingATextTakesTheKeyboardFocusAndGivesItBack)
     panel.makeKeyAndOrderFront();
     ASSERT_TRUE(mapped(panel));
     runUntilIdle();
-    EXPECT_EQ(serverFocus(), other.id()) << "a key panel editing nothing leaves the focus alone";
+    EXPECT_EQ(client().inputFocus(), other.id()) << "a key panel editing nothing leaves the focus alone";
 
     // The field, in the middle of the panel: on the root at (250, 1080 - 240).
     clickAt(250, 840);
     const auto id = x11().windows().xWindow(panel.windowNumber());
     ASSERT_TRUE(id);
-    EXPECT_TRUE(waitUntil([&] { return serverFocus() == *id; }, kDeadline))
+    EXPECT_TRUE(waitUntil([&] { return client().inputFocus() == *id; }, kDeadline))
         << "the panel editing its field never got the keyboard";
     for (const std::uint32_t key : {XKB_KEY_o, XKB_KEY_k}) {
         client().key(key, true);
@@ -377,7 +372,7 @@ TEST_F(X11PanelInputTest, APanelEditingATextTakesTheKeyboardFocusAndGivesItBack)
     }
     EXPECT_TRUE(waitUntil([&] { return typed == "ok"; }, kDeadline)) << "typed: " << typed;
     panel.orderOut();
-    EXPECT_TRUE(waitUntil([&] { return serverFocus() == other.id(); }, kDeadline))
+    EXPECT_TRUE(waitUntil([&] { return client().inputFocus() == other.id(); }, kDeadline))
         << "the focus did not go back to the window that had it";
     EXPECT_FALSE(x11().panelInput().focusGiven());
 }
