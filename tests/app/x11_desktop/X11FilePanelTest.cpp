@@ -124,11 +124,16 @@ protected:
     bool fieldBecomes(const Shown& s, const std::string& text) {
         return waitUntil([&] { return field(s) == text; }, kDeadline);
     }
-    // Runs `panel` modally as the program does, `user` acting in its loop; the answer.
+    // Runs `panel` modally as the program does, `user` acting in its loop; the answer. A user
+    // that failed closes the panel: the waits below run inside its loop, so a panel nobody
+    // answers would hold the test for ever.
     platform::ModalResponse runPanel(platform::SavePanel& panel, const std::function<void()>& user) {
         std::optional<platform::ModalResponse> got;
         platform::MainQueue::async([&] {
-            platform::MainQueue::async(user);
+            platform::MainQueue::async([&] {
+                user();
+                if (::testing::Test::HasFailure()) panel.performClose();
+            });
             got = panel.runModal();
         });
         EXPECT_TRUE(waitUntil([&] { return got.has_value(); }, kDeadline));
