@@ -168,6 +168,36 @@ TEST(SpawnProcess, AProgramEndingInTimeIsReportedSoWhatItLeftHoldsItsOutput) {
     expectKilled(started, never);
 }
 
+// A wait on the program's output that fails (the kernel short of memory) does not leave its
+// caller waiting for a program that may never end: with a time limit the program goes at once
+// with what it started, as at its limit; without one, a program still writing gets a broken pipe.
+// Either way the failure is told.
+TEST(SpawnProcess, AFailedWaitOnTheOutputEndsTheProgramInsteadOfWaitingForIt) {
+    const NeverFifo fifo("failed-wait");
+    ASSERT_TRUE(fifo.made);
+    const auto& never = fifo.path;
+    // The first wait sees the started one's process id; the next one fails.
+    ProcessRequest limited("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
+                                       never.string()});
+    limited.timeLimit = 600;
+    platform::ProcessFaults::failWaits(ENOMEM, 1);
+    const auto result = SpawnProcess().run(limited);
+    platform::ProcessFaults::clear();
+    EXPECT_NE(result.launchError.find("poll"), std::string::npos) << result.launchError;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGKILL);
+    const pid_t started = static_cast<pid_t>(std::atoi(result.standardOutput.c_str()));
+    ASSERT_GT(started, 0) << result.standardOutput;
+    expectKilled(started, never);
+
+    // Without a limit: a program that would write for ever.
+    platform::ProcessFaults::failWaits(ENOMEM);
+    const auto writing = SpawnProcess().run({"/usr/bin/yes"});
+    platform::ProcessFaults::clear();
+    EXPECT_NE(writing.launchError.find("poll"), std::string::npos) << writing.launchError;
+    EXPECT_EQ(writing.signal, SIGPIPE);
+}
+
 }  // namespace
 
 namespace {
