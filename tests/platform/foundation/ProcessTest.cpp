@@ -125,17 +125,22 @@ void expectKilled(pid_t started, const std::filesystem::path& never) {
     if (writer >= 0) ::close(writer);
 }
 
+// A program that starts a reader of the FIFO `never` and waits for it: the started one tells its
+// process id, then both wait.
+ProcessRequest startingAReaderOf(const std::filesystem::path& never, double timeLimit) {
+    ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
+                                       never.string()});
+    request.timeLimit = timeLimit;
+    return request;
+}
+
 // A program that never ends is killed at its time limit, and what it started goes with it; the
 // output it wrote until then is kept.
 TEST(SpawnProcess, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
     const NeverFifo fifo("limit");
     ASSERT_TRUE(fifo.made);
     const auto& never = fifo.path;
-    // The started one tells its process id, then both wait.
-    ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
-                                       never.string()});
-    request.timeLimit = 1;
-    const auto result = SpawnProcess().run(request);
+    const auto result = SpawnProcess().run(startingAReaderOf(never, 1));
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.signal, SIGKILL);
     EXPECT_FALSE(result.succeeded());
@@ -177,11 +182,8 @@ TEST(SpawnProcess, AFailedWaitOnTheOutputEndsTheProgramInsteadOfWaitingForIt) {
     ASSERT_TRUE(fifo.made);
     const auto& never = fifo.path;
     // The first wait sees the started one's process id; the next one fails.
-    ProcessRequest limited("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
-                                       never.string()});
-    limited.timeLimit = 600;
     platform::ProcessFaults::failWaits(ENOMEM, 1);
-    const auto result = SpawnProcess().run(limited);
+    const auto result = SpawnProcess().run(startingAReaderOf(never, 600));
     platform::ProcessFaults::clear();
     EXPECT_NE(result.launchError.find("poll"), std::string::npos) << result.launchError;
     EXPECT_FALSE(result.timedOut);
