@@ -10,6 +10,7 @@
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/input/EventPost.h"
 #include "Platform/runtime/Timer.h"
 
 namespace kestramond {
@@ -24,6 +25,9 @@ struct PendingUndo {
     double seconds = 0;
     bool untilKeyUp = false;
     double firedAt = 0;
+    // The pill's keys, promised at the pick: a ring's close that waits for them (a desktop's
+    // catcher holding the keys typed meanwhile) waits through a short window too.
+    platform::EventPost::PostsComing posting;
 };
 
 struct CommitState {

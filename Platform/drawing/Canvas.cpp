@@ -642,14 +642,25 @@ void GraphicsContext::drawKeptGroup(std::uint64_t key, const Rect& bounds, doubl
 }
 
 void GraphicsContext::drawGroupCutOnce(const Rect& bounds, double opacity,
-                                       const std::function<void(GraphicsContext&)>& draw) {
+                                       const std::function<void(GraphicsContext&)>& draw,
+                                       std::optional<double> reach) {
     impl_->untracked();
     cairo_t* cr = impl_->cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const GroupBox box = groupBox(m, bounds);
-    if (!groupDrawsApart(cr, m, bounds) || impl_->recording || impl_->recorder ||
-        box.area() > kKeptGroupMostPixels) {
+    // Beyond its reach around the clip the drawing changes nothing that shows: the group is no
+    // larger than the clip and that band around it, about as large as the layer it replaces.
+    Rect near = bounds;
+    if (reach && !impl_->recording && !impl_->recorder) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect clip = Rect{x0, y0, x1 - x0, y1 - y0}.insetBy(-*reach, -*reach);
+        near = bounds.intersection(clip);
+        if (near.isNull() || near.width() <= 0 || near.height() <= 0) return;
+    }
+    const GroupBox box = groupBox(m, near);
+    if (!groupDrawsApart(cr, m, near) || impl_->recording || impl_->recorder ||
+        (!reach && box.area() > kKeptGroupMostPixels)) {
         beginTransparencyLayer(opacity);
         draw(*this);
         endTransparencyLayer();

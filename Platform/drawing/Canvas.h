@@ -126,9 +126,13 @@ public:
     // one group at `opacity` through it, as `drawKeptGroup` puts down a group it does not keep:
     // under a clip of curves (a rounded pane) each fill and stroke is otherwise cut by the
     // clip's outline on its own. Where the transform does more than scale and move, a
-    // transparency layer.
+    // transparency layer. With a `reach` (how far past the clip what `draw` draws still changes
+    // what shows through it: a shadow's blur) the group is drawn only that far around the clip,
+    // so it is drawn apart at any size; without one, a group larger than a kept one is a
+    // transparency layer too.
     void drawGroupCutOnce(const Rect& bounds, double opacity,
-                          const std::function<void(GraphicsContext&)>& draw);
+                          const std::function<void(GraphicsContext&)>& draw,
+                          std::optional<double> reach = std::nullopt);
     // What `draw` draws, all of it within `bounds`, drawn as one picture without the last
     // `scale` the transform took on and put down scaled by it: a drawing shrunk by an amount that
     // changes at every frame (a key cap sinking) lays its text out at one size, instead of

@@ -40,14 +40,21 @@ struct Pipe {
     }
 };
 
-// How reading both pipes ended.
-enum class ReadEnd { pipesClosed, childEnded, deadline };
+// How reading both pipes ended: `failed` when a wait for them could not be made (its errno in
+// `ReadState::error`).
+enum class ReadEnd { pipesClosed, childEnded, deadline, failed };
+
+struct WaitFaults {
+    int error = 0;
+    int passing = 0;
+};
+thread_local WaitFaults waitFaults;
 
 // Reads both pipes until both reach their end, so a child that fills one cannot block. With a
 // deadline (steady-clock time) it gives up then; with the child's process descriptor it waits for
 // the child's end too, and stops there, what it read so far kept (the rest of what the child
 // wrote waits in the pipes).
-ReadEnd readBoth(int outFd, int errFd, std::string& out, std::string& err,
+ReadEnd readBoth(int outFd, int errFd, std::string& out, std::string& err, int& error,
                  std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
                  int childFd = -1) {
     pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {childFd, POLLIN, 0}};
@@ -62,9 +69,11 @@ ReadEnd readBoth(int outFd, int errFd, std::string& out, std::string& err,
             if (left.count() <= 0) return ReadEnd::deadline;
             wait = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
         }
-        if (::poll(fds, 3, wait) < 0) {
-            if (errno == EINTR) continue;
-            return ReadEnd::pipesClosed;
+        const int fault = ProcessFaults::check();
+        if (fault != 0 || ::poll(fds, 3, wait) < 0) {
+            if (fault == 0 && errno == EINTR) continue;
+            error = fault != 0 ? fault : errno;
+            return ReadEnd::failed;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !fds[i].revents) continue;
@@ -159,6 +168,8 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     }
     out.closeEnd(1);
     err.closeEnd(1);
+    int readError = 0;
+    ReadEnd end = ReadEnd::pipesClosed;
     if (request.timeLimit > 0) {
         // The child's own descriptor tells its end even while what it started holds its output
         // open.
@@ -166,10 +177,11 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
         const auto deadline =
             started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           std::chrono::duration<double>(request.timeLimit));
-        const ReadEnd end = readBoth(out.fds[0], err.fds[0], result.standardOutput,
-                                     result.standardError, deadline, childFd);
-        // Past the limit, or ended within it: what it started goes with its group either way
-        // (the child, not reaped yet, keeps the group's number from being taken again).
+        end = readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
+                       readError, deadline, childFd);
+        // Past the limit, ended within it, or no longer watched: what it started goes with its
+        // group either way (the child, not reaped yet, keeps the group's number from being taken
+        // again), so the wait below cannot outlast the limit.
         if (end != ReadEnd::pipesClosed) ::kill(-pid, SIGKILL);
         if (end == ReadEnd::deadline) result.timedOut = true;
         if (end == ReadEnd::childEnded) {
@@ -177,12 +189,21 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
                 std::chrono::steady_clock::now() +
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(kAfterEndDrain));
+            int drainError = 0;
             readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
-                     drained);
+                     drainError, drained);
         }
         if (childFd >= 0) ::close(childFd);
     } else {
-        readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError);
+        end = readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError,
+                       readError);
+    }
+    if (end == ReadEnd::failed) {
+        // Nobody reads the pipes any more: a child still writing gets a broken pipe rather than
+        // waiting on a full one for ever.
+        out.closeEnd(0);
+        err.closeEnd(0);
+        result.launchError = std::string("poll: ") + std::strerror(readError);
     }
 
     int status = 0;
@@ -216,6 +237,19 @@ std::optional<std::string> SpawnProcess::start(const ProcessRequest& request) {
 }
 
 int SpawnProcess::unreapedChildren() { return unreaped.load(); }
+
+void ProcessFaults::failWaits(int error, int passing) { waitFaults = {error, passing}; }
+
+void ProcessFaults::clear() { waitFaults = {}; }
+
+int ProcessFaults::check() {
+    if (waitFaults.error == 0) return 0;
+    if (waitFaults.passing > 0) {
+        --waitFaults.passing;
+        return 0;
+    }
+    return waitFaults.error;
+}
 
 int spawnChild(pid_t& pid, const std::vector<std::string>& argv,
                posix_spawn_file_actions_t& actions, const SpawnOptions& options) {

@@ -77,4 +77,14 @@ public:
     static int unreapedChildren();
 };
 
+// The seam through which tests make the wait on a run program's output fail, as `poll` fails
+// when the kernel is short of memory: after `passing` more waits on this thread have worked,
+// each later one fails with `error`, until `clear()`.
+struct ProcessFaults {
+    static void failWaits(int error, int passing = 0);
+    static void clear();
+    // Consulted by `SpawnProcess::run` before each wait; the errno to fail with, or 0.
+    static int check();
+};
+
 }  // namespace platform

@@ -72,7 +72,12 @@ CommandResult Command::run(const std::vector<std::string>& argv, double seconds)
         pollfd fd{fds[0], POLLIN, 0};
         const int ready = ::poll(&fd, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
+        // A wait that cannot be made would only spin to the deadline: the client goes now.
+        if (ready < 0) {
+            late = true;
+            break;
+        }
+        if (ready == 0) continue;
         char buffer[4096];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;

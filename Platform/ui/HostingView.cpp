@@ -1322,11 +1322,14 @@ void drawShadowed(drawing::GraphicsContext& g, const RNode& n, const Rect& local
         shadowed(g);
         return;
     }
-    // Drawn apart from the clip as far as it matters, then put down through it.
-    g.drawGroupCutOnce(group, 1, [&](drawing::GraphicsContext& off) {
-        off.clip(drawing::Path::rect(group));
-        shadowed(off);
-    });
+    // Drawn apart from the clip as far as it matters, then put down through it, at any size.
+    g.drawGroupCutOnce(
+        group, 1,
+        [&](drawing::GraphicsContext& off) {
+            off.clip(drawing::Path::rect(group));
+            shadowed(off);
+        },
+        from);
 }
 
 // A node drawn at its frame's origin (what `draw` saves and restores around).

@@ -152,8 +152,12 @@ void WaylandInput::finishClose(bool atOnce) {
         std::lock_guard lock(deviceMutex_);
         ensureKeyboard();
     }
-    // Every key the compositor gave the catcher so far is read, and queued behind the rest.
+    // Every key the compositor gave the catcher so far is read, and queued behind the rest; so
+    // is what it gave it after that answer and is here already, to leave in the same write as
+    // the catcher's going rather than after it.
     connection_.roundtrip(1);
+    connection_.dispatchPending();
+    connection_.readAndDispatch();
     closing_ = false;
     finishing_ = false;
     if (shared_.exclusive.load()) {

@@ -258,6 +258,8 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
         pendingKeySend_ = pill;
         pendingKeySendTarget_ = target;
         pendingKeySendPoint_ = point;
+        // Promised before the close, as a pill fired at once promises its keys.
+        pendingKeyPosting_ = platform::EventPost::postsComing();
         FiredToast::present(InfoCapsuleView{"Release to trigger", std::nullopt},
                             kCommitReleaseHintHold, FiredToast::Placement::topCenter);
         DebugLog::write(
@@ -300,7 +302,7 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
             }
         }
         beginUndoWindow(pill, undoTarget, point, window, untilKeyUp,
-                        platform::Clock::shared().uptime());
+                        platform::Clock::shared().uptime(), std::move(posting));
         return;
     }
     std::weak_ptr<bool> alive = weakSelf();

@@ -40,7 +40,9 @@ void RingFiring::sendDeferredKeys(const std::string& line) {
     DebugLog::write(line);
     RingCues::hapticActionFired();
     std::weak_ptr<bool> alive = weakSelf();
-    platform::MainQueue::asyncAfter(kReleaseKeyDelay, [this, alive, pill, target, point] {
+    platform::MainQueue::asyncAfter(kReleaseKeyDelay, [this, alive, pill, target, point,
+                                                       posting = std::exchange(
+                                                           pendingKeyPosting_, nullptr)] {
         if (!alive.expired()) PillDispatch::executeSlice(pill, target, point, reopenInContext());
     });
 }

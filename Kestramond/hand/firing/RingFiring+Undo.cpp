@@ -54,11 +54,12 @@ double RingFiring::undoProgress() const {
 void RingFiring::beginUndoWindow(const SliceConfig& slice, const std::optional<std::string>& target,
                                  std::optional<platform::Point> point,
                                  std::optional<platform::AxElement> window, bool untilKeyUp,
-                                 double firedAt) {
+                                 double firedAt, platform::EventPost::PostsComing posting) {
     commit_.undoTimer.invalidate();
     // A window already open is replaced: its pill never runs.
-    commit_.pendingUndo = PendingUndo{
-        slice, target, point, window, undoNow(), slice.undoSeconds, untilKeyUp, firedAt};
+    commit_.pendingUndo = PendingUndo{slice,      target,  point,
+                                      window,     undoNow(), slice.undoSeconds,
+                                      untilKeyUp, firedAt, std::move(posting)};
     DebugLog::write([&] {
         if (untilKeyUp)
             return "[UNDO] '" + slice.label + "' waits for the key's release — click to cancel";

@@ -77,7 +77,7 @@ public:
     void beginUndoWindow(const SliceConfig& slice, const std::optional<std::string>& target,
                          std::optional<platform::Point> point,
                          std::optional<platform::AxElement> window, bool untilKeyUp,
-                         double firedAt);
+                         double firedAt, platform::EventPost::PostsComing posting = nullptr);
     void endUndoWindow(bool exits);
     void runPending(const PendingUndo& pending);
     std::optional<RingHand::CompassSeat> compassSeat(int index) const;
@@ -92,6 +92,7 @@ public:
     // What the other objects set.
     void setPendingKeySend(std::optional<SliceConfig> pendingKeySend) {
         pendingKeySend_ = std::move(pendingKeySend);
+        if (!pendingKeySend_) pendingKeyPosting_.reset();
     }
     void setPendingKeySendTarget(std::optional<std::string> pendingKeySendTarget) {
         pendingKeySendTarget_ = std::move(pendingKeySendTarget);
@@ -132,6 +133,8 @@ private:
     std::optional<SliceConfig> pendingKeySend_;
     std::optional<std::string> pendingKeySendTarget_;
     std::optional<platform::Point> pendingKeySendPoint_;
+    // Promised at the pick while the trigger is held, kept until the keys go at its release.
+    platform::EventPost::PostsComing pendingKeyPosting_;
     bool sessionCommitted_ = false;
     // A pill waiting for confirmation slides its flanks back.
     bool confirmRetracting_ = false;

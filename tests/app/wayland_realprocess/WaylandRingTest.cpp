@@ -90,6 +90,47 @@ protected:
         hand().moveTo(*above, 6);
         return ::testing::AssertionSuccess();
     }
+    // Three times: the pill above the hub (its keys: a capital K) clicked, and letters typed one
+    // at a time at once after it, each once Sway has answered a query after the one before
+    // (about a quick typist's pace): at first the catcher takes them, then, once it is gone, the
+    // terminal. The terminal gets K, then every letter in the order typed, each once.
+    void keysTypedRightAfterPicks(const std::string& name) {
+        const fs::path typed = home() / "typed.txt";
+        auto foot = terminal(typed);
+        ASSERT_TRUE(terminalFocused(typed)) << foot->err();
+        auto program = launch(name);
+        ASSERT_TRUE(warmed(*program)) << program->err();
+        const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+
+        // Letters and a space, none of them a key of the ring (its digits switch layers, W A S
+        // D aim).
+        const std::vector<std::pair<std::uint32_t, char>> letters = {
+            {35, 'h'}, {18, 'e'}, {38, 'l'}, {24, 'o'}, {57, ' '}, {20, 't'}};
+        constexpr std::size_t kMostKeys = 80;
+        constexpr std::size_t kKeysOnceSomethingArrived = 6;
+        std::string expected;
+        for (int pick = 0; pick < 3; ++pick) {
+            SCOPED_TRACE("pick " + std::to_string(pick + 1));
+            const std::size_t before = typedText().size();
+            ASSERT_TRUE(onPillAboveHub(*program));
+            hand().click();
+            expected += "K";
+            std::size_t after = 0;
+            for (std::size_t i = 0; i < kMostKeys && after < kKeysOnceSomethingArrived; ++i) {
+                const auto& [key, letter] = letters[i % letters.size()];
+                ASSERT_TRUE(hand().type({key}));
+                expected += letter;
+                ASSERT_TRUE(sway().message({"-t", "get_version"}));
+                if (after > 0 || typedText().size() > before) ++after;
+            }
+            ASSERT_TRUE(waitForNoRing()) << program->err() << logTail();
+            expected += "x";
+            const std::string got = typedUpToAnX(typed);
+            EXPECT_EQ(got, expected) << logTail();
+            if (got != expected) break;
+        }
+        quit(*program);
+    }
     // Types x, which comes last: once the terminal has it, every key typed before it that
     // arrives has. What the terminal got by then.
     std::string typedUpToAnX(const fs::path& typed) {
@@ -245,42 +286,19 @@ TEST_F(WaylandPillsTest, AKeyPillsKeysComeBeforeTheKeysTypedRightAfterIt) {
         ASSERT_TRUE(copy);
         (*copy)["hotkey"] = "shift+k";
     });
-    const fs::path typed = home() / "typed.txt";
-    auto foot = terminal(typed);
-    ASSERT_TRUE(terminalFocused(typed)) << foot->err();
-    auto program = launch("key-pill-then-keys");
-    ASSERT_TRUE(warmed(*program)) << program->err();
-    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+    keysTypedRightAfterPicks("key-pill-then-keys");
+}
 
-    // Letters and a space, none of them a key of the ring (its digits switch layers, W A S D aim).
-    const std::vector<std::pair<std::uint32_t, char>> letters = {
-        {35, 'h'}, {18, 'e'}, {38, 'l'}, {24, 'o'}, {57, ' '}, {20, 't'}};
-    // Typed one at a time, each once Sway has answered a query after the one before (about a
-    // quick typist's pace): at first the catcher takes them, then, once it is gone, the terminal.
-    constexpr std::size_t kMostKeys = 80;
-    constexpr std::size_t kKeysOnceSomethingArrived = 6;
-    std::string expected;
-    for (int pick = 0; pick < 3; ++pick) {
-        SCOPED_TRACE("pick " + std::to_string(pick + 1));
-        const std::size_t before = typedText().size();
-        ASSERT_TRUE(onPillAboveHub(*program));
-        hand().click();
-        expected += "K";
-        std::size_t after = 0;
-        for (std::size_t i = 0; i < kMostKeys && after < kKeysOnceSomethingArrived; ++i) {
-            const auto& [key, letter] = letters[i % letters.size()];
-            ASSERT_TRUE(hand().type({key}));
-            expected += letter;
-            ASSERT_TRUE(sway().message({"-t", "get_version"}));
-            if (after > 0 || typedText().size() > before) ++after;
-        }
-        ASSERT_TRUE(waitForNoRing()) << program->err() << logTail();
-        expected += "x";
-        const std::string got = typedUpToAnX(typed);
-        EXPECT_EQ(got, expected) << logTail();
-        if (got != expected) break;
-    }
-    quit(*program);
+// The same with the pill's keys held back by a short undo window: the catcher waits for them
+// through it.
+TEST_F(WaylandPillsTest, AKeyPillsKeysAfterItsUndoWindowComeBeforeTheKeysTypedMeanwhile) {
+    editConfiguration([](platform::Json& json) {
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["hotkey"] = "shift+k";
+        (*copy)["undoSeconds"] = 0.2;
+    });
+    keysTypedRightAfterPicks("undone-key-pill-then-keys");
 }
 
 }  // namespace

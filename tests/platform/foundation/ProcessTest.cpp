@@ -125,17 +125,22 @@ void expectKilled(pid_t started, const std::filesystem::path& never) {
     if (writer >= 0) ::close(writer);
 }
 
+// A program that starts a reader of the FIFO `never` and waits for it: the started one tells its
+// process id, then both wait.
+ProcessRequest startingAReaderOf(const std::filesystem::path& never, double timeLimit) {
+    ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
+                                       never.string()});
+    request.timeLimit = timeLimit;
+    return request;
+}
+
 // A program that never ends is killed at its time limit, and what it started goes with it; the
 // output it wrote until then is kept.
 TEST(SpawnProcess, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
     const NeverFifo fifo("limit");
     ASSERT_TRUE(fifo.made);
     const auto& never = fifo.path;
-    // The started one tells its process id, then both wait.
-    ProcessRequest request("/bin/sh", {"-c", "sh -c 'echo $$; exec cat \"$0\"' \"$0\" & wait",
-                                       never.string()});
-    request.timeLimit = 1;
-    const auto result = SpawnProcess().run(request);
+    const auto result = SpawnProcess().run(startingAReaderOf(never, 1));
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.signal, SIGKILL);
     EXPECT_FALSE(result.succeeded());
@@ -166,6 +171,33 @@ TEST(SpawnProcess, AProgramEndingInTimeIsReportedSoWhatItLeftHoldsItsOutput) {
     EXPECT_EQ(result.standardOutput, std::to_string(started) + "\nout\n");
     EXPECT_EQ(result.standardError, "err\n");
     expectKilled(started, never);
+}
+
+// A wait on the program's output that fails (the kernel short of memory) does not leave its
+// caller waiting for a program that may never end: with a time limit the program goes at once
+// with what it started, as at its limit; without one, a program still writing gets a broken pipe.
+// Either way the failure is told.
+TEST(SpawnProcess, AFailedWaitOnTheOutputEndsTheProgramInsteadOfWaitingForIt) {
+    const NeverFifo fifo("failed-wait");
+    ASSERT_TRUE(fifo.made);
+    const auto& never = fifo.path;
+    // The first wait sees the started one's process id; the next one fails.
+    platform::ProcessFaults::failWaits(ENOMEM, 1);
+    const auto result = SpawnProcess().run(startingAReaderOf(never, 600));
+    platform::ProcessFaults::clear();
+    EXPECT_NE(result.launchError.find("poll"), std::string::npos) << result.launchError;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGKILL);
+    const pid_t started = static_cast<pid_t>(std::atoi(result.standardOutput.c_str()));
+    ASSERT_GT(started, 0) << result.standardOutput;
+    expectKilled(started, never);
+
+    // Without a limit: a program that would write for ever.
+    platform::ProcessFaults::failWaits(ENOMEM);
+    const auto writing = SpawnProcess().run({"/usr/bin/yes"});
+    platform::ProcessFaults::clear();
+    EXPECT_NE(writing.launchError.find("poll"), std::string::npos) << writing.launchError;
+    EXPECT_EQ(writing.signal, SIGPIPE);
 }
 
 }  // namespace

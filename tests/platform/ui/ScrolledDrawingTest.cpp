@@ -162,6 +162,50 @@ TEST_F(ScrolledDrawingTest, AShadowCastFromAboveTheViewportIsDrawn) {
     }
 }
 
+// This test verifies that a tall shadowed card across the top edge of a large viewport, its
+// bottom inside it or below it, comes out as the part of the content drawn whole there, at
+// scales 1 and 2: the card's group drawn apart from the clip is larger than a kept picture, and
+// its shadow by the sides still darkens the top rows as the card above the edge casts it.
+TEST_F(ScrolledDrawingTest, ALargeShadowedCardAcrossTheViewportsEdgeKeepsItsShadow) {
+    struct Case {
+        double card, offset;
+    };
+    constexpr double kWidth = 640, kHeight = 420;
+    for (const Case c : {Case{900, 700}, Case{900, 300}}) {
+        SCOPED_TRACE(::testing::Message() << c.card << " at " << c.offset);
+        const auto content = [&] {
+            return VStack({fill(RoundedRectangle{10}, Color::white(0.95))
+                               .frame(std::nullopt, c.card)
+                               .shadow(Color::black.opacity(0.6), 6, 0, 14),
+                           ColorView(Color::clear).frame(std::nullopt, 900)},
+                          40)
+                .padding(10);
+        };
+        HostingView scrolled(ScrollView(content(), Axis::vertical, false));
+        scrolled.setFrame({0, 0, kWidth, kHeight});
+        scrolled.updateNow();
+        scrolled.scrollWheel({100, 60}, 0, c.offset);
+        scrolled.updateNow();
+        ASSERT_EQ(scrolled.firstScrollOffset()->y, c.offset);
+        HostingView whole(content());
+        whole.setFrame({0, 0, kWidth, c.card + 960});
+        whole.updateNow();
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(scale);
+            const drawing::Image all = whole.render(scale);
+            const drawing::Image shown = scrolled.render(scale);
+            ASSERT_TRUE(all.bitmap && shown.bitmap);
+            EXPECT_EQ(differingFrom(*shown.bitmap, *all.bitmap, static_cast<int>(c.offset * scale)),
+                      0);
+            if (scale == 2) {
+                EXPECT_TRUE(shown.writePng(testing::snapshotPath(
+                    "scrolled-large-shadowed-card-at-" + std::to_string(static_cast<int>(c.offset)),
+                    "kit")));
+            }
+        }
+    }
+}
+
 // This test verifies that each of the same rows faded to half comes out as it does unfaded at half
 // its alpha, all that it reaches past its frame drawn, in a group made about as large as where
 // the row may draw rather than as the whole view.
