@@ -365,6 +365,11 @@ void UserDefaults::setLater(std::string_view key, Value value, double seconds) {
     changed(key);
 }
 
+void UserDefaults::writeWaiting() {
+    std::lock_guard lock(mutex_);
+    storeWaiting();
+}
+
 UserDefaults::~UserDefaults() {
     std::lock_guard lock(mutex_);
     storeWaiting();

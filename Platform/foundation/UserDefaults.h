@@ -83,10 +83,12 @@ public:
     // As `set` for every reader at once, but written to the file `seconds` later on the main
     // queue, with whatever else was set so meanwhile: for a value changed where the main thread
     // must not wait for the disk (each open of the ring counts one). A `set` or `remove` before
-    // then writes it with its own change; the instance going writes it at once (the shared ones
-    // never go: a process that ends sooner keeps it in memory only, so it suits counts, not
-    // settings).
+    // then writes it with its own change; the instance going or `writeWaiting` writes it at once
+    // (the shared ones never go, but the program's quit writes theirs; a process killed sooner
+    // keeps it in memory only, so it suits counts, not settings).
     void setLater(std::string_view key, Value value, double seconds);
+    // Writes what `setLater` still holds back, at once: the program's quit calls it.
+    void writeWaiting();
 
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;

@@ -232,6 +232,7 @@ TEST_F(UserDefaultsTest, AChangeSetForLaterReachesTheFileWhenItsDelayIsOver) {
         {"its delay over", [this](auto&) { advance(2); }, 7},
         {"a plain change", [](auto& d) { d->set("other", true); }, 7},
         {"the instance gone", [](auto& d) { d.reset(); }, 7},
+        {"written out at the quit", [](auto& d) { d->writeWaiting(); }, 7},
         {"removed meanwhile", [this](auto& d) { d->remove("opens"); advance(2); }, std::nullopt},
     };
     for (const Case& c : cases) {
