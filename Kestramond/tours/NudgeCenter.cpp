@@ -57,7 +57,7 @@ void NudgeCenter::menuOpened(bool practice) {
     if (practice) return;
     auto& defaults = platform::UserDefaults::standard();
     const std::int64_t opens = defaults.integer(kOpensKey).value_or(0) + 1;
-    defaults.set(kOpensKey, opens);
+    defaults.setLater(kOpensKey, opens, kCountsWriteDelay);
     if (!enabled()) return;
     const Nudge::State now = state();
     const std::optional<Nudge::Rule> rule = Nudge::pick(now);
@@ -66,9 +66,9 @@ void NudgeCenter::menuOpened(bool practice) {
     const int count = ++counts[rule->tourID];
     platform::UserDefaults::Numbers stored;
     for (const auto& [id, value] : counts) stored[id] = value;
-    defaults.set(kShownKey, std::move(stored));
+    defaults.setLater(kShownKey, std::move(stored), kCountsWriteDelay);
     // The day goes in before the toast waits, so a second open meanwhile shows nothing.
-    defaults.set(kDayKey, now.today);
+    defaults.setLater(kDayKey, now.today, kCountsWriteDelay);
     DebugLog::write([&] {
         return "[DISCOVER] nudge after " + std::to_string(opens) + " opens: " + rule->tourID +
                " (shown " + std::to_string(count) + "×)";

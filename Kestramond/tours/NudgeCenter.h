@@ -16,6 +16,9 @@ struct NudgeCenter {
     static constexpr const char* kDayKey = "discover.nudgeDay";
     static constexpr double kToastDelay = 0.8;
     static constexpr double kTipHold = 4.5;
+    // How long after an open its counts reach the file: past the ring's emergence, so the open
+    // does not wait for the disk (the file's lookups, its read, the old copy's blocks discarded).
+    static constexpr double kCountsWriteDelay = 2;
 
     // One menu open; practice opens are not counted. Opens count while reminders are off.
     static void menuOpened(bool practice);

@@ -14,6 +14,7 @@
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
@@ -65,6 +66,8 @@ void Application::terminate() {
     terminating_ = true;
     if (delegate_) delegate_->applicationWillTerminate();
     NotificationCenter::default_().post(kApplicationWillTerminateNotification);
+    // Counts held back so an open need not wait for the disk are not lost with the process.
+    UserDefaults::standard().writeWaiting();
     exit(0);
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
@@ -14,6 +15,7 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 
 namespace platform {
 
@@ -217,6 +219,8 @@ void UserDefaults::store(std::string_view key, const std::optional<Json>& value)
     FileContents contents = Files::read(*file_);
     if (contents)
         if (auto onDisk = decodeDomainFile(contents.bytes)) values_ = std::move(*onDisk);
+    for (const auto& [name, waiting] : waiting_) values_[name] = waiting;
+    waiting_.clear();
     if (value)
         values_[std::string(key)] = *value;
     else
@@ -316,19 +320,68 @@ bool UserDefaults::contains(std::string_view key) const {
     return raw(key).has_value();
 }
 
-void UserDefaults::set(std::string_view key, Value value) {
-    if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;
+std::optional<Json> UserDefaults::storable(const Value& value) {
+    if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return std::nullopt;
     if (auto* n = std::get_if<Numbers>(&value))
         for (const auto& entry : *n)
-            if (!std::isfinite(entry.second)) return;
+            if (!std::isfinite(entry.second)) return std::nullopt;
+    Json stored;
+    std::visit([&](auto&& v) { stored = v; }, value);
+    return stored;
+}
+
+void UserDefaults::set(std::string_view key, Value value) {
+    const std::optional<Json> stored = storable(value);
+    if (!stored) return;
     {
         std::lock_guard lock(mutex_);
-        Json stored;
-        std::visit([&](auto&& v) { stored = v; }, value);
-        values_[std::string(key)] = stored;
-        store(key, stored);
+        values_[std::string(key)] = *stored;
+        store(key, *stored);
     }
     changed(key);
+}
+
+void UserDefaults::setLater(std::string_view key, Value value, double seconds) {
+    const std::optional<Json> stored = storable(value);
+    if (!stored) return;
+    bool queue = false;
+    {
+        std::lock_guard lock(mutex_);
+        values_[std::string(key)] = *stored;
+        if (file_ && !fileLocked_) {
+            waiting_[std::string(key)] = *stored;
+            queue = !std::exchange(writeQueued_, true);
+        }
+    }
+    if (queue)
+        MainQueue::asyncAfter(seconds, [weak = std::weak_ptr<UserDefaults*>(self_)] {
+            const std::shared_ptr<UserDefaults*> self = weak.lock();
+            if (!self) return;
+            UserDefaults& defaults = **self;
+            std::lock_guard lock(defaults.mutex_);
+            defaults.writeQueued_ = false;
+            defaults.storeWaiting();
+        });
+    changed(key);
+}
+
+void UserDefaults::writeWaiting() {
+    std::lock_guard lock(mutex_);
+    storeWaiting();
+}
+
+UserDefaults::~UserDefaults() {
+    std::lock_guard lock(mutex_);
+    storeWaiting();
+}
+
+void UserDefaults::storeWaiting() {
+    if (waiting_.empty()) return;
+    auto first = waiting_.begin();
+    const std::string key = first->first;
+    const Json value = std::move(first->second);
+    waiting_.erase(first);
+    store(key, value);
 }
 
 void UserDefaults::remove(std::string_view key) {

@@ -80,13 +80,30 @@ public:
     // A double that is not finite, alone or in a dictionary, is refused (nothing changes).
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
+    // As `set` for every reader at once, but written to the file `seconds` later on the main
+    // queue, with whatever else was set so meanwhile: for a value changed where the main thread
+    // must not wait for the disk (each open of the ring counts one). A `set` or `remove` before
+    // then writes it with its own change; the instance going or `writeWaiting` writes it at once
+    // (the shared ones never go, but the program's quit writes theirs; a process killed sooner
+    // keeps it in memory only, so it suits counts, not settings).
+    void setLater(std::string_view key, Value value, double seconds);
+    // Writes what `setLater` still holds back, at once: the program's quit calls it.
+    void writeWaiting();
+
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+    ~UserDefaults();
 
 private:
     UserDefaults(std::string domain, std::optional<std::filesystem::path> file);
     void load();
-    // Writes one key's change (none: removed) into the file, over what other processes of this
-    // user wrote there meanwhile; with mutex_ held.
+    // Writes one key's change (none: removed) into the file, with the changes still waiting for
+    // it, over what other processes of this user wrote there meanwhile; with mutex_ held.
     void store(std::string_view key, const std::optional<Json>& value);
+    // Writes the changes still waiting for the file, if any; with mutex_ held.
+    void storeWaiting();
+    // The value as stored; none for a refused one (a double that is not finite).
+    static std::optional<Json> storable(const Value& value);
     void changed(std::string_view key);
     std::optional<Json> raw(std::string_view key) const;
 
@@ -97,6 +114,11 @@ private:
     // Set when the file on disk could not be read and could not be set aside: it is then never
     // written, so nothing in it is lost.
     bool fileLocked_ = false;
+    // Changes made by `setLater` not yet in the file, and whether their write is queued.
+    std::map<std::string, Json, std::less<>> waiting_;
+    bool writeQueued_ = false;
+    // Held by the queued write, which does nothing once the instance is gone.
+    std::shared_ptr<UserDefaults*> self_ = std::make_shared<UserDefaults*>(this);
 };
 
 }  // namespace platform

@@ -19,6 +19,15 @@ protected:
     std::unique_ptr<UserDefaults> open() {
         return UserDefaults::persistent("com.example.test", file());
     }
+    // A domain over no file yet that then set "kept" to 1.
+    std::unique_ptr<UserDefaults> openAfreshKeepingOne() {
+        if (Files::exists(file())) {
+            EXPECT_TRUE(Files::remove(file()));
+        }
+        auto defaults = open();
+        defaults->set("kept", std::int64_t{1});
+        return defaults;
+    }
 };
 
 // Each kind of value: false, 0, "" and [] are values, not absence, in memory and after the file is
@@ -198,11 +207,7 @@ TEST_F(UserDefaultsTest, AChangeTakesInWhatAnotherWriterDidToTheFileSince) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (Files::exists(file())) {
-            ASSERT_TRUE(Files::remove(file()));
-        }
-        auto ours = open();
-        ours->set("kept", std::int64_t{1});
+        auto ours = openAfreshKeepingOne();
         c.meanwhile(file());
         ours->set("mine", std::int64_t{2});
         auto reread = open();
@@ -210,6 +215,40 @@ TEST_F(UserDefaultsTest, AChangeTakesInWhatAnotherWriterDidToTheFileSince) {
             EXPECT_EQ(d->integer("kept"), c.kept);
             EXPECT_EQ(d->integer("theirs"), c.theirs);
             EXPECT_EQ(d->integer("mine"), 2);
+        }
+    }
+}
+
+// A change set for later is read at once but reaches the file only when its delay is over, with
+// the next plain change, or as the instance goes, merged like any change with what another writer
+// put in the file meanwhile; a removal before then stays removed.
+TEST_F(UserDefaultsTest, AChangeSetForLaterReachesTheFileWhenItsDelayIsOver) {
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<UserDefaults>&)> then;
+        std::optional<std::int64_t> opens;
+    };
+    const Case cases[] = {
+        {"its delay over", [this](auto&) { advance(2); }, 7},
+        {"a plain change", [](auto& d) { d->set("other", true); }, 7},
+        {"the instance gone", [](auto& d) { d.reset(); }, 7},
+        {"written out at the quit", [](auto& d) { d->writeWaiting(); }, 7},
+        {"removed meanwhile", [this](auto& d) { d->remove("opens"); advance(2); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ours = openAfreshKeepingOne();
+        ours->setLater("opens", std::int64_t{7}, 2);
+        EXPECT_EQ(ours->integer("opens"), 7);
+        ASSERT_TRUE(Files::writeAtomically(file(), R"({"kept": 1, "theirs": 3})"));
+        advance(1.5);
+        EXPECT_FALSE(open()->contains("opens")) << "written before its delay";
+        c.then(ours);
+        auto reread = open();
+        EXPECT_EQ(reread->integer("opens"), c.opens);
+        EXPECT_EQ(reread->integer("theirs"), 3);
+        if (ours) {
+            EXPECT_EQ(ours->integer("opens"), c.opens);
         }
     }
 }
