@@ -27,7 +27,7 @@ std::string radiosFailure(int r, const sd_bus_error& error, const char* service)
 
 // The first object of BlueZ's tree that is an adapter.
 std::optional<std::string> radiosAdapter(sd_bus* bus, std::string& why) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* reply = nullptr;
     std::optional<std::string> found;
     const int r = sd_bus_call_method(bus, kRadiosBluez, "/", "org.freedesktop.DBus.ObjectManager",
@@ -69,7 +69,7 @@ std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
                 result->second = "the system bus cannot be reached";
                 return;
             }
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             const int r = sd_bus_call_method(bus, kRadiosManager, kRadiosManagerPath,
                                              kRadiosManager, "GetDevices", &error, &reply, "");
@@ -84,7 +84,7 @@ std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
             sd_bus_error_free(&error);
             for (const auto& device : devices) {
                 std::uint32_t type = 0;
-                sd_bus_error typeError = SD_BUS_ERROR_NULL;
+                sd_bus_error typeError{};
                 if (sd_bus_get_property_trivial(bus, kRadiosManager, device.c_str(), kRadiosDevice,
                                                 "DeviceType", &typeError, 'u', &type) >= 0 &&
                     type == kRadiosWifiType) {
@@ -114,7 +114,7 @@ std::optional<bool> LinuxRadios::wifiEnabled(std::string& why) {
                 return;
             }
             int on = 0;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_get_property_trivial(bus, kRadiosManager, kRadiosManagerPath,
                                                       kRadiosManager, "WirelessEnabled", &error,
                                                       'b', &on);
@@ -137,7 +137,7 @@ bool LinuxRadios::setWifiEnabled(bool on, std::string& why) {
                 *result = "the system bus cannot be reached";
                 return;
             }
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_set_property(bus, kRadiosManager, kRadiosManagerPath,
                                               kRadiosManager, "WirelessEnabled", &error, "b",
                                               on ? 1 : 0);
@@ -160,7 +160,7 @@ std::optional<bool> LinuxRadios::bluetoothPowered(std::string& why) {
             const auto adapter = radiosAdapter(bus, result->second);
             if (!adapter) return;
             int on = 0;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_get_property_trivial(bus, kRadiosBluez, adapter->c_str(),
                                                       kRadiosAdapter, "Powered", &error, 'b', &on);
             if (r < 0)
@@ -184,7 +184,7 @@ bool LinuxRadios::setBluetoothPowered(bool on, std::string& why) {
             }
             const auto adapter = radiosAdapter(bus, *result);
             if (!adapter) return;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_set_property(bus, kRadiosBluez, adapter->c_str(), kRadiosAdapter,
                                               "Powered", &error, "b", on ? 1 : 0);
             *result = r < 0 ? radiosFailure(r, error, "BlueZ") : std::string();
