@@ -152,6 +152,11 @@ function(kestramond_library name)
     kestramond_target_options(${name})
     if(KESTRAMOND_SHARED_LIBS)
         set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        # A library calls its own copies of the inline and template functions it compiled.
+        # Otherwise a test program, which links without position independence and compiles its
+        # own code at -O0, lends every library its unoptimised copies: the pixel words' element
+        # by element construction and destruction loops were a quarter of a drawing program's CPU.
+        target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
     endif()
     # One precompiled header for every library, so they all compile with -pthread (GLib's flags
     # bring it to some; it defines a macro the header would otherwise disagree on).

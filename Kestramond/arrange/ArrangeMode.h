@@ -26,7 +26,7 @@
 
 namespace kestramond {
 
-class ArrangeMode : public RingPart,
+class ArrangeMode final : public RingPart,
                     public LayerPopoverHost,
                     public SidePanelRing,
                     public ArrangeModePort {

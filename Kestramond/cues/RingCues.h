@@ -14,7 +14,7 @@
 
 namespace kestramond {
 
-class RingCues : public RingPart, public StripRing, public CuesPort {
+class RingCues final : public RingPart, public StripRing, public CuesPort {
 public:
     struct EchoAt {
         int index = 0;

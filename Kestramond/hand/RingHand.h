@@ -31,7 +31,17 @@ namespace kestramond {
 template <class T>
 class DefaultsCache;
 
-class RingHand : public RingPart, public HandPort {
+// What a compass seat does: lead to a lane, or open one of the two fixtures. Declared before the
+// hand, whose lean state holds one by value: a nested type's member defaults are not yet known
+// where the enclosing class instantiates a template over it.
+struct RingHandCompassSeat {
+    enum class Kind { lane, arrangeCompass, settingsPanel };
+    Kind kind = Kind::lane;
+    GrammarEngine::PickerLane lane;
+    bool operator==(const RingHandCompassSeat&) const = default;
+};
+
+class RingHand final : public RingPart, public HandPort {
 public:
     // A press held on a folder, petal or dial pill: the root index (a petal's: its satellite's
     // parent), the pill as pressed, the screen point, whether its satellite was open, and what a
@@ -69,13 +79,7 @@ public:
         double t = 0;
     };
     enum class CompassFixture { arrange, settings };
-    // What a compass seat does: lead to a lane, or open one of the two fixtures.
-    struct CompassSeat {
-        enum class Kind { lane, arrangeCompass, settingsPanel };
-        Kind kind = Kind::lane;
-        GrammarEngine::PickerLane lane;
-        bool operator==(const CompassSeat&) const = default;
-    };
+    using CompassSeat = RingHandCompassSeat;
     struct PressTarget {
         int index = 0;
         bool satellite = false;

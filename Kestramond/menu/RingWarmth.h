@@ -15,7 +15,7 @@
 
 namespace kestramond {
 
-class RingWarmth : public RingPart, public ProbeRing, public WarmthPort {
+class RingWarmth final : public RingPart, public ProbeRing, public WarmthPort {
 public:
     explicit RingWarmth(RingSession& session);
     ~RingWarmth();

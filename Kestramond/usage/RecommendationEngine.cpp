@@ -290,7 +290,7 @@ std::vector<SetupProposal> RecommendationEngine::proposals(const UsageSnapshot& 
         byName.resize(app.chords.size());
         for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<int>(i);
         std::sort(byName.begin(), byName.end(),
-                  [&](int a, int b) { return app.chords[a] < app.chords[b]; });
+                  [&chords = app.chords](int a, int b) { return chords[a] < chords[b]; });
         // The chords with a total, most pressed first; equal counts in key order.
         std::vector<std::pair<const std::string*, std::int64_t>> byCount;
         for (int chord : byName)

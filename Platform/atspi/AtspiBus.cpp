@@ -107,7 +107,7 @@ std::optional<std::string> AtspiBus::resolve(BusClock::time_point deadline, Call
         why = CallStatus::missing;
         return std::nullopt;
     }
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* request = nullptr;
     sd_bus_message* reply = nullptr;
     const std::uint64_t left = atspiMicrosecondsLeft(deadline);
@@ -216,7 +216,7 @@ AtspiBus::Reply AtspiBus::call(const std::string& destination, const std::string
         return reply;
     }
     const std::uint64_t left = std::max<std::uint64_t>(atspiMicrosecondsLeft(deadline), 1);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* answer = nullptr;
     const int r = sd_bus_call(connection->bus, request, left, &error, &answer);
     sd_bus_message_unref(request);
@@ -394,7 +394,7 @@ std::optional<bool> AtspiBus::accessibilityEnabled(BusClock::time_point deadline
     std::optional<bool> enabled;
     sd_bus_message* request = nullptr;
     sd_bus_message* answer = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     if (sd_bus_message_new_method_call(session, &request, kBusService, kBusPath,
                                        "org.freedesktop.DBus.Properties", "Get") >= 0 &&
         sd_bus_message_append(request, "ss", "org.a11y.Status", "IsEnabled") >= 0 &&

@@ -25,7 +25,7 @@ namespace platform::drawing {
 
 class DrawRecorder;
 struct DrawRecord;
-struct DamageRegion;
+class DamageRegion;
 struct PixelRect;
 
 enum class BlendMode {

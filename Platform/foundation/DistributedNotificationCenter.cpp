@@ -70,8 +70,10 @@ void DistributedNotificationCenter::deliver(const Notification& notification, ui
 
 std::string DistributedNotificationCenter::encode(const Notification& notification) {
     nlohmann::json info = nlohmann::json::object();
-    for (const auto& [key, value] : notification.userInfo)
-        std::visit([&info, &key](const auto& v) { info[key] = v; }, value);
+    for (const auto& entry : notification.userInfo) {
+        const auto& key = entry.first;
+        std::visit([&info, &key](const auto& v) { info[key] = v; }, entry.second);
+    }
     return nlohmann::json{{"name", notification.name}, {"userInfo", info}}.dump();
 }
 

@@ -27,7 +27,7 @@ bool showItemsInFileManager(const std::vector<std::string>& fileUrls) {
             appended = appended && sd_bus_message_append_basic(call, 's', url.c_str()) >= 0;
         if (appended && sd_bus_message_close_container(call) >= 0 &&
             sd_bus_message_append(call, "s", "") >= 0) {
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             shown = sd_bus_call(bus, call, kFileManagerTimeoutMicroseconds, &error, &reply) >= 0;
             sd_bus_message_unref(reply);

@@ -50,7 +50,7 @@ struct PortalMessage {
 };
 
 struct PortalError {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     ~PortalError() { sd_bus_error_free(&error); }
 };
 

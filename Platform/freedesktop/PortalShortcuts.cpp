@@ -87,14 +87,14 @@ bool PortalShortcuts::start() {
     }
     sd_bus_set_method_call_timeout(bus_, kShortcutsCallTimeout);
     // Whether a portal offers global shortcuts: its version answers.
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     const int r = sd_bus_get_property_trivial(bus_, kService, kPath, kInterface, "version", &error,
                                               'u', &version_);
     sd_bus_error_free(&error);
     if (r < 0 || version_ < 1) return false;
     sd_bus_message* reply = nullptr;
     const char* owner = nullptr;
-    error = SD_BUS_ERROR_NULL;
+    error = sd_bus_error{};
     if (sd_bus_call_method(bus_, kShortcutsBusDriver, "/org/freedesktop/DBus", kShortcutsBusDriver,
                            "GetNameOwner", &error, &reply, "s", kService) < 0 ||
         sd_bus_message_read(reply, "s", &owner) < 0 || !owner) {

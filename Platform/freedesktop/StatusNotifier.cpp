@@ -149,7 +149,7 @@ bool StatusNotifier::start(int serial) {
     // Watched before the first registration, so a watcher that starts meanwhile is not missed.
     if (sd_bus_add_match(bus_, &watchSlot_, kNotifierWatcherMatch, onWatcherOwner, this) < 0)
         return false;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     registered_ =

@@ -163,7 +163,7 @@ std::optional<std::string> Bus::owner(sd_bus* bus, const char* name) {
 std::optional<std::string> Bus::callPlain(sd_bus* bus, const char* destination, const char* path,
                                           const char* interface, const char* member) {
     if (!bus) return std::string("no bus");
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* reply = nullptr;
     const int r = sd_bus_call_method(bus, destination, path, interface, member, &error, &reply, "");
     std::optional<std::string> failure;

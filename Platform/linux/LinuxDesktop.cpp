@@ -67,7 +67,7 @@ struct LinuxDesktop::State {
     void read(sd_bus* bus) {
         std::optional<std::uint32_t> found;
         for (const char* member : {"ReadOne", "Read"}) {
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             if (sd_bus_call_method(bus, kDesktopPortal, kDesktopPortalPath, kDesktopSettings,
                                    member, &error, &reply, "ss", kDesktopAppearance,
@@ -195,7 +195,7 @@ void LinuxDesktop::toggleDoNotDisturb() {
             std::lock_guard lock(state_->mutex);
             cookie = state_->inhibit;
         }
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         int r = -1;
         if (bus && cookie) {
@@ -231,7 +231,7 @@ void LinuxDesktop::openOverview(Overview which) {
                                          "org.gnome.Shell", "ShowApplications");
             } else {
                 int active = 0;
-                sd_bus_error error = SD_BUS_ERROR_NULL;
+                sd_bus_error error{};
                 sd_bus_get_property_trivial(bus, "org.gnome.Shell", "/org/gnome/Shell",
                                             "org.gnome.Shell", "OverviewActive", &error, 'b',
                                             &active);
@@ -246,7 +246,7 @@ void LinuxDesktop::openOverview(Overview which) {
             failure = Bus::callPlain(bus, "org.kde.plasmashell", "/PlasmaShell",
                                      "org.kde.PlasmaShell", "activateLauncherMenu");
         } else if (bus && which == Overview::windows && Bus::owner(bus, "org.kde.kglobalaccel")) {
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             const int r = sd_bus_call_method(bus, "org.kde.kglobalaccel", "/component/kwin",
                                              "org.kde.kglobalaccel.Component", "invokeShortcut",

@@ -106,7 +106,7 @@ struct LinuxLights::Keyboard final : public KeyboardBacklight {
 
     void read(sd_bus* bus) {
         present.store(false);
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         std::int32_t most = 0, now = 0;
         if (sd_bus_call_method(bus, kLightsUPower, kLightsKeyboardPath, kLightsKeyboard,
@@ -148,7 +148,7 @@ struct LinuxLights::Keyboard final : public KeyboardBacklight {
         level.store(target);
         line.post([target](sd_bus* bus) {
             if (!bus) return;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             sd_bus_call_method(bus, kLightsUPower, kLightsKeyboardPath, kLightsKeyboard,
                                "SetBrightness", &error, &reply, "i", target);

@@ -19,7 +19,7 @@ template <class... Args>
 std::optional<std::string> loginCall(sd_bus* bus, const char* path, const char* interface,
                                      const char* member, const char* types, Args... args) {
     if (!bus) return std::string("the system bus cannot be reached");
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* reply = nullptr;
     const int r =
         sd_bus_call_method(bus, kLoginName, path, interface, member, &error, &reply, types, args...);

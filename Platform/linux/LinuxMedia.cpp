@@ -62,7 +62,7 @@ struct LinuxMedia::State {
     void add(sd_bus* bus, const std::string& name, const std::string& unique) {
         std::string status = "Stopped";
         char* value = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         if (sd_bus_get_property_string(bus, name.c_str(), kMediaPath, kMediaPlayer,
                                        "PlaybackStatus", &error, &value) >= 0 &&
             value)
@@ -169,7 +169,7 @@ void LinuxMedia::call(const char* member, std::optional<std::int64_t> offset) {
             if (notice_) notice_(kNoPlayer);
             return;
         }
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         const int r = offset ? sd_bus_call_method(bus, player->c_str(), kMediaPath, kMediaPlayer,
                                                   member, &error, &reply, "x", *offset)

@@ -28,7 +28,7 @@ std::string radiosFailure(int r, const sd_bus_error& error, const char* service)
 
 // The first object of BlueZ's tree that is an adapter.
 std::optional<std::string> radiosAdapter(sd_bus* bus, std::string& why) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     sd_bus_message* reply = nullptr;
     std::optional<std::string> found;
     const int r = sd_bus_call_method(bus, kRadiosBluez, "/", "org.freedesktop.DBus.ObjectManager",
@@ -91,7 +91,7 @@ std::optional<bool> radiosRead(Bus& system, const RadiosSwitch& which, std::stri
             const auto object = which.object(bus, result->second);
             if (!object) return;
             int on = 0;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_get_property_trivial(bus, which.service, object->c_str(),
                                                       which.interface, which.property, &error,
                                                       'b', &on);
@@ -116,7 +116,7 @@ bool radiosWrite(Bus& system, const RadiosSwitch& which, bool on, std::string& w
             }
             const auto object = which.object(bus, *result);
             if (!object) return;
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             const int r = sd_bus_set_property(bus, which.service, object->c_str(),
                                               which.interface, which.property, &error, "b",
                                               on ? 1 : 0);
@@ -139,7 +139,7 @@ std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
                 result->second = "the system bus cannot be reached";
                 return;
             }
-            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_error error{};
             sd_bus_message* reply = nullptr;
             const int r = sd_bus_call_method(bus, kRadiosManager, kRadiosManagerPath,
                                              kRadiosManager, "GetDevices", &error, &reply, "");
@@ -154,7 +154,7 @@ std::optional<std::string> LinuxRadios::wifiDevice(std::string& why) {
             sd_bus_error_free(&error);
             for (const auto& device : devices) {
                 std::uint32_t type = 0;
-                sd_bus_error typeError = SD_BUS_ERROR_NULL;
+                sd_bus_error typeError{};
                 if (sd_bus_get_property_trivial(bus, kRadiosManager, device.c_str(), kRadiosDevice,
                                                 "DeviceType", &typeError, 'u', &type) >= 0 &&
                     type == kRadiosWifiType) {

@@ -6,6 +6,7 @@
 namespace platform::sim {
 
 struct SimBrightness::State {
+    explicit State(Desktop& d) : desktop(d) {}
     Desktop& desktop;
     mutable std::mutex mutex;
     bool displayMissing = false;

@@ -402,7 +402,7 @@ bool Probe::exists(const Selector& s) {
 
 std::vector<const ui::RNode*> Probe::hitTest(Point p) {
     refresh();
-    return host_->hitTest(p);
+    return host_->hitChain(p);
 }
 
 std::string Probe::dump() {

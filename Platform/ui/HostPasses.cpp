@@ -17,14 +17,6 @@ namespace platform::ui {
 
 namespace {
 
-const RNode* passesFind(const RNode* n, std::uint64_t id) {
-    if (!n || n->ghost) return nullptr;
-    if (n->id == id) return n;
-    for (const auto& c : n->children)
-        if (const RNode* f = passesFind(c.get(), id)) return f;
-    return nullptr;
-}
-
 // Places a layer over the whole host, then its card (the layer's last child) where it goes.
 void passesPlaceLayer(RNode& layer, Size host, const std::function<Rect(Size)>& where) {
     detail::place(layer, {0, 0, host.width, host.height});

@@ -2634,7 +2634,7 @@ View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> dr
     return View(std::shared_ptr<const Node>(std::move(node)));
 }
 
-std::vector<const RNode*> HostingView::hitTest(Point p) const {
+std::vector<const RNode*> HostingView::hitChain(Point p) const {
     std::vector<const RNode*> chain;
     remakeIfReleased();
     if (root_) hit(*root_, p, now(), chain);

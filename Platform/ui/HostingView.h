@@ -190,8 +190,9 @@ public:
     // Its native views are drawn where the tree places them.
     bool drawsSubviews() const override { return true; }
     // The element that takes a click at a point in host coordinates (y down), with the chain of
-    // elements from the root to it.
-    std::vector<const RNode*> hitTest(Point p) const;
+    // elements from the root to it (named apart from `NativeView::hitTest`, the native view hit,
+    // which it would hide).
+    std::vector<const RNode*> hitChain(Point p) const;
 
     // Geometry for tests: a node's frame in host coordinates (layout plus offsets and
     // positions, without scale or rotation).

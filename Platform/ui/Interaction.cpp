@@ -166,7 +166,7 @@ bool HostingView::pointerDown(Point p, bool secondary) {
     if (isStale()) updateNow();
     auto& in = interaction();
     in.tracked.reset();
-    const auto chain = hitTest(p);
+    const auto chain = hitChain(p);
     if (secondary) {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const ControlInfo* info = controlOf(**it);
@@ -329,7 +329,7 @@ void HostingView::pointerMoved(std::optional<Point> p) {
     std::uint64_t helpOwner = 0;
     std::string helpText;
     if (p) {
-        for (const RNode* n : hitTest(*p)) {
+        for (const RNode* n : hitChain(*p)) {
             auto info = interactionInfo(*n);
             if (!info) continue;
             if (info->onHover) now[n->id] = info;
@@ -399,7 +399,7 @@ void interactionSettleLater(const std::shared_ptr<ScrollState>& state, Axis axis
 
 bool HostingView::scrollWheel(Point p, double dx, double dy) {
     if (isStale()) updateNow();
-    std::vector<const RNode*> chain = hitTest(p);
+    std::vector<const RNode*> chain = hitChain(p);
     // A wheel over a scroll view's empty space (a gap between rows) scrolls it too.
     if (std::none_of(chain.begin(), chain.end(),
                      [](const RNode* n) { return n->kind == NodeKind::scroll; }) &&
@@ -533,7 +533,7 @@ void HostingView::dragOver(std::optional<Point> p, const std::vector<DropItem>& 
     std::set<std::uint64_t> now;
     std::map<std::uint64_t, std::shared_ptr<const ControlInfo>> infos;
     if (p) {
-        const auto chain = hitTest(*p);
+        const auto chain = hitChain(*p);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto info = interactionInfo(**it);
             if (!info || info->kind != ControlInfo::Kind::drop || !interactionAccepts(*info, items))
@@ -556,7 +556,7 @@ void HostingView::dragOver(std::optional<Point> p, const std::vector<DropItem>& 
 
 bool HostingView::performDrop(Point p, const std::vector<DropItem>& items) {
     if (isStale()) updateNow();
-    const auto chain = hitTest(p);
+    const auto chain = hitChain(p);
     std::shared_ptr<const ControlInfo> target;
     Rect frame;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -616,7 +616,7 @@ bool HostingView::wheelScrolled(Point p, double dx, double dy) {
 bool HostingView::selectionPasted(Point p, const std::string& text) {
     auto keep = shared_from_this();
     if (isStale()) updateNow();
-    for (const RNode* n : hitTest(interactionLocal(*this, p))) {
+    for (const RNode* n : hitChain(interactionLocal(*this, p))) {
         const auto info = interactionInfo(*n);
         if (!info || info->disabled || (info->kind != ControlInfo::Kind::textField &&
                                         info->kind != ControlInfo::Kind::textEditor))

@@ -24,7 +24,7 @@ std::string avahiFailure(const char* step, int code, const sd_bus_error& error) 
 // Sends `message` and waits for its answer; false with the reason in `error`.
 bool avahiCall(sd_bus* bus, sd_bus_message* message, const char* step, sd_bus_message** reply,
                std::string& error) {
-    sd_bus_error failure = SD_BUS_ERROR_NULL;
+    sd_bus_error failure{};
     const int code = sd_bus_call(bus, message, kAvahiTimeoutMicroseconds, &failure, reply);
     if (code < 0) error = avahiFailure(step, code, failure);
     sd_bus_error_free(&failure);

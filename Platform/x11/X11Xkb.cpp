@@ -1,9 +1,6 @@
 #include "Platform/x11/X11Xkb.h"
 
-// The keyboard extension's header names a member `explicit`.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
+#include "Platform/x11/X11XkbProtocol.h"
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 

@@ -22,7 +22,7 @@
 
 namespace kestramond {
 
-class RingCarry : public RingPart, public CornerDialRing, public CarryPort {
+class RingCarry final : public RingPart, public CornerDialRing, public CarryPort {
 public:
     // The carry the current arrange drag would start, and the surface it is dragged on.
     struct HeldCarry {

@@ -21,7 +21,7 @@ namespace kestramond {
 
 struct LibraryDragItem;
 
-class EditMode : public RingPart, public EditModePort {
+class EditMode final : public RingPart, public EditModePort {
 public:
     using SliceVisit = SavedPills::Visit;
     // Every pill of the walk under its id, the first of the walk where an id repeats; the

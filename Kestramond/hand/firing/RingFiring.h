@@ -17,7 +17,7 @@
 
 namespace kestramond {
 
-class RingFiring : public RingPart, public FiringPort {
+class RingFiring final : public RingPart, public FiringPort {
 public:
     // The compass's settings seat: whether the side panel shows, and showing or hiding it; the
     // app shell fills them in at start-up.

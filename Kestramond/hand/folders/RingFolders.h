@@ -21,7 +21,7 @@
 
 namespace kestramond {
 
-class RingFolders : public RingPart, public FoldersPort {
+class RingFolders final : public RingPart, public FoldersPort {
 public:
     // Ring-view points to the screen, bound to the panel frame it was made with.
     struct ToScreen {

@@ -23,14 +23,18 @@
 
 namespace kestramond {
 
+// A piece drawn as a filled shape instead of a bitmap, in the sprite's size box. Declared before
+// the sprite, whose pieces hold an optional one: a nested type's member defaults are not yet known
+// where the enclosing class asks whether it can be made.
+struct RingSpriteVector {
+    platform::drawing::Path path;
+    platform::drawing::Color fill;
+    double blur = 0;
+    bool operator==(const RingSpriteVector&) const = default;
+};
+
 struct RingSprite {
-    // A piece drawn as a filled shape instead of a bitmap, in the sprite's size box.
-    struct Vector {
-        platform::drawing::Path path;
-        platform::drawing::Color fill;
-        double blur = 0;
-        bool operator==(const Vector&) const = default;
-    };
+    using Vector = RingSpriteVector;
 
     // One content layer of the sprite.
     struct Piece {

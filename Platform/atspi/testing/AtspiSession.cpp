@@ -82,7 +82,7 @@ sd_bus_message* sessionCall(const std::string& address, const char* destination,
     if (!bus) return nullptr;
     sd_bus_message* request = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     if (sd_bus_message_new_method_call(bus, &request, destination, path, interface, method) >= 0 &&
         (!append || append(request) >= 0))
         sd_bus_call(bus, request, 5'000'000, &error, &reply);

@@ -85,7 +85,7 @@ TEST_F(MasksAndOrderTest, TheProgressWashRisesFromTheBottom) {
     }
     ui::HostingView host(content.progressRing(1, false).frame(40, 40));
     host.updateNow();
-    EXPECT_TRUE(host.hitTest({20, 20}).empty());
+    EXPECT_TRUE(host.hitChain({20, 20}).empty());
 }
 
 // This test verifies a dragged petal and a dragged alternate stack above the other petals.

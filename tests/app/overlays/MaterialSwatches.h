@@ -73,7 +73,7 @@ inline std::vector<MaterialSwatch> materialSwatches() {
                                       std::pair{VisualEffectMaterial::sheet, "sheet"},
                                       std::pair{VisualEffectMaterial::sidebar, "sidebar"},
                                       std::pair{VisualEffectMaterial::hudWindow, "hud"}}) {
-            out.push_back({std::string(name) + (dark ? " dark" : ""), dark, {}, [material] {
+            out.push_back({std::string(name) + (dark ? " dark" : ""), dark, {}, [material = material] {
                                auto view = std::make_shared<platform::VisualEffectView>();
                                view->setMaterial(material);
                                return std::static_pointer_cast<platform::ui::NativeView>(view);

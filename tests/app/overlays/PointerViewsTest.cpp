@@ -111,7 +111,7 @@ TEST_F(PointerViews, SevenShapesAreDrawn) {
     state->pressed = false;
     advance(1);
 
-    ui::HostingView still(ui::View(PointerDotView::staticDot()));
+    ui::HostingView still{ui::View(PointerDotView::staticDot())};
     still.setFrame(Rect(0, 0, 18, 18));
     platform::testing::Probe ps(still);
     EXPECT_EQ(ps.find(platform::testing::tag("PointerDotView.staticDot")).frame(), Rect(0, 0, 18, 18));

@@ -69,7 +69,7 @@ TEST_F(ProgressAndHitTestTest, WashLetsClicksThrough) {
     host.setFrame({0, 0, 120, 40});
     host.updateNow();
     bool pill = false;
-    for (const ui::RNode* n : host.hitTest({60, 20}))
+    for (const ui::RNode* n : host.hitChain({60, 20}))
         pill = pill || (n->kind == ui::NodeKind::tag && n->node->text == "pill");
     EXPECT_TRUE(pill);
 }

@@ -198,7 +198,7 @@ protected:
         const bool chooser = backend && waitUntil(
                                             [&] {
                                                 std::uint32_t version = 0;
-                                                sd_bus_error error = SD_BUS_ERROR_NULL;
+                                                sd_bus_error error{};
                                                 const int r = sd_bus_get_property_trivial(
                                                     bus, platform::freedesktop::PortalFileChooser::kService,
                                                     platform::freedesktop::PortalFileChooser::kPath,

@@ -54,7 +54,7 @@ TEST(HitchMetricsTest, RatioIsLatenessPerSecondAndZeroWithoutASpan) {
     s.frame();
     const double span = s.stamps.back() - s.stamps.front();
     EXPECT_NEAR(HitchMetrics::ratio(s.stamps, s.targets), 10 / span, 1e-6);
-    EXPECT_EQ(HitchMetrics::ratio({1.0}, {1.0 + P}), 0);
+    EXPECT_EQ(HitchMetrics::ratio(std::vector<double>{1.0}, std::vector<double>{1.0 + P}), 0);
     EXPECT_EQ(HitchMetrics::ratio({1.0, 1.0}, {2.0, 2.0}), 0);
     EXPECT_EQ(HitchMetrics::ratio({0, 1, 2}, {1, 2}), 0);  // lists of unequal length
     // The gap form: 2 gaps of 20 ms over a budget of 8 ms in 40 ms.

@@ -17,7 +17,7 @@ const drawing::Rgba kMaskClear{0, 0, 0, 0};
 
 // The tag nearest the leaf that takes a click at `p`, or "" when nothing does.
 std::string maskTestHitTag(HostingView& host, Point p) {
-    const auto chain = host.hitTest(p);
+    const auto chain = host.hitChain(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if ((*it)->kind == NodeKind::tag) return (*it)->node->text;
     return "";

@@ -16,7 +16,7 @@ class ZIndexAndBlurTest : public testing::PlatformFixture {
 protected:
     // The tag of the view that takes a click at the centre of a 40-point host.
     static std::string topAt(HostingView& host) {
-        for (const RNode* n : host.hitTest({20, 20}))
+        for (const RNode* n : host.hitChain({20, 20}))
             if (n->kind == NodeKind::tag) return n->node->text;
         return "";
     }
