@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "Kestramond/diagnostics/DevChipPanel.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/AnimSpeed.h"
-#include "Kestramond/windows/Screens.h"
-#include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/Controls.h"
@@ -116,23 +115,9 @@ void AnimSpeedChip::showIfDev() {
         panel_->setContentView(host_);
         panel_->orderFrontRegardless();
     } else {
-        auto panel = std::make_shared<ZonePanel>(
-            platform::Rect(0, 0, kSize.width, kSize.height), platform::StyleMask::nonactivatingPanel,
-            platform::BackingStore::buffered, false);
-        panel->wantsKey = false;
-        panel->wantsMain = false;
-        panel->setOpaque(false);
-        panel->setClearBackground(true);
-        panel->setHasShadow(true);
-        panel->setLevel(kLevel);
-        panel->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
-                                     platform::CollectionBehavior::fullScreenAuxiliary);
-        panel->setMovableByWindowBackground(true);
+        auto panel = devChipPanel(kSize, kLevel);
         panel->setContentView(host_);
-        std::optional<platform::Screen> screen = Screens::primary();
-        if (!screen) screen = platform::Screen::main();
-        const platform::Rect visible =
-            screen ? screen->visibleFrame : platform::Rect(0, 0, 1440, 900);
+        const platform::Rect visible = devChipArea();
         panel->setFrameOrigin({visible.minX() + 20, visible.minY() + 20});
         panel->orderFrontRegardless();
         panel_ = std::move(panel);

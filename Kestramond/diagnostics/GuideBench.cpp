@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "Kestramond/diagnostics/DevChipPanel.h"
 #include "Kestramond/log/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
-#include "Kestramond/windows/Screens.h"
 #include "KestramondCore/guides/Discover.h"
-#include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/Controls.h"
@@ -141,18 +140,7 @@ void GuideBench::showIfDev() {
         bench.panel_->orderFrontRegardless();
         return;
     }
-    auto panel = std::make_shared<ZonePanel>(platform::Rect(0, 0, kSize.width, kSize.height),
-                                             platform::StyleMask::nonactivatingPanel,
-                                             platform::BackingStore::buffered, false);
-    panel->wantsKey = false;
-    panel->wantsMain = false;
-    panel->setOpaque(false);
-    panel->setClearBackground(true);
-    panel->setHasShadow(true);
-    panel->setLevel(kLevel);
-    panel->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
-                                 platform::CollectionBehavior::fullScreenAuxiliary);
-    panel->setMovableByWindowBackground(true);
+    auto panel = devChipPanel(kSize, kLevel);
     panel->setReleasedWhenClosed(false);
     const std::weak_ptr<GuideBench*> weak = bench.self_;
     bench.host_ = std::make_shared<ui::HostingView>(GuideBenchBody{[weak] {
@@ -162,9 +150,7 @@ void GuideBench::showIfDev() {
         hide();
     }});
     panel->setContentView(bench.host_);
-    std::optional<platform::Screen> screen = Screens::primary();
-    if (!screen) screen = platform::Screen::main();
-    const platform::Rect visible = screen ? screen->visibleFrame : platform::Rect(0, 0, 1440, 900);
+    const platform::Rect visible = devChipArea();
     panel->setFrameOrigin({visible.maxX() - kSize.width - 20, visible.minY() + 20});
     panel->orderFrontRegardless();
     bench.panel_ = std::move(panel);

@@ -110,17 +110,20 @@ ui::View legendObjectIcon(int i) {
 }  // namespace
 
 ui::View LegendView::row(ui::View icon, const std::string& term, const std::string& text) {
-    return ui::HStack(
-        {icon.frame(18, 18), ui::VStack({ui::Text(term)
-                                             .font(Font::system(11, FontWeight::semibold))
-                                             .foreground(Color::white(1)),
-                                         ui::Text(text)
-                                             .font(Font::system(10))
-                                             .foreground(Color::white(1, 0.72))
-                                             .multilineTextAlignment(ui::TextAlignment::leading)
-                                             .fixedSize(false, true)},
-                                        1, ui::HorizontalAlignment::leading)},
-        10, ui::VerticalAlignment::top);
+    return ui::HStack({icon.frame(18, 18), termAndText(term, text)}, 10,
+                      ui::VerticalAlignment::top);
+}
+
+ui::View LegendView::termAndText(const std::string& term, const std::string& text) {
+    return ui::VStack({ui::Text(term)
+                           .font(Font::system(11, FontWeight::semibold))
+                           .foreground(Color::white(1)),
+                       ui::Text(text)
+                           .font(Font::system(10))
+                           .foreground(Color::white(1, 0.72))
+                           .multilineTextAlignment(ui::TextAlignment::leading)
+                           .fixedSize(false, true)},
+                      1, ui::HorizontalAlignment::leading);
 }
 
 ui::View LegendView::card(ui::View content, std::function<void(bool)> onHoverChange) {

@@ -25,6 +25,8 @@ struct LegendView {
     // One row: the icon centred in 18 x 18, the term above its explanation.
     static platform::ui::View row(platform::ui::View icon, const std::string& term,
                                   const std::string& text);
+    // A term above its explanation, as the legend's rows and the toggles' rows set them.
+    static platform::ui::View termAndText(const std::string& term, const std::string& text);
     // The dark card both side panes sit on: `content` inset 16, 520 wide, the hover on the card.
     static platform::ui::View card(platform::ui::View content,
                                    std::function<void(bool)> onHoverChange);

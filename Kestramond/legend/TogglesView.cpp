@@ -139,15 +139,7 @@ void LegendToggleRow::flip() const {
 ui::View LegendToggleRow::body(ui::Context&) const {
     const LegendToggleRow self = *this;
     return ui::HStack(
-        {ui::VStack({ui::Text(title)
-                         .font(Font::system(11, FontWeight::semibold))
-                         .foreground(Color::white(1)),
-                     ui::Text(blurb)
-                         .font(Font::system(10))
-                         .foreground(Color::white(1, 0.72))
-                         .multilineTextAlignment(ui::TextAlignment::leading)
-                         .fixedSize(false, true)},
-                    1, ui::HorizontalAlignment::leading)
+        {LegendView::termAndText(title, blurb)
              .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
                         std::nullopt, std::nullopt, std::nullopt, ui::Alignment::leading()),
          ui::Spacer(8).frame(8, std::nullopt),

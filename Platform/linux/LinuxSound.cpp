@@ -283,6 +283,39 @@ struct LinuxSound::Server {
         return ran;
     }
 
+    // Runs `send` as `withServer` does: whether it sent its change (false without a server).
+    template <class Send>
+    bool sends(Send&& send) {
+        bool sent = false;
+        withServer([&] { sent = send(); });
+        return sent;
+    }
+
+    // The main loop's lock, held while the loop runs (there is nothing to hold before libpulse
+    // opened).
+    class LoopHold {
+    public:
+        explicit LoopHold(Server& server)
+            : server_(server.ready.load(std::memory_order_acquire) ? &server : nullptr) {
+            if (server_) server_->pa->lock(server_->loop);
+        }
+        ~LoopHold() {
+            if (server_) server_->pa->unlock(server_->loop);
+        }
+        LoopHold(const LoopHold&) = delete;
+        LoopHold& operator=(const LoopHold&) = delete;
+
+    private:
+        Server* server_;
+    };
+
+    // The stream a process object stands for; null for another object. With `mutex` held.
+    const Input* inputOf(AudioObjectID process) const {
+        auto input = inputs.find(process - kProcessBase);
+        if (process < kProcessBase || input == inputs.end()) return nullptr;
+        return &input->second;
+    }
+
     static void onVolumeWritten(pa_context*, int, void* user) {
         auto& s = *static_cast<Server*>(user);
         std::lock_guard lock(s.mutex);
@@ -703,53 +736,45 @@ std::optional<bool> LinuxSound::sourceMuted() {
 
 bool LinuxSound::setVolume(double level) {
     Server& s = *server_;
-    bool sent = false;
-    s.withServer([&] {
-        if (!s.sink) return;
+    return s.sends([&] {
+        if (!s.sink) return false;
         const double clamped = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
         s.writeSink(soundVolumeAt(*s.pa, s.sink->volume, clamped), std::nullopt);
-        sent = true;
+        return true;
     });
-    return sent;
 }
 
 bool LinuxSound::stepVolume(double delta) {
     Server& s = *server_;
-    bool sent = false;
-    s.withServer([&] {
-        if (!s.sink) return;
+    return s.sends([&] {
+        if (!s.sink) return false;
         const double level = soundLevel(*s.pa, s.sink->volume) + delta;
         s.writeSink(soundVolumeAt(*s.pa, s.sink->volume, std::clamp(level, 0.0, 1.0)), false);
-        sent = true;
+        return true;
     });
-    return sent;
 }
 
 bool LinuxSound::toggleMute() {
     Server& s = *server_;
-    bool sent = false;
-    s.withServer([&] {
-        if (!s.sink) return;
+    return s.sends([&] {
+        if (!s.sink) return false;
         s.sink->mute = !s.sink->mute;
         ++s.muteWrites;
         s.drop(s.pa->setSinkMute(s.context, s.sink->index, s.sink->mute ? 1 : 0,
                                  &Server::onMuteWritten, &s));
-        sent = true;
+        return true;
     });
-    return sent;
 }
 
 bool LinuxSound::toggleSourceMute() {
     Server& s = *server_;
-    bool sent = false;
-    s.withServer([&] {
-        if (!s.sourceMute || s.defaultSource.empty()) return;
+    return s.sends([&] {
+        if (!s.sourceMute || s.defaultSource.empty()) return false;
         s.sourceMute = !*s.sourceMute;
         s.drop(s.pa->setSourceMute(s.context, s.defaultSource.c_str(), *s.sourceMute ? 1 : 0,
                                    nullptr, nullptr));
-        sent = true;
+        return true;
     });
-    return sent;
 }
 
 // ---- AudioHardware ----
@@ -778,10 +803,9 @@ AudioStatus LinuxSound::addListener(AudioSystemProperty property, std::function<
 AudioStatus LinuxSound::processPID(AudioObjectID process, std::int32_t& pid) {
     if (!server_->ensure()) return kAudioHardwareNotRunningError;
     std::lock_guard lock(server_->mutex);
-    auto input = server_->inputs.find(process - kProcessBase);
-    if (process < kProcessBase || input == server_->inputs.end())
-        return kAudioHardwareBadObjectError;
-    pid = input->second.pid;
+    const Server::Input* input = server_->inputOf(process);
+    if (!input) return kAudioHardwareBadObjectError;
+    pid = input->pid;
     return kAudioHardwareNoError;
 }
 
@@ -789,20 +813,18 @@ AudioStatus LinuxSound::processBundleID(AudioObjectID process,
                                         std::optional<std::string>& bundleId) {
     if (!server_->ensure()) return kAudioHardwareNotRunningError;
     std::lock_guard lock(server_->mutex);
-    auto input = server_->inputs.find(process - kProcessBase);
-    if (process < kProcessBase || input == server_->inputs.end())
-        return kAudioHardwareBadObjectError;
-    bundleId = input->second.app;
+    const Server::Input* input = server_->inputOf(process);
+    if (!input) return kAudioHardwareBadObjectError;
+    bundleId = input->app;
     return kAudioHardwareNoError;
 }
 
 AudioStatus LinuxSound::processIsRunningOutput(AudioObjectID process, std::uint32_t& running) {
     if (!server_->ensure()) return kAudioHardwareNotRunningError;
     std::lock_guard lock(server_->mutex);
-    auto input = server_->inputs.find(process - kProcessBase);
-    if (process < kProcessBase || input == server_->inputs.end())
-        return kAudioHardwareBadObjectError;
-    running = input->second.corked ? 0 : 1;
+    const Server::Input* input = server_->inputOf(process);
+    if (!input) return kAudioHardwareBadObjectError;
+    running = input->corked ? 0 : 1;
     return kAudioHardwareNoError;
 }
 
@@ -931,20 +953,13 @@ AudioStatus LinuxSound::destroyIOProcID(AudioObjectID, AudioIOProcID proc) {
     // The main loop's lock too: a cycle under way holds it, and the block must outlive it.
     Server& s = *server_;
     std::function<void(const AudioBufferList&, AudioBufferList&)> last;
-    const bool live = s.ready.load(std::memory_order_acquire);
-    if (live) s.pa->lock(s.loop);
-    AudioStatus status = kAudioHardwareBadObjectError;
-    {
-        std::lock_guard lock(s.mutex);
-        auto found = s.procs.find(proc);
-        if (found != s.procs.end()) {
-            last = std::move(found->second.block);
-            s.procs.erase(found);
-            status = kAudioHardwareNoError;
-        }
-    }
-    if (live) s.pa->unlock(s.loop);
-    return status;
+    const Server::LoopHold hold(s);
+    std::lock_guard lock(s.mutex);
+    auto found = s.procs.find(proc);
+    if (found == s.procs.end()) return kAudioHardwareBadObjectError;
+    last = std::move(found->second.block);
+    s.procs.erase(found);
+    return kAudioHardwareNoError;
 }
 
 AudioStatus LinuxSound::deviceStart(AudioObjectID, AudioIOProcID proc) {
@@ -966,24 +981,17 @@ AudioStatus LinuxSound::deviceStart(AudioObjectID, AudioIOProcID proc) {
 
 AudioStatus LinuxSound::deviceStop(AudioObjectID, AudioIOProcID proc) {
     Server& s = *server_;
-    const bool live = s.ready.load(std::memory_order_acquire);
-    if (live) s.pa->lock(s.loop);
-    AudioStatus status = kAudioHardwareBadObjectError;
-    {
-        std::lock_guard lock(s.mutex);
-        auto found = s.procs.find(proc);
-        if (found != s.procs.end()) {
-            found->second.started = false;
-            // Nothing reads the tap any more: its streams play as they did.
-            if (Server::Tap* tap = s.tapOfDevice(found->second.device)) {
-                s.restore(*tap, {});
-                tap->gain.reset();
-            }
-            status = kAudioHardwareNoError;
-        }
+    const Server::LoopHold hold(s);
+    std::lock_guard lock(s.mutex);
+    auto found = s.procs.find(proc);
+    if (found == s.procs.end()) return kAudioHardwareBadObjectError;
+    found->second.started = false;
+    // Nothing reads the tap any more: its streams play as they did.
+    if (Server::Tap* tap = s.tapOfDevice(found->second.device)) {
+        s.restore(*tap, {});
+        tap->gain.reset();
     }
-    if (live) s.pa->unlock(s.loop);
-    return status;
+    return kAudioHardwareNoError;
 }
 
 }  // namespace platform::linux

@@ -143,6 +143,21 @@ View presentationsAlertButtons(const std::vector<AlertButton>& buttons, bool add
     return VStack(std::move(views), 8);
 }
 
+// What an alert and a confirmation dialog present: a title, a message and the buttons.
+std::shared_ptr<PresentationSpec> presentationsMessage(PresentationSpec::Kind kind,
+                                                       std::string title,
+                                                       Binding<bool> isPresented,
+                                                       std::vector<AlertButton> buttons,
+                                                       std::string message) {
+    auto spec = std::make_shared<PresentationSpec>();
+    spec->kind = kind;
+    spec->isPresented = std::move(isPresented);
+    spec->title = std::move(title);
+    spec->message = std::move(message);
+    spec->buttons = std::move(buttons);
+    return spec;
+}
+
 }  // namespace
 
 // --- Modifiers ---------------------------------------------------------------------------------
@@ -168,36 +183,24 @@ View View::popover(Binding<bool> isPresented, std::function<View()> content, Edg
 
 View View::alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
                  std::string message) const {
-    auto spec = std::make_shared<PresentationSpec>();
-    spec->kind = PresentationSpec::Kind::alert;
-    spec->isPresented = std::move(isPresented);
-    spec->title = std::move(title);
-    spec->message = std::move(message);
-    spec->buttons = std::move(buttons);
-    return presentationsNode(*this, std::move(spec));
+    return presentationsNode(
+        *this, presentationsMessage(PresentationSpec::Kind::alert, std::move(title),
+                                    std::move(isPresented), std::move(buttons), std::move(message)));
 }
 
 View View::alert(std::string title, Binding<bool> isPresented, View field,
                  std::vector<AlertButton> buttons, std::string message) const {
-    auto spec = std::make_shared<PresentationSpec>();
-    spec->kind = PresentationSpec::Kind::alert;
-    spec->isPresented = std::move(isPresented);
-    spec->title = std::move(title);
-    spec->message = std::move(message);
-    spec->buttons = std::move(buttons);
+    auto spec = presentationsMessage(PresentationSpec::Kind::alert, std::move(title),
+                                     std::move(isPresented), std::move(buttons), std::move(message));
     spec->field = std::move(field);
     return presentationsNode(*this, std::move(spec));
 }
 
 View View::confirmationDialog(std::string title, Binding<bool> isPresented,
                               std::vector<AlertButton> buttons, std::string message) const {
-    auto spec = std::make_shared<PresentationSpec>();
-    spec->kind = PresentationSpec::Kind::dialog;
-    spec->isPresented = std::move(isPresented);
-    spec->title = std::move(title);
-    spec->message = std::move(message);
-    spec->buttons = std::move(buttons);
-    return presentationsNode(*this, std::move(spec));
+    return presentationsNode(
+        *this, presentationsMessage(PresentationSpec::Kind::dialog, std::move(title),
+                                    std::move(isPresented), std::move(buttons), std::move(message)));
 }
 
 View View::navigationTitle(std::string title) const {

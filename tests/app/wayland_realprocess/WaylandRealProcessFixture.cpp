@@ -16,31 +16,6 @@ namespace kestramond::realwayland {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    const int x0 = std::max(0, static_cast<int>(rect.minX()));
-    const int x1 = std::min(screen.width, static_cast<int>(rect.maxX()));
-    const int y0 = std::max(0, static_cast<int>(rect.minY()));
-    const int y1 = std::min(screen.height, static_cast<int>(rect.maxY()));
-    int bright = 0;
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.width;
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t rgb = row[x];
-            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
-                ++bright;
-        }
-    }
-    return bright;
-}
-
-platform::Json* findPill(platform::Json& json, const std::string& label) {
-    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
-    if (json.is_object() || json.is_array())
-        for (auto& [key, value] : json.items())
-            if (platform::Json* found = findPill(value, label)) return found;
-    return nullptr;
-}
-
 Sway* WaylandRealProcessFixture::sway_ = nullptr;
 std::string WaylandRealProcessFixture::why_;
 
@@ -86,11 +61,6 @@ std::unique_ptr<ChildProgram> WaylandRealProcessFixture::launch(
     return std::make_unique<ChildProgram>(executable, home(), name, command);
 }
 
-bool WaylandRealProcessFixture::launched(ChildProgram& p) {
-    return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
-                     kDeadline);
-}
-
 bool WaylandRealProcessFixture::warmed(ChildProgram& p) {
     // The ring's panels are shown once off view and parked at launch; a trigger meets them warm.
     return launched(p) && waitUntil(
@@ -99,16 +69,6 @@ bool WaylandRealProcessFixture::warmed(ChildProgram& p) {
                                          std::string::npos;
                               },
                               kDeadline);
-}
-
-bool WaylandRealProcessFixture::ends(ChildProgram& p) {
-    return waitUntil([&] { return p.ended(); }, kDeadline);
-}
-
-void WaylandRealProcessFixture::quit(ChildProgram& p) {
-    p.signal(SIGTERM);
-    ASSERT_TRUE(ends(p));
-    EXPECT_EQ(p.exitStatus(), 0) << p.err();
 }
 
 fs::path WaylandRealProcessFixture::firstConfiguration() {

@@ -17,8 +17,8 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/testing/ChildProgram.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/wayland/testing/Sway.h"
+#include "tests/app/shell_realprocess/RealProcessFixture.h"
 
 namespace kestramond::realwayland {
 
@@ -26,14 +26,8 @@ using platform::testing::ChildProgram;
 using platform::wayland::testing::Hand;
 using platform::wayland::testing::Sway;
 
-// How many pixels of `rect` are clearly bright (a channel above 0x80).
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect);
-// The pill labelled `label`, wherever it is in `json`.
-platform::Json* findPill(platform::Json& json, const std::string& label);
-
-class WaylandRealProcessFixture : public platform::testing::PlatformFixture {
+class WaylandRealProcessFixture : public RealProcessFixture {
 protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
     // Where the hand rests when a trigger opens the ring.
     static constexpr platform::Point kRingAt{520, 430};
 
@@ -50,11 +44,8 @@ protected:
     std::unique_ptr<ChildProgram> launch(const std::string& name,
                                          const std::vector<std::string>& args = {},
                                          const std::map<std::string, std::string>& environment = {});
-    bool launched(ChildProgram& p);
     // Launched, and its panels warmed (the diagnostic log, which `launch` keeps, says so).
     bool warmed(ChildProgram& p);
-    bool ends(ChildProgram& p);
-    void quit(ChildProgram& p);
     // Launches the program once, so that it writes its first configuration; that file.
     std::filesystem::path firstConfiguration();
     void editConfiguration(const std::function<void(platform::Json&)>& edit);

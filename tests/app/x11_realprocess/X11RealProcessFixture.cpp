@@ -31,22 +31,6 @@ FixtureSpan fixtureSpan(const platform::drawing::Bitmap& screen, const platform:
 
 }  // namespace
 
-// These walk raw rows: the test reads whole screens many times a second beside the program under
-// test, built without optimisation and with the sanitizers.
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    const FixtureSpan span = fixtureSpan(screen, rect);
-    int bright = 0;
-    for (int y = span.y0; y < span.y1; ++y) {
-        const std::uint32_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.width;
-        for (int x = span.x0; x < span.x1; ++x) {
-            const std::uint32_t rgb = row[x];
-            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
-                ++bright;
-        }
-    }
-    return bright;
-}
-
 double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
                const platform::Rect& rect) {
     const FixtureSpan span = fixtureSpan(a, rect);
@@ -61,14 +45,6 @@ double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitm
     }
     return static_cast<double>(differ) /
            (static_cast<double>(span.x1 - span.x0) * (span.y1 - span.y0));
-}
-
-platform::Json* findPill(platform::Json& json, const std::string& label) {
-    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
-    if (json.is_object() || json.is_array())
-        for (auto& [key, value] : json.items())
-            if (platform::Json* found = findPill(value, label)) return found;
-    return nullptr;
 }
 
 bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
@@ -108,21 +84,6 @@ void X11RealProcessFixture::SetUp() {
     // A wallpaper, so the picture shows where the ring's window draws over black.
     client_->paintRoot(0x3A4A5C);
     client_->follow();
-}
-
-bool X11RealProcessFixture::launched(ChildProgram& p) {
-    return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
-                     kDeadline);
-}
-
-bool X11RealProcessFixture::ends(ChildProgram& p) {
-    return waitUntil([&] { return p.ended(); }, kDeadline);
-}
-
-void X11RealProcessFixture::quit(ChildProgram& p) {
-    p.signal(SIGTERM);
-    ASSERT_TRUE(ends(p));
-    EXPECT_EQ(p.exitStatus(), 0) << p.err();
 }
 
 fs::path X11RealProcessFixture::firstConfiguration() {

@@ -16,8 +16,8 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/testing/ChildProgram.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/testing/Xvfb.h"
+#include "tests/app/shell_realprocess/RealProcessFixture.h"
 
 namespace kestramond::realx11 {
 
@@ -25,24 +25,17 @@ using platform::testing::ChildProgram;
 using platform::x11::testing::Client;
 using platform::x11::testing::Xvfb;
 
-// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x80): the
-// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect);
 // The share of pixels of `rect` (root coordinates) that differ between two pictures.
 double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
                const platform::Rect& rect);
-// The pill labelled `label`, wherever it is in `json`.
-platform::Json* findPill(platform::Json& json, const std::string& label);
 // Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
 bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script);
 // A tool the test needs from a Debian package; empty, with a failure naming the package, where
 // the machine lacks it.
 std::string requiredTool(const std::string& name);
 
-class X11RealProcessFixture : public platform::testing::PlatformFixture {
+class X11RealProcessFixture : public RealProcessFixture {
 protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -50,10 +43,6 @@ protected:
     static Xvfb& server() { return *server_; }
     Client& client() { return *client_; }
 
-    bool launched(ChildProgram& p);
-    bool ends(ChildProgram& p);
-    // Ends the program with SIGTERM and expects a clean exit.
-    void quit(ChildProgram& p);
     // Launches the program once, so that it writes its first configuration; that file.
     std::filesystem::path firstConfiguration();
     // Edits the first configuration as `edit` says and writes it back.

@@ -12,54 +12,27 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Platform/appkit/Application.h"
-#include "Platform/sim/SimAppKit.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/testing/TextContrast.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11Windows.h"
-#include "Platform/x11/testing/XPrograms.h"
-#include "Platform/x11/testing/Xvfb.h"
 #include "tests/app/overlays/MaterialSwatches.h"
+#include "tests/app/x11_ring/X11RingFixture.h"
 
 namespace kestramond::testing {
 namespace {
 
 using platform::drawing::Bitmap;
-using platform::x11::testing::Client;
-using platform::x11::testing::Xvfb;
 
-class X11MaterialContrastTest : public platform::testing::PlatformFixture {
+class X11MaterialContrastTest : public X11RingFixture {
 protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-
-    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        PlatformFixture::SetUp();
-        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+        X11RingFixture::SetUp();
+        if (IsSkipped()) return;
         ConfigManager::shared().load();
-        client_ = Client::open(server_->display());
-        ASSERT_TRUE(client_);
-        openDesktop();
-    }
-    void TearDown() override {
-        x11_.reset();
-        client_.reset();
-        PlatformFixture::TearDown();
-    }
-    // The X11 desktop opened as a launch finds the server now.
-    void openDesktop() {
-        x11_.reset();
-        std::string why;
-        x11_ = platform::x11::X11Desktop::open(server_->display(), why);
-        ASSERT_TRUE(x11_) << why;
-        x11_->install(appKit());
+        ASSERT_NO_FATAL_FAILURE(openClient());
+        ASSERT_NO_FATAL_FAILURE(openDesktop());
     }
     // The screen once the server (and a compositing manager) drew all that was sent.
     Bitmap settledScreen() {
@@ -75,15 +48,7 @@ protected:
             kDeadline);
         return last;
     }
-
-    static Xvfb* server_;
-    static std::string why_;
-    std::unique_ptr<Client> client_;
-    std::unique_ptr<platform::x11::X11Desktop> x11_;
 };
-
-Xvfb* X11MaterialContrastTest::server_ = nullptr;
-std::string X11MaterialContrastTest::why_;
 
 TEST_F(X11MaterialContrastTest, TextOnEveryMaterialStaysReadableOverAnyDesktopWithAndWithoutACompositor) {
     const std::vector<MaterialSwatch> swatches = materialSwatches();
@@ -99,15 +64,11 @@ TEST_F(X11MaterialContrastTest, TextOnEveryMaterialStaysReadableOverAnyDesktopWi
         bool hold;
         bool compositor;
     };
-    std::unique_ptr<platform::x11::testing::XProgram> compositor;
     for (const Mode& mode : {Mode{"shaped", false, false}, Mode{"held", true, false},
                              Mode{"xcompmgr", false, true}}) {
         if (mode.compositor) {
-            std::string why;
-            compositor = platform::x11::testing::XProgram::start({"xcompmgr"}, server_->display(), why);
-            ASSERT_TRUE(compositor) << "no xcompmgr (" << why << "): bash scripts/setup installs it";
-            ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline));
-            openDesktop();
+            ASSERT_NO_FATAL_FAILURE(startCompositor({"xcompmgr"}));
+            ASSERT_NO_FATAL_FAILURE(openDesktop());
             ASSERT_TRUE(x11_->windows().composited());
         }
         // The swatches with their lines and without, made once for the mode.
@@ -159,7 +120,6 @@ TEST_F(X11MaterialContrastTest, TextOnEveryMaterialStaysReadableOverAnyDesktopWi
             EXPECT_GT(x11_->windows().snapshots(), 0u) << "drawn over the picture";
         }
     }
-    compositor.reset();
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/app/AppDelegate.h"
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -24,91 +22,37 @@
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
-#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/appkit/Application.h"
+#include "Platform/appkit/Screen.h"
 #include "Platform/runtime/Clock.h"
-#include "Platform/sim/SimAppKit.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/X11Desktop.h"
-#include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/testing/Probe.h"
-#include "Platform/x11/testing/XPrograms.h"
-#include "Platform/x11/testing/Xvfb.h"
+#include "tests/app/x11_ring/X11RingFixture.h"
 
 namespace kestramond {
 namespace {
 
-using platform::x11::testing::Client;
-using platform::x11::testing::Xvfb;
-
-class X11NothingLeftOverTest : public platform::testing::PlatformFixture {
+class X11NothingLeftOverTest : public X11RingFixture {
 protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-
-    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        PlatformFixture::SetUp();
-        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
-        // The windows draw as the frames of the system clock come.
-        platform::Clock::install(nullptr);
-        client_ = Client::open(server_->display());
-        ASSERT_TRUE(client_);
+        X11RingFixture::SetUp();
+        if (IsSkipped()) return;
+        runOnTheSystemClock();
+        ASSERT_NO_FATAL_FAILURE(openClient());
         client_->paintRoot(0x3A4A5C);
         client_->moveTo(960, 540);
-        std::string why;
         if (compositor()) {
-            manager_ = platform::x11::testing::XProgram::start(
-                {"picom", "--backend", "xrender", "--no-fading-openclose"}, server_->display(), why);
-            ASSERT_TRUE(manager_) << "no picom (" << why << "): bash scripts/setup installs it";
-            ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
-                << "picom did not take the screen";
+            ASSERT_NO_FATAL_FAILURE(
+                startCompositor({"picom", "--backend", "xrender", "--no-fading-openclose"}));
         }
-        x11_ = platform::x11::X11Desktop::open(server_->display(), why);
-        ASSERT_TRUE(x11_) << why;
-        x11_->install(appKit());
+        ASSERT_NO_FATAL_FAILURE(openDesktop());
         ASSERT_EQ(x11_->windows().composited(), compositor());
-        platform::Application::setExitHandler([](int) {});
-        ConfigManager::shared().load();
-        RadialConfig config = ConfigManager::shared().config();
-        config.onboardingDone = true;
-        config.onboardingVersion = 1;
-        ConfigManager::shared().save(std::move(config));
-        delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
-        platform::Application::shared().setDelegate(delegate_.get());
-        platform::Application::shared().finishLaunching();
-        ASSERT_TRUE(turns([&] {
-            return ring().panel() && !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
-                   x11_->windows().xWindow(ring().panel()->windowNumber());
-        })) << "the ring's panel was never parked";
-    }
-    void TearDown() override {
-        if (delegate_) {
-            delegate_->hotkeyManager().stop();
-            platform::Application::shared().setDelegate(nullptr);
-            delegate_.reset();
-            runUntilIdle();
-        }
-        platform::Application::setExitHandler(nullptr);
-        x11_.reset();
-        if (manager_) {
-            manager_.reset();
-            waitUntil([&] { return !client_->composited(); }, kDeadline);
-        }
-        client_.reset();
-        platform::Clock::install(&clock());
-        PlatformFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(launch(kDeadline));
     }
 
     // Whether picom composites the screen from before the launch.
     virtual bool compositor() const { return false; }
-
-    RadialMenuController& ring() { return delegate_->menuController(); }
 
     // The side panel over a black desktop and over a light wallpaper, pictured as the screen
     // shows it: its cards and their text as the user sees them.
@@ -168,37 +112,19 @@ protected:
     }
     bool openRing() {
         client_->moveTo(960, 540);
-        client_->chord(
-            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+        typeRingChord();
         return turns([&] { return ring().isVisible() && ring().model(); });
     }
     void escape() {
         client_->key(XKB_KEY_Escape, true);
         client_->key(XKB_KEY_Escape, false);
     }
-    // Where the ring's window stands on the server, in root coordinates.
-    platform::Rect panelRoot() {
-        const auto id = x11_->windows().xWindow(ring().panel()->windowNumber());
-        for (const Client::Shown& shown : client_->windows())
-            if (id && shown.id == *id) return shown.root;
-        return {};
-    }
-
-    static Xvfb* server_;
-    static std::string why_;
-    std::unique_ptr<Client> client_;
-    std::unique_ptr<platform::x11::X11Desktop> x11_;
-    std::unique_ptr<AppDelegate> delegate_;
-    std::unique_ptr<platform::x11::testing::XProgram> manager_;
 };
 
 class X11NothingLeftOverPicomTest : public X11NothingLeftOverTest {
 protected:
     bool compositor() const override { return true; }
 };
-
-Xvfb* X11NothingLeftOverTest::server_ = nullptr;
-std::string X11NothingLeftOverTest::why_;
 
 TEST_F(X11NothingLeftOverTest, NoWindowOfOursCoversTheScreenOnceTheRingIsClosed) {
     // The ring, opened and closed.

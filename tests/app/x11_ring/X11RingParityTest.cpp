@@ -4,7 +4,6 @@
 // program's windows, the veil and the ring, composited by the same renderer over the screen as it
 // was), to 2/255 outside the outermost pixels, for the settled ring and for a hovered pill.
 #include <gtest/gtest.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,32 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/app/AppDelegate.h"
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/session/RingClock.h"
-#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
-#include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimScreenPicture.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Windows.h"
-#include "Platform/x11/testing/Xvfb.h"
+#include "tests/app/x11_ring/X11RingFixture.h"
 
 namespace kestramond {
 namespace {
 
 using platform::drawing::Bitmap;
-using platform::x11::testing::Client;
-using platform::x11::testing::Xvfb;
 
 // The largest difference of a colour channel between two pictures of one size, leaving out
 // their outermost pixels, and where it is.
@@ -58,66 +49,22 @@ ParityGap parityLargestGap(const Bitmap& a, const Bitmap& b) {
     return worst;
 }
 
-class X11RingParityTest : public platform::testing::PlatformFixture {
+class X11RingParityTest : public X11RingFixture {
 protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-
-    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        PlatformFixture::SetUp();
-        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
-        // The windows are drawn and copied as the frames of the system clock come: stepping a
-        // manual clock frame by frame would draw every window at each step.
-        platform::Clock::install(nullptr);
-        client_ = Client::open(server_->display());
-        ASSERT_TRUE(client_);
+        X11RingFixture::SetUp();
+        if (IsSkipped()) return;
+        runOnTheSystemClock();
+        ASSERT_NO_FATAL_FAILURE(openClient());
         // A wallpaper with fine stripes under the ring, for the veil's blur to smooth.
         client_->paintRoot(0x3A4A5C);
         client_->showStripes(platform::Rect(560, 240, 800, 600), 0x202830, 0xD0D8E0, 10);
         client_->moveTo(960, 540);
         desktopBefore_ = client_->capture();
-        std::string why;
-        x11_ = platform::x11::X11Desktop::open(server_->display(), why);
-        ASSERT_TRUE(x11_) << why;
-        x11_->install(appKit());
+        ASSERT_NO_FATAL_FAILURE(openDesktop());
         ASSERT_FALSE(x11_->windows().composited()) << "the test's server runs no compositor";
-
-        platform::Application::setExitHandler([](int) {});
-        // A user past the first run: no intro or onboarding window stands over the ring.
-        ConfigManager::shared().load();  // the first launch's configuration, written
-        RadialConfig config = ConfigManager::shared().config();
-        config.onboardingDone = true;
-        config.onboardingVersion = 1;
-        ConfigManager::shared().save(std::move(config));
-        delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
-        platform::Application::shared().setDelegate(delegate_.get());
-        platform::Application::shared().finishLaunching();
-        // Launched once the panel was warmed and parked.
-        ASSERT_TRUE(frames([&] {
-            return ring().panel() && !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
-                   x11_->windows().xWindow(ring().panel()->windowNumber());
-        })) << "the ring's panel was never parked";
+        ASSERT_NO_FATAL_FAILURE(launch(kDeadline * 2));
     }
-    void TearDown() override {
-        if (delegate_) {
-            delegate_->hotkeyManager().stop();
-            platform::Application::shared().setDelegate(nullptr);
-            delegate_.reset();
-            runUntilIdle();
-        }
-        platform::Application::setExitHandler(nullptr);
-        x11_.reset();
-        client_.reset();
-        platform::Clock::install(&clock());
-        PlatformFixture::TearDown();
-    }
-
-    RadialMenuController& ring() { return delegate_->menuController(); }
 
     // Turns the main loop until `done` holds (the ring animates on the system clock here).
     bool frames(const std::function<bool()>& done) { return waitUntil(done, kDeadline * 2); }
@@ -127,15 +74,6 @@ protected:
         const auto& model = ring().model();
         return model && model->emergeLanded.peek() && !model->gooBusy.peek();
     }
-    // Where the ring's window stands on the server, in root coordinates.
-    platform::Rect panelRoot() {
-        const std::optional<xcb_window_t> id =
-            x11_->windows().xWindow(ring().panel()->windowNumber());
-        for (const Client::Shown& shown : client_->windows())
-            if (id && shown.id == *id) return shown.root;
-        ADD_FAILURE() << "the ring has no window on the server";
-        return {};
-    }
     // What the server shows where the panel stands, against the simulated desktop's picture of
     // this frame over the screen as it was, once they agree to 2/255 (frames the server has not
     // copied in yet get real time to arrive); what the server shows there.
@@ -144,6 +82,7 @@ protected:
     Bitmap showsTheSimulatedPicture(const std::string& picture,
                                     const Bitmap* changedFrom = nullptr) {
         const platform::Rect where = panelRoot();
+        if (where == platform::Rect{}) ADD_FAILURE() << "the ring has no window on the server";
         Bitmap simulated;
         Bitmap shown;
         ParityGap gap;
@@ -170,20 +109,11 @@ protected:
         return shown;
     }
 
-    static Xvfb* server_;
-    static std::string why_;
-    std::unique_ptr<Client> client_;
-    std::unique_ptr<platform::x11::X11Desktop> x11_;
-    std::unique_ptr<AppDelegate> delegate_;
     Bitmap desktopBefore_;
 };
 
-Xvfb* X11RingParityTest::server_ = nullptr;
-std::string X11RingParityTest::why_;
-
 TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHoveredRing) {
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    typeRingChord();
     ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
     ASSERT_TRUE(ring().model());
     ASSERT_TRUE(frames([&] { return settled(); })) << "the ring does not settle";
@@ -202,8 +132,7 @@ TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHov
 // This test verifies that a titled window raised while the ring shows (the onboarding window
 // coming forward, with no window manager to keep the levels) goes under the ring, not over it.
 TEST_F(X11RingParityTest, ATitledWindowRaisedLaterStandsUnderTheOpenRing) {
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    typeRingChord();
     ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
     ASSERT_TRUE(frames([&] { return settled(); })) << "the ring does not settle";
     const std::optional<xcb_window_t> ringId =
@@ -241,8 +170,7 @@ TEST_F(X11RingParityTest, ATitledWindowRaisedLaterStandsUnderTheOpenRing) {
 // frame clock rests and two seconds go by with no image sent to the server and no pixel drawn;
 // a hovered pill then sends only small rectangles, none as much as a quarter of the panel.
 TEST_F(X11RingParityTest, ASettledRingSendsNothingAndAHoverSendsSmallRectangles) {
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    typeRingChord();
     ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
     ASSERT_TRUE(frames([&] { return settled() && ring().ringClock().isResting(); }))
         << "the settled ring's frame clock does not rest";

@@ -1,0 +1,72 @@
+#pragma once
+
+// What every test of a real Kestramond on a desktop of its own reads of the program it started:
+// whether it launched and whether it ended, its clean end; the pills of its configuration, and
+// how much of a part of its screen is drawn bright.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Platform/drawing/Image.h"
+#include "Platform/foundation/Coding.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/testing/ChildProgram.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace kestramond {
+
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x80): the
+// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
+// It walks raw rows: the tests read whole screens many times a second beside the program under
+// test, built without optimisation and with the sanitizers.
+inline int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    const int x0 = std::max(0, static_cast<int>(rect.minX()));
+    const int x1 = std::min(screen.width, static_cast<int>(rect.maxX()));
+    const int y0 = std::max(0, static_cast<int>(rect.minY()));
+    const int y1 = std::min(screen.height, static_cast<int>(rect.maxY()));
+    int bright = 0;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.width;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t rgb = row[x];
+            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
+                ++bright;
+        }
+    }
+    return bright;
+}
+
+// The pill labelled `label`, wherever it is in `json`.
+inline platform::Json* findPill(platform::Json& json, const std::string& label) {
+    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
+    if (json.is_object() || json.is_array())
+        for (auto& [key, value] : json.items())
+            if (platform::Json* found = findPill(value, label)) return found;
+    return nullptr;
+}
+
+class RealProcessFixture : public platform::testing::PlatformFixture {
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    bool launched(platform::testing::ChildProgram& p) {
+        return waitUntil(
+            [&] { return p.err().find("Kestramond: Launched.") != std::string::npos; }, kDeadline);
+    }
+    bool ends(platform::testing::ChildProgram& p) {
+        return waitUntil([&] { return p.ended(); }, kDeadline);
+    }
+    // Ends the program with SIGTERM and expects a clean exit.
+    void quit(platform::testing::ChildProgram& p) {
+        p.signal(SIGTERM);
+        ASSERT_TRUE(ends(p));
+        EXPECT_EQ(p.exitStatus(), 0) << p.err();
+    }
+};
+
+}  // namespace kestramond
