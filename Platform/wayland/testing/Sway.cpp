@@ -50,7 +50,9 @@ pid_t swaySpawn(const std::vector<std::string>& argv, const fs::path& out) {
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    if (spawnChild(pid, argv, actions) != 0) pid = 0;
+    SpawnOptions options;
+    options.tied = true;
+    if (spawnChild(pid, argv, actions, options) != 0) pid = 0;
     return pid;
 }
 
@@ -134,6 +136,9 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
             << config << "\n";
     }
     made->handOver(made->folder_);
+    // What the compositor's user runs goes through the tied-child helper in the build folder.
+    if (const auto tied = tiedChildPrefix(); !tied.empty())
+        made->letThrough(fs::path(tied.front()).parent_path());
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch >= 0) ::inotify_add_watch(watch, made->runtime_.c_str(), IN_CREATE);
     made->pid_ = swaySpawn(
@@ -232,9 +237,14 @@ void Sway::letThrough(const fs::path& folder) const {
 std::vector<std::string> Sway::command(const std::vector<std::string>& argv,
                                        const std::map<std::string, std::string>& environment) const {
     std::vector<std::string> out;
-    if (asOther_)
+    if (asOther_) {
         out = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_),
                "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+        // The new user's credentials clear the request to end with this process: the helper
+        // asks again as that user.
+        const std::vector<std::string> tied = tiedChildPrefix();
+        out.insert(out.end(), tied.begin(), tied.end());
+    }
     out.push_back("/usr/bin/env");
     std::map<std::string, std::string> all = {{"XDG_RUNTIME_DIR", runtime_.string()},
                                               {"WAYLAND_DISPLAY", display_}};

@@ -45,6 +45,8 @@ public:
     const std::string& display() const { return display_; }
     const std::filesystem::path& runtimeDir() const { return runtime_; }
     uid_t uid() const { return uid_; }
+    // The compositor's process.
+    pid_t pid() const { return pid_; }
     gid_t gid() const { return gid_; }
     // Gives the folder (and what is in it) to the user the compositor runs as, and lets that
     // user through the folders above it.
