@@ -1,6 +1,7 @@
 #include "Platform/wayland/testing/Sway.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -332,6 +333,16 @@ std::unique_ptr<Hand> Hand::open(const Sway& sway) {
     if (made->keyboards_ && made->seat_) {
         xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         xkb_keymap* keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (keymap) {
+            const auto mask = [&](const char* name) {
+                const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+                return index == XKB_MOD_INVALID ? 0u : 1u << index;
+            };
+            made->shiftMask_ = mask(XKB_MOD_NAME_SHIFT);
+            made->controlMask_ = mask(XKB_MOD_NAME_CTRL);
+            made->altMask_ = mask(XKB_MOD_NAME_ALT);
+            made->logoMask_ = mask(XKB_MOD_NAME_LOGO);
+        }
         char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
         if (text) {
             const std::size_t size = std::strlen(text) + 1;
@@ -426,6 +437,36 @@ bool Hand::type(const std::vector<std::uint32_t>& keys) {
     for (std::uint32_t key : keys) {
         zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
         zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    wl_display_flush(display_);
+    sync();
+    return true;
+}
+
+bool Hand::holdKeys(const std::vector<std::uint32_t>& keys) {
+    return this->keys(keys, true);
+}
+
+bool Hand::releaseKeys(const std::vector<std::uint32_t>& keys) {
+    return this->keys(keys, false);
+}
+
+bool Hand::keys(const std::vector<std::uint32_t>& keys, bool down) {
+    if (!keyboard_) return false;
+    for (std::uint32_t key : keys) {
+        zwp_virtual_keyboard_v1_key(
+            keyboard_, now(), key,
+            down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+        // A virtual keyboard's modifiers are told apart from its keys, as a keyboard's driver
+        // tells them after each modifier key.
+        std::uint32_t mask = 0;
+        if (key == KEY_LEFTSHIFT || key == KEY_RIGHTSHIFT) mask = shiftMask_;
+        if (key == KEY_LEFTCTRL || key == KEY_RIGHTCTRL) mask = controlMask_;
+        if (key == KEY_LEFTALT || key == KEY_RIGHTALT) mask = altMask_;
+        if (key == KEY_LEFTMETA || key == KEY_RIGHTMETA) mask = logoMask_;
+        if (!mask) continue;
+        heldMask_ = down ? heldMask_ | mask : heldMask_ & ~mask;
+        zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
     }
     wl_display_flush(display_);
     sync();
