@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -22,6 +24,30 @@ namespace fs = std::filesystem;
 // The holder's last line once it is ready, and the first line of its failure.
 constexpr const char* kHolderReady = "ready";
 constexpr const char* kHolderFailed = "failed: ";
+
+// The processes below `root`, whatever started them (a server's own helpers), each listed once.
+std::vector<pid_t> holderDescendants(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = Files::read(entry.path() / "stat").bytes;
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+        parents.emplace_back(static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(parent));
+    }
+    std::vector<pid_t> found{root};
+    for (std::size_t at = 0; at < found.size(); ++at)
+        for (const auto& [pid, parent] : parents)
+            if (parent == found[at] && std::find(found.begin(), found.end(), pid) == found.end())
+                found.push_back(pid);
+    found.erase(found.begin());
+    return found;
+}
 
 }  // namespace
 
@@ -45,6 +71,9 @@ void holdHarnessIf(const char* variable,
         Files::writeAtomically(file, kHolderFailed + why + "\n", Files::Sync::cached);
         std::_Exit(1);
     }
+    // And whatever those started in turn.
+    for (pid_t pid : holderDescendants(::getpid()))
+        if (std::find(pids->begin(), pids->end(), pid) == pids->end()) pids->push_back(pid);
     std::string text;
     for (pid_t pid : *pids) text += std::to_string(pid) + "\n";
     Files::writeAtomically(file, text + kHolderReady + "\n", Files::Sync::cached);

@@ -22,7 +22,8 @@ class ChildProgram;
 // In the program run again as a holder (call from a static initializer): when `variable` names
 // a file, runs `start` on a thread of its own, which ends when it returns the ids of what it
 // started (kept running), or none when something would not start (its complaint in the
-// argument); then, once each is still there, writes them to that file and waits to be killed.
+// argument); then, once each is still there, writes them to that file, with whatever else runs
+// below this process by then (what those started in turn), and waits to be killed.
 // Otherwise returns at once.
 void holdHarnessIf(const char* variable,
                    const std::function<std::optional<std::vector<pid_t>>(std::string& why)>& start);
