@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -136,6 +137,11 @@ std::vector<std::string> HarnessHolder::outlivingItsKill(int signal, double seco
         ::kill(pids_[i], SIGKILL);
     }
     return outliving;
+}
+
+std::string holderSignalName(const ::testing::TestParamInfo<int>& info) {
+    const char* name = sigabbrev_np(info.param);
+    return name ? std::string("SIG") + name : std::to_string(info.param);
 }
 
 bool processEnded(pid_t pid) {

@@ -6,6 +6,7 @@
 // ended by the time it reports), says their process ids, and waits to be killed; the test kills
 // it as a timeout would and watches them go.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -49,6 +50,9 @@ private:
     std::vector<pid_t> pids_;
     std::unique_ptr<ChildProgram> program_;
 };
+
+// The name of a holder test's case by the signal it kills with ("SIGKILL", "SIGTERM").
+std::string holderSignalName(const ::testing::TestParamInfo<int>& info);
 
 // Whether process `pid` has ended (gone, or ended and waiting for its new parent to reap it).
 bool processEnded(pid_t pid);

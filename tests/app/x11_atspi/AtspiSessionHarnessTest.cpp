@@ -55,9 +55,7 @@ TEST_P(AtspiSessionHarnessTest, EndsWithTheTestProgramKilledFromOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, AtspiSessionHarnessTest, ::testing::Values(SIGKILL, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
-                         });
+                         platform::testing::holderSignalName);
 
 }  // namespace
 }  // namespace platform::atspi

@@ -58,9 +58,7 @@ TEST_P(SwayHarnessTest, EndsWithTheTestProgramKilledFromOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SwayHarnessTest, ::testing::Values(SIGKILL, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
-                         });
+                         platform::testing::holderSignalName);
 
 }  // namespace
 }  // namespace platform::wayland

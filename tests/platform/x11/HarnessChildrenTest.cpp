@@ -68,9 +68,7 @@ TEST_P(HarnessChildrenTest, EndWithTheTestProgramKilledFromOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HarnessChildrenTest, ::testing::Values(SIGKILL, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGKILL ? "SIGKILL" : "SIGTERM");
-                         });
+                         platform::testing::holderSignalName);
 
 }  // namespace
 }  // namespace platform::x11
