@@ -14,8 +14,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -251,11 +258,111 @@ int ProcessFaults::check() {
     return waitFaults.error;
 }
 
+namespace {
+
+// The tied-child helper beside this process's executable; none where it is missing.
+const std::optional<std::string>& spawnTiedHelper() {
+    static const std::optional<std::string> helper = []() -> std::optional<std::string> {
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) return std::nullopt;
+        const auto path = self.parent_path() / kTiedChildHelper;
+        if (::access(path.c_str(), X_OK) != 0) return std::nullopt;
+        return path.string();
+    }();
+    return helper;
+}
+
+// `program` as posix_spawnp finds it (along this process's PATH when it names no folder), or the
+// error number posix_spawn would give when it cannot be run: the helper runs whatever it is
+// given, so a missing program still fails to start rather than starting and ending at once.
+int spawnTiedProgram(const std::string& program, bool searchPath, std::string& path) {
+    if (!searchPath || program.find('/') != std::string::npos) {
+        path = program;
+        return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
+    }
+    const char* variable = std::getenv("PATH");
+    const std::string dirs = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    int error = ENOENT;
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        start = end + 1;
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            path = candidate;
+            return 0;
+        }
+        if (errno == EACCES) error = EACCES;
+    }
+    return error;
+}
+
+// The thread tied children are started from: made at the first, never ended (the kernel's
+// parent-death signal follows the thread that started a child, and fires when it ends).
+class SpawnTiedThread {
+public:
+    static SpawnTiedThread& shared() {
+        static SpawnTiedThread& thread = *new SpawnTiedThread;
+        return thread;
+    }
+    int run(std::function<int()> spawn) {
+        std::packaged_task<int()> task(std::move(spawn));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return result.get();
+    }
+
+private:
+    SpawnTiedThread() {
+        std::thread([this] {
+            for (;;) {
+                std::packaged_task<int()> task;
+                {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [this] { return !tasks_.empty(); });
+                    task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                }
+                task();
+            }
+        }).detach();
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<int()>> tasks_;
+};
+
+}  // namespace
+
+std::vector<std::string> tiedChildPrefix() {
+    if (!spawnTiedHelper()) return {};
+    return {*spawnTiedHelper(), std::to_string(::getpid())};
+}
+
 int spawnChild(pid_t& pid, const std::vector<std::string>& argv,
                posix_spawn_file_actions_t& actions, const SpawnOptions& options) {
     if (argv.empty()) {
         posix_spawn_file_actions_destroy(&actions);
         return EINVAL;
+    }
+    if (options.tied && spawnTiedHelper()) {
+        std::string program;
+        if (const int error = spawnTiedProgram(argv.front(), options.searchPath, program)) {
+            posix_spawn_file_actions_destroy(&actions);
+            return error;
+        }
+        std::vector<std::string> tied{*spawnTiedHelper(), std::to_string(::getpid()), program};
+        tied.insert(tied.end(), argv.begin() + 1, argv.end());
+        SpawnOptions through = options;
+        through.tied = false;
+        through.searchPath = false;
+        return SpawnTiedThread::shared().run(
+            [&] { return spawnChild(pid, tied, actions, through); });
     }
     std::vector<char*> raw;
     for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));

@@ -6,6 +6,13 @@
 // signals at their default dispositions and none blocked, whatever this process ignores or
 // blocks, and none of its descriptors above the last one the caller sets (one opened without
 // close-on-exec, an X connection, a socket, stays ours).
+//
+// A test harness's child (`SpawnOptions::tied`) ends with this process however it ends, a
+// timeout's SIGKILL included: it starts through the helper beside this process's executable
+// (`kTiedChildHelper`), which has the kernel send it SIGTERM once its parent goes and becomes the
+// program only while that parent is still there. The kernel's parent is the thread that started
+// the child, so tied children are all started from one thread that lasts as long as the process.
+// Where the helper is missing they start as any other child.
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -26,7 +33,17 @@ struct SpawnOptions {
     // Starts it in a session of its own, or else, with `newGroup`, in a process group of its own.
     bool newSession = false;
     bool newGroup = false;
+    // Ends with this process (a test harness's server or program; never an app the user runs).
+    bool tied = false;
 };
+
+// The helper's file name, beside the executable of the process that starts tied children.
+inline constexpr const char* kTiedChildHelper = "kestramond-tied";
+
+// The words to put before a program (a path) that a tied child becomes only after changing its
+// credentials (`setpriv --reuid … --`), which clears the kernel's parent-death signal: the
+// helper and this process's id, for it to ask again as the new user. None where it is missing.
+std::vector<std::string> tiedChildPrefix();
 
 // Spawns `argv` (the first names the executable) with `actions`, which are destroyed here.
 // 0, or the error number; `pid` is the child's when it started.

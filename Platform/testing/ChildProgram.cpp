@@ -26,7 +26,10 @@ ChildProgram::ChildProgram(const std::string& executable, const std::filesystem:
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The child starts with the signals unblocked, whatever this test process blocks, and none
     // of its descriptors (the test's X connections, sockets) beyond the standard ones.
-    if (spawnChild(pid_, argv, actions) != 0) pid_ = 0;
+    // It ends with this test process, however that ends.
+    SpawnOptions options;
+    options.tied = true;
+    if (spawnChild(pid_, argv, actions, options) != 0) pid_ = 0;
 }
 
 ChildProgram::~ChildProgram() {

@@ -2,7 +2,8 @@
 
 // A program a test starts and watches: its output goes to files beside the test's HOME, and its
 // end is read without blocking, so a test waits for it with a deadline (`waitUntil`). A child
-// still running when the value goes is killed.
+// still running when the value goes is killed; one still running when the test program is killed
+// from outside ends with it (`SpawnOptions::tied`).
 
 #include <sys/types.h>
 

@@ -310,18 +310,15 @@ void Connection::dispatchPending() {
     wl_display_dispatch_pending(display_);
 }
 
-void Connection::readAndDispatch() {
-    if (wl_display_prepare_read(display_) != 0) {
-        wl_display_dispatch_pending(display_);
-        return;
-    }
+bool Connection::readAndDispatch() {
+    if (wl_display_prepare_read(display_) != 0) return wl_display_dispatch_pending(display_) > 0;
     wl_display_flush(display_);
     pollfd p{fd(), POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
         wl_display_read_events(display_);
     else
         wl_display_cancel_read(display_);
-    wl_display_dispatch_pending(display_);
+    return wl_display_dispatch_pending(display_) > 0;
 }
 
 bool Connection::dispatchUntil(const std::function<bool()>& done, double seconds) {

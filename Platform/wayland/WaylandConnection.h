@@ -75,8 +75,9 @@ public:
     // the client library's own buffer is small, and a request queued when it cannot make room
     // breaks the connection. For a burst of requests, every few of them.
     void flushAll(double seconds = 1);
-    // Reads what the socket holds, without waiting, and dispatches it (main thread).
-    void readAndDispatch();
+    // Reads what the socket holds, without waiting, and dispatches it (main thread); whether
+    // any event was dispatched.
+    bool readAndDispatch();
     // Dispatches what was read already (main thread).
     void dispatchPending();
     // Waits until the compositor has handled every request sent so far and its answers were

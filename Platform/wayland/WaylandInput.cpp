@@ -39,6 +39,9 @@ constexpr double kInputEnterWait = 0.25;
 constexpr double kInputCatcherLinger = 1.5;
 // How long a ring's close keeps the keyboard for the posts its work promised.
 constexpr double kInputPostsWait = 0.5;
+// How many reads a ring's close makes at most for keys that keep coming before its catcher goes
+// (each read waits for what it found to be judged; a hand types far fewer keys meanwhile).
+constexpr int kInputReadsBeforeGoing = 16;
 // How many posts go into the client library's buffer between two flushes: a key's requests
 // take about 70 bytes of its 4 KB.
 constexpr std::size_t kInputPostsPerFlush = 32;
@@ -154,10 +157,13 @@ void WaylandInput::finishClose(bool atOnce) {
     }
     // Every key the compositor gave the catcher so far is read, and queued behind the rest; so
     // is what it gave it after that answer and is here already, to leave in the same write as
-    // the catcher's going rather than after it.
+    // the catcher's going rather than after it. Each key read waits for the taps' verdict, and
+    // what came meanwhile is read too, until a read finds nothing: then the catcher goes at once,
+    // and only a key given to it in the moment before the compositor reads that write comes late.
     connection_.roundtrip(1);
     connection_.dispatchPending();
-    connection_.readAndDispatch();
+    for (int reads = 0; reads < kInputReadsBeforeGoing && connection_.readAndDispatch(); ++reads) {
+    }
     closing_ = false;
     finishing_ = false;
     if (shared_.exclusive.load()) {

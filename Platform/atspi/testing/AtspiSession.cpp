@@ -160,6 +160,7 @@ std::unique_ptr<SessionProgram> AtspiSession::spawn(const std::vector<std::strin
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     SpawnOptions options;
     options.environment = rawEnvironment.data();
+    options.tied = true;
     const int failed = spawnChild(made->pid_, words, actions, options);
     if (failed != 0) {
         why = argv.front() + " cannot be started";

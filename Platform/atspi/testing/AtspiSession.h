@@ -55,6 +55,8 @@ public:
 
     const std::string& sessionAddress() const { return session_; }
     const std::string& busAddress() const { return bus_; }
+    // The accessibility bus's registry, which that bus starts outside this process's tree.
+    pid_t registryPid() const { return registry_; }
     // What an app of the session has in its environment beside this process's: the session
     // bus, a runtime folder and a home of the session's, the display, settings kept in memory.
     std::vector<std::string> environment() const;

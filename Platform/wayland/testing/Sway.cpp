@@ -1,6 +1,7 @@
 #include "Platform/wayland/testing/Sway.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -50,7 +51,9 @@ pid_t swaySpawn(const std::vector<std::string>& argv, const fs::path& out) {
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    if (spawnChild(pid, argv, actions) != 0) pid = 0;
+    SpawnOptions options;
+    options.tied = true;
+    if (spawnChild(pid, argv, actions, options) != 0) pid = 0;
     return pid;
 }
 
@@ -134,6 +137,9 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
             << config << "\n";
     }
     made->handOver(made->folder_);
+    // What the compositor's user runs goes through the tied-child helper in the build folder.
+    if (const auto tied = tiedChildPrefix(); !tied.empty())
+        made->letThrough(fs::path(tied.front()).parent_path());
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch >= 0) ::inotify_add_watch(watch, made->runtime_.c_str(), IN_CREATE);
     made->pid_ = swaySpawn(
@@ -232,9 +238,14 @@ void Sway::letThrough(const fs::path& folder) const {
 std::vector<std::string> Sway::command(const std::vector<std::string>& argv,
                                        const std::map<std::string, std::string>& environment) const {
     std::vector<std::string> out;
-    if (asOther_)
+    if (asOther_) {
         out = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_),
                "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+        // The new user's credentials clear the request to end with this process: the helper
+        // asks again as that user.
+        const std::vector<std::string> tied = tiedChildPrefix();
+        out.insert(out.end(), tied.begin(), tied.end());
+    }
     out.push_back("/usr/bin/env");
     std::map<std::string, std::string> all = {{"XDG_RUNTIME_DIR", runtime_.string()},
                                               {"WAYLAND_DISPLAY", display_}};
@@ -322,6 +333,16 @@ std::unique_ptr<Hand> Hand::open(const Sway& sway) {
     if (made->keyboards_ && made->seat_) {
         xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         xkb_keymap* keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (keymap) {
+            const auto mask = [&](const char* name) {
+                const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+                return index == XKB_MOD_INVALID ? 0u : 1u << index;
+            };
+            made->shiftMask_ = mask(XKB_MOD_NAME_SHIFT);
+            made->controlMask_ = mask(XKB_MOD_NAME_CTRL);
+            made->altMask_ = mask(XKB_MOD_NAME_ALT);
+            made->logoMask_ = mask(XKB_MOD_NAME_LOGO);
+        }
         char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
         if (text) {
             const std::size_t size = std::strlen(text) + 1;
@@ -416,6 +437,36 @@ bool Hand::type(const std::vector<std::uint32_t>& keys) {
     for (std::uint32_t key : keys) {
         zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
         zwp_virtual_keyboard_v1_key(keyboard_, now(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    wl_display_flush(display_);
+    sync();
+    return true;
+}
+
+bool Hand::holdKeys(const std::vector<std::uint32_t>& keys) {
+    return this->keys(keys, true);
+}
+
+bool Hand::releaseKeys(const std::vector<std::uint32_t>& keys) {
+    return this->keys(keys, false);
+}
+
+bool Hand::keys(const std::vector<std::uint32_t>& keys, bool down) {
+    if (!keyboard_) return false;
+    for (std::uint32_t key : keys) {
+        zwp_virtual_keyboard_v1_key(
+            keyboard_, now(), key,
+            down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+        // A virtual keyboard's modifiers are told apart from its keys, as a keyboard's driver
+        // tells them after each modifier key.
+        std::uint32_t mask = 0;
+        if (key == KEY_LEFTSHIFT || key == KEY_RIGHTSHIFT) mask = shiftMask_;
+        if (key == KEY_LEFTCTRL || key == KEY_RIGHTCTRL) mask = controlMask_;
+        if (key == KEY_LEFTALT || key == KEY_RIGHTALT) mask = altMask_;
+        if (key == KEY_LEFTMETA || key == KEY_RIGHTMETA) mask = logoMask_;
+        if (!mask) continue;
+        heldMask_ = down ? heldMask_ | mask : heldMask_ & ~mask;
+        zwp_virtual_keyboard_v1_modifiers(keyboard_, heldMask_, 0, 0, 0);
     }
     wl_display_flush(display_);
     sync();

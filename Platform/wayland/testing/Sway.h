@@ -45,6 +45,8 @@ public:
     const std::string& display() const { return display_; }
     const std::filesystem::path& runtimeDir() const { return runtime_; }
     uid_t uid() const { return uid_; }
+    // The compositor's process.
+    pid_t pid() const { return pid_; }
     gid_t gid() const { return gid_; }
     // Gives the folder (and what is in it) to the user the compositor runs as, and lets that
     // user through the folders above it.
@@ -101,6 +103,11 @@ public:
     // Presses and releases each key (evdev codes) on the hand's own keyboard, one after the
     // other as fast as they can be sent, then waits until the compositor has handled them all.
     bool type(const std::vector<std::uint32_t>& keys);
+    // Presses each key (evdev codes) in order and keeps them down, as a hand holding a chord
+    // does, until `releaseKeys` lets them go in the order given; each waits until the compositor
+    // has handled them.
+    bool holdKeys(const std::vector<std::uint32_t>& keys);
+    bool releaseKeys(const std::vector<std::uint32_t>& keys);
     // Waits until the compositor has handled all that was sent.
     void sync();
     Point at() const { return at_; }
@@ -110,6 +117,7 @@ public:
 private:
     Hand() = default;
     void send(std::uint32_t button, bool down);
+    bool keys(const std::vector<std::uint32_t>& keys, bool down);
     std::uint32_t now() const;
 
     wl_display* display_ = nullptr;
@@ -119,6 +127,9 @@ private:
     zwlr_virtual_pointer_v1* pointer_ = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+    // The keymap's modifier bits of Shift, Control, Alt and the logo key, and those held now.
+    std::uint32_t shiftMask_ = 0, controlMask_ = 0, altMask_ = 0, logoMask_ = 0;
+    std::uint32_t heldMask_ = 0;
     Point at_;
 };
 

@@ -69,6 +69,7 @@ std::unique_ptr<XProgram> XProgram::start(const std::vector<std::string>& argv,
     std::unique_ptr<XProgram> made(new XProgram);
     SpawnOptions options;
     options.environment = rawEnvironment.data();
+    options.tied = true;
     const int failed = spawnChild(made->pid_, words, actions, options);
     if (failed != 0) {
         why = argv.front() + " cannot be started";

@@ -113,6 +113,7 @@ std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
     SpawnOptions options;
     options.searchPath = true;
     options.lastKept = 3;
+    options.tied = true;
     const int spawned = spawnChild(made->pid_, args, actions, options);
     ::close(pipeFds[1]);
     if (spawned != 0) {

@@ -3,6 +3,7 @@
 // surfaces; Escape closes it; a pill hovered and clicked runs.
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -299,6 +300,47 @@ TEST_F(WaylandPillsTest, AKeyPillsKeysAfterItsUndoWindowComeBeforeTheKeysTypedMe
         (*copy)["undoSeconds"] = 0.2;
     });
     keysTypedRightAfterPicks("undone-key-pill-then-keys");
+}
+
+// The hold mode, the chord held on the hand's own keyboard (Super, Shift, T) as a user holds it:
+// its press opens the ring, the pill above the hub is hovered while it stays held, and its
+// release (Sway's release binding) fires that pill: its keys reach the terminal once, and the
+// ring closes.
+TEST_F(WaylandPillsTest, TheHoveredKeyPillFiresAtTheHeldTriggersRelease) {
+    editConfiguration([](platform::Json& json) {
+        json["triggerMode"] = "hold";
+        platform::Json* copy = findPill(json, "Copy");
+        ASSERT_TRUE(copy);
+        (*copy)["hotkey"] = "shift+k";
+    });
+    const fs::path typed = home() / "typed.txt";
+    auto foot = terminal(typed);
+    ASSERT_TRUE(terminalFocused(typed)) << foot->err();
+    auto program = launch("held-trigger");
+    ASSERT_TRUE(warmed(*program)) << program->err();
+    const auto typedText = [&] { return platform::Files::read(typed).bytes; };
+    ASSERT_TRUE(sway().message({"--", "bindsym", "--no-repeat", "Mod4+Shift+t",
+                                triggerCommand("trigger", "main")}));
+    ASSERT_TRUE(sway().message({"--", "bindsym", "--release", "Mod4+Shift+t",
+                                triggerCommand("release", "main")}));
+
+    hand().moveTo(kRingAt, 4);
+    ASSERT_TRUE(hand().holdKeys({KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_T}));
+    const bool opened = waitForRing();
+    auto shown = opened ? settledScreen() : sway().screen();
+    ASSERT_TRUE(shown);
+    if (!opened) snapshot(*shown, "held-trigger-failed");
+    ASSERT_TRUE(opened) << program->err() << triggerLog();
+    const auto above = pillAlong(*shown, kRingAt, 0, -1);
+    ASSERT_TRUE(above) << "no pill above the hub";
+    hand().moveTo(*above, 6);
+    ASSERT_TRUE(hand().releaseKeys({KEY_T, KEY_LEFTSHIFT, KEY_LEFTMETA}));
+    EXPECT_TRUE(waitUntil([&] { return typedText() == "K"; }, kDeadline))
+        << "typed '" << typedText() << "'\n" << triggerLog() << program->err() << logTail();
+    EXPECT_TRUE(waitForNoRing());
+    // Later tests type the chord with no release of theirs bound.
+    EXPECT_TRUE(sway().message({"--", "unbindsym", "--release", "Mod4+Shift+t"}));
+    quit(*program);
 }
 
 }  // namespace

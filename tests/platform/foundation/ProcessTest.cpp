@@ -1,4 +1,5 @@
 #include "Platform/foundation/Process.h"
+#include "Platform/foundation/Spawn.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,42 @@ TEST(SpawnProcessStart, ATestsChildProgramGetsOnlyTheStandardDescriptors) {
     EXPECT_EQ(child.exitStatus(), 0) << child.err();
     // 0, 1, 2 and the one `ls` opens to read the folder.
     EXPECT_EQ(child.out(), "0\n1\n2\n3\n");
+    std::filesystem::remove_all(folder);
+}
+
+// A tied child becomes its program only while the process that started it is still its parent:
+// one whose parent went in the instant before it asked to end with it would run on for ever.
+// Asked for another parent than its own, the helper ends without starting the program. A tied
+// child whose program is missing fails to start, as an untied one does.
+TEST(SpawnTiedChild, BecomesItsProgramOnlyUnderTheParentItWasStartedFor) {
+    const auto tied = platform::tiedChildPrefix();
+    ASSERT_EQ(tied.size(), 2u) << "no " << platform::kTiedChildHelper << " beside this program";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kestramond-tied-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::string parent;
+        bool runs;
+    };
+    const Case cases[] = {{"its own parent", tied[1], true},
+                          {"a parent gone (the first process's id)", "1", false}};
+    for (const Case& c : cases) {
+        const auto made = folder / "made";
+        std::filesystem::remove(made);
+        platform::testing::ChildProgram child(tied[0], folder, "tied",
+                                              {c.parent, "/usr/bin/touch", made.string()});
+        ASSERT_GT(child.pid(), 0) << c.name;
+        ASSERT_TRUE(waitFor([&] { return child.ended(); })) << c.name;
+        EXPECT_EQ(child.exitStatus(), c.runs ? 0 : 127) << c.name;
+        EXPECT_EQ(std::filesystem::exists(made), c.runs) << c.name;
+    }
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    platform::SpawnOptions options;
+    options.tied = true;
+    EXPECT_EQ(platform::spawnChild(pid, {"/usr/bin/no-such-tool"}, actions, options), ENOENT);
     std::filesystem::remove_all(folder);
 }
 
