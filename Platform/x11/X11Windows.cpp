@@ -744,10 +744,10 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
         cairo_paint(cr);
         cairo_surface_destroy(under);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    } else {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-        cairo_paint(cr);
     }
+    // Otherwise the picture is copied in as it is: SOURCE leaves the clip transparent wherever
+    // the picture has no pixels, so clearing first would only write a full-screen window's
+    // pages twice.
     cairo_surface_t* source = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
         CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
