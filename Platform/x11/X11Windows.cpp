@@ -40,6 +40,10 @@ namespace {
 // How long windows coming up behind the key window wait for its frames: two frames at 120 Hz
 // and a little more.
 constexpr double kWindowsKeyFrameWait = 0.02;
+// How long windows coming up with a key window that is on screen but held fully transparent wait
+// for it to show (a ring revealed once its frame clock runs steadily: a few frames at 60 Hz); then
+// they come up anyway.
+constexpr double kWindowsHeldKeyWait = 0.1;
 
 // More lifts over windows raised above ours than this within the window's seconds: something
 // raises a window of its own over ours each time they rise, and lifting them again would never end.
@@ -302,6 +306,7 @@ void WindowMirror::hide(Mirror& mirror) {
     mirror.drawnWhole = true;
     mirror.mapSequence.reset();
     mirror.waitingSince.reset();
+    mirror.heldSince.reset();
     // What it draws stays on the server with its picture; the rest is made again at the show.
     endBlend(mirror, -1);
     mirror.onServer = false;
@@ -744,10 +749,10 @@ void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRec
         cairo_paint(cr);
         cairo_surface_destroy(under);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    } else {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-        cairo_paint(cr);
     }
+    // Otherwise the picture is copied in as it is: SOURCE leaves the clip transparent wherever
+    // the picture has no pixels, so clearing first would only write a full-screen window's
+    // pages twice.
     cairo_surface_t* source = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
         CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
@@ -1321,6 +1326,12 @@ void WindowMirror::sync() {
             keyFirst = true;
         }
     }
+    // The key window on screen but not shown yet, fully transparent (its reveal held back):
+    // windows coming up with it wait for it as they would behind its first frame, so what the
+    // user looks at first is not drawn after them.
+    const Window* appKey = app.keyWindow();
+    const bool keyHeld = drawable_ && key == showing.end() && appKey && appKey->isVisible() &&
+                         appKey->alphaValue() <= 0 && windowsShown(*appKey);
     Mirror* keyMirror = nullptr;
     std::size_t changedByKey = 0;
     double waitLeft = std::numeric_limits<double>::infinity();
@@ -1329,16 +1340,24 @@ void WindowMirror::sync() {
     // shape cut before its window maps.
     std::vector<Showing>& below = belowScratch_;
     below.clear();
+    // Whether a window coming up waits on, `since` when it began to wait, for `wait` seconds.
+    const auto waitsOn = [&](std::optional<double>& since, double wait) {
+        const double now = Clock::shared().uptime();
+        if (!since) since = now;
+        const double left = *since + wait - now;
+        if (left <= 0) return false;
+        waitLeft = std::min(waitLeft, left);
+        return true;
+    };
     for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
-        if (keyFirst && it != showing.rbegin() && !it->mirror->mapped && !it->mirror->blank) {
-            const double now = Clock::shared().uptime();
-            if (!it->mirror->waitingSince) it->mirror->waitingSince = now;
-            const double left = *it->mirror->waitingSince + kWindowsKeyFrameWait - now;
-            if (left > 0) {
-                waitLeft = std::min(waitLeft, left);
-                continue;
-            }
-        }
+        const bool comingUp = !it->mirror->mapped && !it->mirror->blank;
+        if (!keyHeld)
+            it->mirror->heldSince.reset();
+        else if (comingUp && waitsOn(it->mirror->heldSince, kWindowsHeldKeyWait))
+            continue;
+        if (keyFirst && it != showing.rbegin() && comingUp &&
+            waitsOn(it->mirror->waitingSince, kWindowsKeyFrameWait))
+            continue;
         it->mirror->waitingSince.reset();
         it->window->setViewsNeedDisplay(false);
         const std::uint64_t sent = copies_;

@@ -193,6 +193,9 @@ private:
         std::vector<RootChange> underPending;
         // Coming up behind the key window: since when it waits for the key window's frames.
         std::optional<double> waitingSince;
+        // Coming up while the key window is on screen but still fully transparent (its owner
+        // holds its first frame back): since when it waits for that frame.
+        std::optional<double> heldSince;
         // Over the screen's picture with the server composing (see `composeOnServer`): what the
         // window draws and what lies under it, kept on the server, and whether what it draws is
         // there whole; `shown` then holds what it draws (not composed),

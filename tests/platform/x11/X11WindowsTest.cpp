@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
@@ -112,12 +113,76 @@ TEST_F(X11WindowsTest, WindowsWithATitleAreNotShownAndAClosedOneGoesAway) {
     EXPECT_FALSE(x11().windows().xWindow(number));
 }
 
+// A window that comes up with the key window while the key window stays fully transparent (the
+// ring holding its first frame back until its clock runs steadily) waits for it, as it waits
+// behind the key window's first frame, and no longer than a tenth of a second.
+TEST_F(X11WindowsTest, WindowsComingUpWithATransparentKeyWindowWaitForItsFirstFrame) {
+    struct KeyPanel : Panel {
+        using Panel::Panel;
+        bool canBecomeKey() const override { return true; }
+    };
+    auto filled = [](Panel& panel, drawing::Color color) {
+        auto content = std::make_shared<LayerView>(
+            Rect(0, 0, panel.frame().width(), panel.frame().height()));
+        content->layer().backgroundColor = color;
+        panel.setContentView(content);
+    };
+    Panel veil({0, 0, 800, 600}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
+    filled(veil, drawing::Color::rgb(0, 0, 1));
+    KeyPanel ring({200, 150, 200, 200}, StyleMask::nonactivatingPanel, BackingStore::buffered,
+                  false);
+    filled(ring, drawing::Color::rgb(1, 0, 0));
+    ring.setAlphaValue(0);
+    veil.orderFrontRegardless();
+    ring.orderFrontRegardless();
+    ring.makeKeyWindow();
+    ASSERT_TRUE(ring.isKeyWindow());
+    runUntilIdle();
+    advance(0.05);
+    runUntilIdle();
+    EXPECT_FALSE(x11().windows().mapped(veil.windowNumber())) << "the veil waits for the ring";
+
+    ring.setAlphaValue(1);
+    runUntilIdle();
+    ASSERT_TRUE(shown(ring));
+    EXPECT_FALSE(x11().windows().mapped(veil.windowNumber()))
+        << "then a moment more, behind the ring's first frame";
+    advance(0.02);
+    runUntilIdle();
+    EXPECT_TRUE(shown(veil));
+
+    // Held past a tenth of a second, the window comes up anyway.
+    veil.orderOut();
+    ring.setAlphaValue(0);
+    runUntilIdle();
+    ASSERT_TRUE(hidden(veil));
+    veil.orderFrontRegardless();
+    ring.orderFrontRegardless();
+    runUntilIdle();
+    advance(0.09);
+    runUntilIdle();
+    EXPECT_FALSE(x11().windows().mapped(veil.windowNumber()));
+    advance(0.011);
+    runUntilIdle();
+    EXPECT_TRUE(shown(veil));
+
+    // With no key window, nothing waits.
+    Application::shared().setKeyWindow(nullptr);
+    veil.orderOut();
+    runUntilIdle();
+    ASSERT_TRUE(hidden(veil));
+    veil.orderFrontRegardless();
+    runUntilIdle();
+    EXPECT_TRUE(x11().windows().mapped(veil.windowNumber()));
+}
+
 // The ring over its veil: two windows at one level, the veil ordered directly below the ring.
 // Whichever maps or rises later, the server stacks them as the program orders them, at every
 // step, so nothing the front one draws is lost under the other.
 TEST_F(X11WindowsTest, WindowsStackAsTheProgramOrdersThemWhicheverMapsOrRisesLater) {
     const auto painted = [](Panel& panel, drawing::Color color) {
-        auto content = std::make_shared<LayerView>(Rect({}, panel.frame().size));
+        auto content = std::make_shared<LayerView>(
+            Rect(0, 0, panel.frame().width(), panel.frame().height()));
         content->layer().backgroundColor = color;
         panel.setContentView(content);
         panel.setLevel(WindowLevels::popUpMenu);
