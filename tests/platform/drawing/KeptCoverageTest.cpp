@@ -5,9 +5,7 @@
 // clip may cut it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,14 +110,6 @@ protected:
         return surface.bitmap();
     }
 
-    static int largestGap(const Bitmap& a, const Bitmap& b) {
-        int gap = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i)
-            for (int shift : {0, 8, 16, 24})
-                gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
-                                             static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
-        return gap;
-    }
 };
 
 // This test verifies each shape, filled or stroked, at fractions of a pixel, at scales 1, 1.5
@@ -160,7 +150,7 @@ TEST_F(KeptCoverageTest, KeptShapesAreCairosWithinOneStep) {
                 EXPECT_EQ(kept, cairo) << what;
                 EXPECT_EQ(keptCoveragePixels(), 0u) << what;
             } else {
-                EXPECT_LE(largestGap(kept, cairo), 1) << what;
+                EXPECT_LE(testing::largestChannelGap(kept, cairo), 1) << what;
                 EXPECT_GT(one, 0u) << what;
                 EXPECT_EQ(keptCoveragePixels(), one) << what << ": one coverage for all three";
             }
@@ -202,7 +192,7 @@ TEST_F(KeptCoverageTest, TheClipsStateDecidesWhatIsKept) {
     };
     const Bitmap cairo = draw(false);
     const Bitmap kept = draw(true);
-    EXPECT_LE(largestGap(kept, cairo), 1);
+    EXPECT_LE(testing::largestChannelGap(kept, cairo), 1);
     // The knob at two places within a pixel: 20 × 20 pixels from (4, 10), 21 × 20 from (44, 10).
     EXPECT_EQ(keptCoveragePixels(), 20u * 20u + 21u * 20u);
     EXPECT_TRUE(Image::fromBitmap(kept, 2, "knobs")
