@@ -326,6 +326,33 @@ struct KeptCoverages {
 thread_local KeptCoverages gKeptCoverages;
 std::atomic<bool> gKeepsCoverage{true};
 
+// Lines of text laid out, kept on the calling thread: a form's labels and its pop-up buttons'
+// titles are shaped once, not at every drawing. Each is laid out in a Pango context kept for
+// its transform's turn and scale (where a line goes is given when it is drawn), which no drawing
+// changes, so a layout kept stays as it was laid out (a surface's own context is brought up to
+// date with the transform at each use, which lays out again any line made in it).
+struct KeptLayouts {
+    static constexpr std::size_t kMost = 512;
+    struct Context {
+        double xx, yx, xy, yy;
+        PangoContext* pango;
+    };
+    struct Line {
+        std::uint64_t key;
+        PangoLayout* layout;
+    };
+    std::vector<Context> contexts;
+    std::vector<Line> lines;
+    ~KeptLayouts() { release(); }
+    void release() {
+        for (Line& l : lines) g_object_unref(l.layout);
+        for (Context& c : contexts) g_object_unref(c.pango);
+        std::vector<Line>().swap(lines);
+        std::vector<Context>().swap(contexts);
+    }
+};
+thread_local KeptLayouts gKeptLayouts;
+
 // The largest shape whose coverage is kept (pixels of its box); a larger one costs more to keep
 // than to rasterize again.
 constexpr double kCoverageMostPixels = 64.0 * 1024.0;
@@ -794,6 +821,7 @@ std::size_t keptGroupPixels() {
 void releaseKeptGroups() {
     gKeptGroups.release();
     gKeptCoverages.release();
+    gKeptLayouts.release();
 }
 
 std::size_t keptCoveragePixels() {
@@ -1099,6 +1127,46 @@ void GraphicsContext::endShadow() {
     cairo_pattern_destroy(content);
 }
 
+namespace {
+
+PangoLayout* canvasKeptLayout(cairo_t* cr, std::string_view text, const Font& font,
+                              double tracking) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Fingerprint f(0x1A70u);
+    f.add(text).add(font.size).add(static_cast<int>(font.weight)).add(static_cast<int>(font.design));
+    f.add(font.monospacedDigits).add(tracking).add(m.xx).add(m.yx).add(m.xy).add(m.yy);
+    const std::uint64_t key = f.value();
+    KeptLayouts& kept = gKeptLayouts;
+    auto it = std::find_if(kept.lines.begin(), kept.lines.end(),
+                           [key](const KeptLayouts::Line& l) { return l.key == key; });
+    if (it != kept.lines.end()) {
+        if (it + 1 != kept.lines.end()) {
+            std::rotate(it, it + 1, kept.lines.end());
+            it = kept.lines.end() - 1;
+        }
+        return it->layout;
+    }
+    auto context = std::find_if(kept.contexts.begin(), kept.contexts.end(), [&m](const auto& c) {
+        return c.xx == m.xx && c.yx == m.yx && c.xy == m.xy && c.yy == m.yy;
+    });
+    if (context == kept.contexts.end()) {
+        PangoContext* pango = pango_cairo_create_context(cr);
+        detail::prepareContext(pango);
+        pango_cairo_update_context(cr, pango);
+        kept.contexts.push_back({m.xx, m.yx, m.xy, m.yy, pango});
+        context = kept.contexts.end() - 1;
+    }
+    if (kept.lines.size() >= KeptLayouts::kMost) {
+        g_object_unref(kept.lines.front().layout);
+        kept.lines.erase(kept.lines.begin());
+    }
+    kept.lines.push_back({key, detail::makeLayout(context->pango, text, font, tracking)});
+    return kept.lines.back().layout;
+}
+
+}  // namespace
+
 void GraphicsContext::drawText(std::string_view text, const Font& font, const Color& color,
                                Point origin, double tracking) {
     cairo_t* cr = impl_->cr;
@@ -1127,11 +1195,10 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
                                             std::max(0.0, width) + em, 2.2 * em})
                            .insetBy(-1, -1));
     }
-    PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
+    PangoLayout* layout = canvasKeptLayout(cr, text, font, tracking);
     setColor(cr, color.resolved(scheme));
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
     if (impl_->recording) {
         record(DrawCommand::Kind::text, nullptr, color);
         impl_->recording->back().text = std::string(text);
