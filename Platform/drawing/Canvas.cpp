@@ -333,8 +333,10 @@ std::atomic<bool> gKeepsCoverage{true};
 // date with the transform at each use, which lays out again any line made in it).
 struct KeptLayouts {
     static constexpr std::size_t kMost = 512;
+    static constexpr std::size_t kMostContexts = 8;
     struct Context {
         double xx, yx, xy, yy;
+        unsigned long options;  // the target's font options, hashed
         PangoContext* pango;
     };
     struct Line {
@@ -1133,9 +1135,16 @@ PangoLayout* canvasKeptLayout(cairo_t* cr, std::string_view text, const Font& fo
                               double tracking) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    // A target of other font options (a window's antialiasing) lays text out in a context of
+    // its own.
+    cairo_font_options_t* targetOptions = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), targetOptions);
+    const unsigned long options = cairo_font_options_hash(targetOptions);
+    cairo_font_options_destroy(targetOptions);
     Fingerprint f(0x1A70u);
     f.add(text).add(font.size).add(static_cast<int>(font.weight)).add(static_cast<int>(font.design));
     f.add(font.monospacedDigits).add(tracking).add(m.xx).add(m.yx).add(m.xy).add(m.yy);
+    f.add(static_cast<std::uint64_t>(options));
     const std::uint64_t key = f.value();
     KeptLayouts& kept = gKeptLayouts;
     auto it = std::find_if(kept.lines.begin(), kept.lines.end(),
@@ -1147,14 +1156,17 @@ PangoLayout* canvasKeptLayout(cairo_t* cr, std::string_view text, const Font& fo
         }
         return it->layout;
     }
-    auto context = std::find_if(kept.contexts.begin(), kept.contexts.end(), [&m](const auto& c) {
-        return c.xx == m.xx && c.yx == m.yx && c.xy == m.xy && c.yy == m.yy;
+    auto context = std::find_if(kept.contexts.begin(), kept.contexts.end(), [&](const auto& c) {
+        return c.xx == m.xx && c.yx == m.yx && c.xy == m.xy && c.yy == m.yy && c.options == options;
     });
     if (context == kept.contexts.end()) {
+        // Text drawn at a scale that changes each frame starts over rather than keep a context
+        // a frame.
+        if (kept.contexts.size() >= KeptLayouts::kMostContexts) kept.release();
         PangoContext* pango = pango_cairo_create_context(cr);
         detail::prepareContext(pango);
         pango_cairo_update_context(cr, pango);
-        kept.contexts.push_back({m.xx, m.yx, m.xy, m.yy, pango});
+        kept.contexts.push_back({m.xx, m.yx, m.xy, m.yy, options, pango});
         context = kept.contexts.end() - 1;
     }
     if (kept.lines.size() >= KeptLayouts::kMost) {
