@@ -73,6 +73,12 @@ struct GraphicsContext::Impl {
     // Whether a fill reaching `device` may be copied rather than blended. Under a clip that
     // is not whole pixels a copy takes the clip's coverage in another order, a shade apart.
     bool copies(const Rect& device) const;
+    // While every clip is convex (the clips given to `clip`, and the boxes Cairo is cut to
+    // directly around drawing through this context), a box whose corners lie inside the clip
+    // lies wholly inside it: the clip changes none of its pixels. Saved and restored with the
+    // context's state.
+    bool clipsConvex = true;
+    std::vector<bool> savedConvex;
 };
 
 void GraphicsContext::record(DrawCommand::Kind kind, const Path* path, const Color& color,
@@ -234,6 +240,274 @@ std::optional<Rect> canvasSolidBox(cairo_t* cr, const Path& path) {
     return std::nullopt;
 }
 
+// Whether the clip is none or boxes of whole device pixels: what is drawn under it is cut by
+// whole pixels, however it was rasterized.
+bool canvasClipOfWholePixels(cairo_t* cr) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        const Rect box = canvasDeviceBox(cr, {r.x, r.y, r.width, r.height});
+        for (double v : {box.minX(), box.minY(), box.maxX(), box.maxY()})
+            if (std::abs(v - std::round(v)) > 1e-6) whole = false;
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
+}
+
+// Whether a path is one convex outline, turning once around (an affine transform keeps it so).
+bool canvasConvex(const Path& path) {
+    const std::vector<std::vector<Point>> outlines = path.flattened(0.25);
+    if (outlines.size() != 1 || outlines[0].size() < 3) return false;
+    // Without a point again (the outline's end is often its start).
+    std::vector<Point> polygon;
+    for (const Point p : outlines[0])
+        if (polygon.empty() || std::hypot(p.x - polygon.back().x, p.y - polygon.back().y) > 1e-9)
+            polygon.push_back(p);
+    while (polygon.size() > 1 && std::hypot(polygon.back().x - polygon[0].x,
+                                            polygon.back().y - polygon[0].y) <= 1e-9)
+        polygon.pop_back();
+    if (polygon.size() < 3) return false;
+    const std::size_t n = polygon.size();
+    double turn = 0, turned = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % n], c = polygon[(i + 2) % n];
+        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+        const double lengths = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(c.x - b.x, c.y - b.y);
+        if (std::abs(cross) <= 1e-9 * lengths && dot >= 0) continue;  // straight on
+        if (std::abs(cross) <= 1e-9 * lengths) return false;          // a spike back along itself
+        if (turn == 0) turn = cross;
+        else if ((cross > 0) != (turn > 0)) return false;
+        turned += std::atan2(cross, dot);
+    }
+    // A star drawn in one stroke turns the same way at every corner, but twice around.
+    return turn != 0 && std::abs(std::abs(turned) - 2 * std::numbers::pi) < 0.1;
+}
+
+// What the clip does to a box of whole device pixels: nothing at all (none, or boxes of whole
+// pixels, which cut by whole pixels), or none of its pixels but through a curve (convex clips
+// that hold the box's corners; Cairo then cuts a shape's polygon into one of its own, which
+// near the shape is the same for any curved clip around it), or it may cut into it.
+enum class ClipOverBox { leaves, leavesThroughCurve, mayCut };
+ClipOverBox canvasClipOverBox(cairo_t* cr, bool clipsConvex, const Rect& device) {
+    if (canvasClipOfWholePixels(cr)) return ClipOverBox::leaves;
+    if (!clipsConvex) return ClipOverBox::mayCut;
+    for (Point p : {Point{device.minX(), device.minY()}, Point{device.maxX(), device.minY()},
+                    Point{device.minX(), device.maxY()}, Point{device.maxX(), device.maxY()}}) {
+        cairo_device_to_user(cr, &p.x, &p.y);
+        if (!cairo_in_clip(cr, p.x, p.y)) return ClipOverBox::mayCut;
+    }
+    return ClipOverBox::leavesThroughCurve;
+}
+
+// The coverage of a small shape (a switch's track, a pop-up button's face and outline, a
+// chevron) at its place within a pixel, kept on the calling thread: a form of many alike
+// controls rasterizes each shape once and puts the colour down through the kept coverage at
+// whole pixels. The coverage is Cairo's own (the same polygon, moved by whole pixels); only the
+// blend of the colour through it may round a shade apart from Cairo's where the colour is opaque.
+struct KeptCoverage {
+    std::uint64_t key = 0;
+    cairo_surface_t* mask = nullptr;  // A8
+    int width = 0, height = 0;
+};
+struct KeptCoverages {
+    static constexpr std::size_t kMost = 96;
+    static constexpr double kMostPixels = 1024.0 * 1024.0;
+    std::vector<KeptCoverage> masks;
+    double pixels = 0;
+    ~KeptCoverages() { release(); }
+    void release() {
+        for (KeptCoverage& k : masks) cairo_surface_destroy(k.mask);
+        std::vector<KeptCoverage>().swap(masks);
+        pixels = 0;
+    }
+};
+thread_local KeptCoverages gKeptCoverages;
+std::atomic<bool> gKeepsCoverage{true};
+
+// Lines of text laid out, kept on the calling thread: a form's labels and its pop-up buttons'
+// titles are shaped once, not at every drawing. Each is laid out in a Pango context kept for
+// its transform's turn and scale (where a line goes is given when it is drawn), which no drawing
+// changes, so a layout kept stays as it was laid out (a surface's own context is brought up to
+// date with the transform at each use, which lays out again any line made in it).
+struct KeptLayouts {
+    static constexpr std::size_t kMost = 512;
+    static constexpr std::size_t kMostContexts = 8;
+    struct Context {
+        double xx, yx, xy, yy;
+        unsigned long options;  // the target's font options, hashed
+        PangoContext* pango;
+    };
+    struct Line {
+        std::uint64_t key;
+        PangoLayout* layout;
+    };
+    std::vector<Context> contexts;
+    std::vector<Line> lines;
+    ~KeptLayouts() { release(); }
+    void release() {
+        for (Line& l : lines) g_object_unref(l.layout);
+        for (Context& c : contexts) g_object_unref(c.pango);
+        std::vector<Line>().swap(lines);
+        std::vector<Context>().swap(contexts);
+    }
+};
+thread_local KeptLayouts gKeptLayouts;
+
+// The largest shape whose coverage is kept (pixels of its box); a larger one costs more to keep
+// than to rasterize again.
+constexpr double kCoverageMostPixels = 64.0 * 1024.0;
+
+// Puts the current source down through the kept coverage of what `rasterize` draws into a
+// clear A8 surface whose transform is the current one moved by whole pixels, `device` (the
+// shape's reach on the device) bounding it. False, drawing nothing, where it cannot stand for
+// Cairo's own drawing: another operator than over, a clip that may cut into the shape (Cairo
+// cuts a shape by a curved clip's polygon, not through a mask) or a shape too large.
+template <class Rasterize>
+bool canvasPutKeptCoverage(cairo_t* cr, bool clipsConvex, const Rect& device, Fingerprint key,
+                           Rasterize rasterize) {
+    if (!gKeepsCoverage.load(std::memory_order_relaxed) || device.isNull() ||
+        !std::isfinite(device.minX()) || !std::isfinite(device.minY()) ||
+        !std::isfinite(device.maxX()) || !std::isfinite(device.maxY()) ||
+        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    const double ix = std::floor(device.minX()) - 1, iy = std::floor(device.minY()) - 1;
+    const double w = std::ceil(device.maxX()) + 1 - ix, h = std::ceil(device.maxY()) + 1 - iy;
+    if (w * h > kCoverageMostPixels || w < 1 || h < 1 || std::abs(ix) > 1e7 || std::abs(iy) > 1e7)
+        return false;
+    const ClipOverBox clip = canvasClipOverBox(cr, clipsConvex, {ix, iy, w, h});
+    if (clip == ClipOverBox::mayCut) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Whole pixels of the transform's device are the target's own only at a scale of 1 and an
+    // offset of whole pixels; and only a transform that scales and moves is kept (a turned
+    // shape, confetti's, seldom comes again).
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (sx != 1 || sy != 1 || ox != std::round(ox) || oy != std::round(oy) || m.xy != 0 ||
+        m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    // Moved by whole pixels, within a 4096th of one: the place a chain of moves comes to
+    // differs in its last bits from one row to the next, and Cairo takes it to a 256th.
+    cairo_matrix_t moved = m;
+    moved.x0 = std::round((m.x0 - ix) * 4096) / 4096;
+    moved.y0 = std::round((m.y0 - iy) * 4096) / 4096;
+    key.add(moved.xx).add(moved.yx).add(moved.xy).add(moved.yy).add(moved.x0).add(moved.y0);
+    key.add(w).add(h).add(cairo_get_tolerance(cr)).add(static_cast<int>(cairo_get_antialias(cr)));
+    key.add(static_cast<int>(clip));
+    const std::uint64_t print = key.value();
+    std::vector<KeptCoverage>& kept = gKeptCoverages.masks;
+    auto it = std::find_if(kept.begin(), kept.end(),
+                           [&](const KeptCoverage& k) { return k.key == print; });
+    if (it == kept.end()) {
+        KeptCoverage made;
+        made.key = print;
+        made.width = static_cast<int>(w);
+        made.height = static_cast<int>(h);
+        made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, made.width, made.height);
+        cairo_t* mc = cairo_create(made.mask);
+        if (clip == ClipOverBox::leavesThroughCurve) {
+            // A curved clip well around the box, for Cairo to cut the shape's polygon as the
+            // clip drawn through would.
+            const double x0 = -4, y0 = -4, x1 = w + 4, y1 = h + 4, cut = 2;
+            cairo_move_to(mc, x0 + cut, y0);
+            cairo_line_to(mc, x1 - cut, y0);
+            cairo_line_to(mc, x1, y0 + cut);
+            cairo_line_to(mc, x1, y1 - cut);
+            cairo_line_to(mc, x1 - cut, y1);
+            cairo_line_to(mc, x0 + cut, y1);
+            cairo_line_to(mc, x0, y1 - cut);
+            cairo_line_to(mc, x0, y0 + cut);
+            cairo_close_path(mc);
+            cairo_clip(mc);
+        }
+        cairo_set_matrix(mc, &moved);
+        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+        cairo_set_antialias(mc, cairo_get_antialias(cr));
+        cairo_set_source_rgba(mc, 0, 0, 0, 1);
+        rasterize(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(made.mask);
+        const double area = w * h;
+        while (!kept.empty() && (kept.size() >= KeptCoverages::kMost ||
+                                 gKeptCoverages.pixels + area > KeptCoverages::kMostPixels)) {
+            gKeptCoverages.pixels -= kept.front().width * static_cast<double>(kept.front().height);
+            cairo_surface_destroy(kept.front().mask);
+            kept.erase(kept.begin());
+        }
+        gKeptCoverages.pixels += area;
+        kept.push_back(made);
+        it = kept.end() - 1;
+    } else if (it + 1 != kept.end()) {
+        std::rotate(it, it + 1, kept.end());
+        it = kept.end() - 1;
+    }
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, it->mask, ix, iy);
+    cairo_restore(cr);
+    return true;
+}
+
+// A fill of the current source: through the shape's kept coverage where it may be, else Cairo's.
+void canvasFill(cairo_t* cr, bool clipsConvex, const Path& path, FillRule rule) {
+    Fingerprint key(0xC0F1u);
+    canvasPrintPath(key, path);
+    key.add(static_cast<int>(rule));
+    const bool kept = canvasPutKeptCoverage(
+        cr, clipsConvex, canvasDeviceBox(cr, path.bounds()), key, [&](cairo_t* mask) {
+            setCairoPath(mask, path);
+            cairo_set_fill_rule(mask, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                : CAIRO_FILL_RULE_WINDING);
+            cairo_fill(mask);
+        });
+    if (!kept) cairo_fill(cr);
+}
+
+// The same for a stroke whose line reaches `reach` (points) past the path's bounds, kept only
+// under boxes of whole pixels: the pieces of a line's polygon overlap at its joins and caps, and
+// where Cairo cuts them into one polygon of its own under a curved clip, a pixel there may come
+// out a few shades apart from the line's kept coverage.
+void canvasStroke(cairo_t* cr, const Path& path, const StrokeStyle& style, double reach) {
+    Fingerprint key(0xC05Eu);
+    canvasPrintPath(key, path);
+    key.add(style.lineWidth)
+        .add(static_cast<int>(style.lineCap))
+        .add(static_cast<int>(style.lineJoin))
+        .add(style.miterLimit)
+        .add(style.dashPhase);
+    key.add(static_cast<std::uint64_t>(style.dash.size()));
+    for (double d : style.dash) key.add(d);
+    const auto setStyle = [&style](cairo_t* c) {
+        cairo_set_line_width(c, style.lineWidth);
+        cairo_set_line_cap(c, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                              : style.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                 : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(c, style.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                               : style.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                   : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(c, style.miterLimit);
+        cairo_set_dash(c, style.dash.empty() ? nullptr : style.dash.data(),
+                       static_cast<int>(style.dash.size()), style.dashPhase);
+    };
+    const bool kept = canvasPutKeptCoverage(
+        cr, false, canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), key,
+        [&](cairo_t* mask) {
+            setCairoPath(mask, path);
+            setStyle(mask);
+            cairo_stroke(mask);
+        });
+    if (kept) return;
+    setCairoPath(cr, path);
+    setStyle(cr);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 // Draws around `box` (whole device pixels) in four bands that hold every other pixel once,
 // each clipped to its band with the user transform `m` restored for `draw`.
 template <class Draw>
@@ -264,16 +538,7 @@ bool GraphicsContext::Impl::copies(const Rect& device) const {
         cairo_get_group_target(cr) != cairo_get_target(cr) ||
         (!drawn.isNull() && drawn.intersects(device)))
         return false;
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        const Rect box = canvasDeviceBox(cr, {r.x, r.y, r.width, r.height});
-        for (double v : {box.minX(), box.minY(), box.maxX(), box.maxY()})
-            if (std::abs(v - std::round(v)) > 1e-6) whole = false;
-    }
-    cairo_rectangle_list_destroy(clip);
-    return whole;
+    return canvasClipOfWholePixels(cr);
 }
 
 DrawRecorder* GraphicsContext::recorder() const {
@@ -282,10 +547,15 @@ DrawRecorder* GraphicsContext::recorder() const {
 
 void GraphicsContext::save() {
     cairo_save(impl_->cr);
+    impl_->savedConvex.push_back(impl_->clipsConvex);
     if (impl_->recorder) impl_->recorder->save();
 }
 void GraphicsContext::restore() {
     cairo_restore(impl_->cr);
+    if (!impl_->savedConvex.empty()) {
+        impl_->clipsConvex = impl_->savedConvex.back();
+        impl_->savedConvex.pop_back();
+    }
     if (impl_->recorder) impl_->recorder->restore();
 }
 void GraphicsContext::translate(double x, double y) {
@@ -310,6 +580,7 @@ void GraphicsContext::clip(const Path& path, FillRule rule) {
         rec->clip(canvasDeviceBox(impl_->cr, path.bounds()), f.value());
         return;
     }
+    if (impl_->clipsConvex) impl_->clipsConvex = rule == FillRule::nonZero && canvasConvex(path);
     setCairoPath(impl_->cr, path);
     cairo_set_fill_rule(
         impl_->cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -361,14 +632,15 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
                 cairo_fill(cr);
             });
         } else {
-            cairo_fill(cr);
+            canvasFill(cr, impl_->clipsConvex, path, rule);
         }
         impl_->touched(device);
     } else {
-        cairo_fill(cr);
+        canvasFill(cr, impl_->clipsConvex, path, rule);
     }
     if (impl_->recording) record(DrawCommand::Kind::fill, &path, color);
 }
+
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     cairo_t* cr = impl_->cr;
@@ -393,27 +665,14 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         return;
     }
     if (nothing && !impl_->recording) return;
-    if (impl_->clearKnown) {
-        // Miter joins may spike out to the miter limit; square caps reach a diagonal.
-        const double half = std::abs(style.lineWidth) / 2;
-        const double reach =
-            half * (style.lineJoin == LineJoin::miter ? std::max(1.5, style.miterLimit) : 1.5) + 1;
+    // Miter joins may spike out to the miter limit; square caps reach a diagonal.
+    const double half = std::abs(style.lineWidth) / 2;
+    const double reach =
+        half * (style.lineJoin == LineJoin::miter ? std::max(1.5, style.miterLimit) : 1.5) + 1;
+    if (impl_->clearKnown)
         impl_->touched(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)).insetBy(-1, -1));
-    }
-    setCairoPath(cr, path);
-    cairo_set_line_width(cr, style.lineWidth);
-    cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
-                           : style.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
-                                                              : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, style.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
-                            : style.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(cr, style.miterLimit);
-    cairo_set_dash(cr, style.dash.empty() ? nullptr : style.dash.data(),
-                   static_cast<int>(style.dash.size()), style.dashPhase);
     setColor(cr, color.resolved(scheme));
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    canvasStroke(cr, path, style, reach);
     if (impl_->recording) record(DrawCommand::Kind::stroke, &path, color, &style);
 }
 
@@ -563,6 +822,16 @@ std::size_t keptGroupPixels() {
 
 void releaseKeptGroups() {
     gKeptGroups.release();
+    gKeptCoverages.release();
+    gKeptLayouts.release();
+}
+
+std::size_t keptCoveragePixels() {
+    return static_cast<std::size_t>(gKeptCoverages.pixels);
+}
+
+void detail::setKeptCoverage(bool on) {
+    gKeepsCoverage.store(on, std::memory_order_relaxed);
 }
 
 void GraphicsContext::drawOffscreen(cairo_surface_t* into, double xx, double yy, double x0,
@@ -860,6 +1129,56 @@ void GraphicsContext::endShadow() {
     cairo_pattern_destroy(content);
 }
 
+namespace {
+
+PangoLayout* canvasKeptLayout(cairo_t* cr, std::string_view text, const Font& font,
+                              double tracking) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // A target of other font options (a window's antialiasing) lays text out in a context of
+    // its own.
+    cairo_font_options_t* targetOptions = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), targetOptions);
+    const unsigned long options = cairo_font_options_hash(targetOptions);
+    cairo_font_options_destroy(targetOptions);
+    Fingerprint f(0x1A70u);
+    f.add(text).add(font.size).add(static_cast<int>(font.weight)).add(static_cast<int>(font.design));
+    f.add(font.monospacedDigits).add(tracking).add(m.xx).add(m.yx).add(m.xy).add(m.yy);
+    f.add(static_cast<std::uint64_t>(options));
+    const std::uint64_t key = f.value();
+    KeptLayouts& kept = gKeptLayouts;
+    auto it = std::find_if(kept.lines.begin(), kept.lines.end(),
+                           [key](const KeptLayouts::Line& l) { return l.key == key; });
+    if (it != kept.lines.end()) {
+        if (it + 1 != kept.lines.end()) {
+            std::rotate(it, it + 1, kept.lines.end());
+            it = kept.lines.end() - 1;
+        }
+        return it->layout;
+    }
+    auto context = std::find_if(kept.contexts.begin(), kept.contexts.end(), [&](const auto& c) {
+        return c.xx == m.xx && c.yx == m.yx && c.xy == m.xy && c.yy == m.yy && c.options == options;
+    });
+    if (context == kept.contexts.end()) {
+        // Text drawn at a scale that changes each frame starts over rather than keep a context
+        // a frame.
+        if (kept.contexts.size() >= KeptLayouts::kMostContexts) kept.release();
+        PangoContext* pango = pango_cairo_create_context(cr);
+        detail::prepareContext(pango);
+        pango_cairo_update_context(cr, pango);
+        kept.contexts.push_back({m.xx, m.yx, m.xy, m.yy, options, pango});
+        context = kept.contexts.end() - 1;
+    }
+    if (kept.lines.size() >= KeptLayouts::kMost) {
+        g_object_unref(kept.lines.front().layout);
+        kept.lines.erase(kept.lines.begin());
+    }
+    kept.lines.push_back({key, detail::makeLayout(context->pango, text, font, tracking)});
+    return kept.lines.back().layout;
+}
+
+}  // namespace
+
 void GraphicsContext::drawText(std::string_view text, const Font& font, const Color& color,
                                Point origin, double tracking) {
     cairo_t* cr = impl_->cr;
@@ -888,11 +1207,10 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
                                             std::max(0.0, width) + em, 2.2 * em})
                            .insetBy(-1, -1));
     }
-    PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
+    PangoLayout* layout = canvasKeptLayout(cr, text, font, tracking);
     setColor(cr, color.resolved(scheme));
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
     if (impl_->recording) {
         record(DrawCommand::Kind::text, nullptr, color);
         impl_->recording->back().text = std::string(text);
@@ -1687,7 +2005,11 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, data_->scale, data_->scale);
     context_->scheme = ColorScheme::light;
+    // The damage's boxes together are no convex clip.
+    const bool convex = context_->impl_->clipsConvex;
+    context_->impl_->clipsConvex = false;
     draw(*context_);
+    context_->impl_->clipsConvex = convex;
     cairo_restore(cr);
     cairo_surface_flush(surface);
     // Row by row, the runs of the kept rectangle that no rectangle of the damage holds.

@@ -798,6 +798,15 @@ bool libraryMapped(const std::string& library) {
     return false;
 }
 
+int largestChannelGap(const drawing::Bitmap& a, const drawing::Bitmap& b) {
+    int gap = 0;
+    for (std::size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i)
+        for (int shift : {0, 8, 16, 24})
+            gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
+                                         static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
+    return gap;
+}
+
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string folder = !suite.empty() ? suite : info ? info->test_suite_name() : "snapshots";

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 
@@ -146,6 +147,9 @@ void expectGolden(const std::string& name, const std::string& text);
 
 // Whether this process maps a file whose path holds `library` ("librsvg", "libheif.so").
 bool libraryMapped(const std::string& library);
+
+// The largest difference of a channel between two bitmaps of one size (0...255).
+int largestChannelGap(const drawing::Bitmap& a, const drawing::Bitmap& b);
 
 // build/snapshots/<suite>/<name>.png; the suite is the current test suite's when empty.
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite = {});

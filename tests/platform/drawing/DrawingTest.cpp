@@ -378,6 +378,37 @@ TEST_F(DrawingTest, AKeptGroupDrawsWhatItsTransparencyLayerDraws) {
     EXPECT_EQ(other.bitmap().color(3, 3), (Rgba{0, 1, 0, 1}));
 }
 
+// This test verifies a line drawn again from the layout kept from its first drawing (another
+// surface, another place, another colour, a scale it was kept at before) has the pixels of the
+// line laid out afresh, and that lines alike but for a font, a tracking or a scale are not taken
+// for one another.
+TEST_F(DrawingTest, ALineDrawnFromItsKeptLayoutHasTheSamePixels) {
+    const auto lines = [](double scale) {
+        RenderSurface surface({120, 60}, scale);
+        GraphicsContext& g = surface.context();
+        g.fill(Path::rect({0, 0, 120, 60}), Color::rgb(0.93, 0.93, 0.94));
+        g.drawText("Fast (0.5s)", Font::system(13), Color::black, {4.25, 2});
+        g.drawText("Fast (0.5s)", Font::system(13, FontWeight::semibold), Color::black, {4, 18});
+        g.drawText("Fast (0.5s)", Font::system(13), Color::rgb(0.2, 0.3, 0.8), {30.5, 33.3}, 0.4);
+        g.save();
+        g.scaleBy(0.75, 0.75);
+        g.drawText("Fast (0.5s)", Font::system(13), Color::black, {6, 64});
+        g.restore();
+        return surface.bitmap();
+    };
+    for (double scale : {1.0, 2.0}) {
+        releaseKeptGroups();
+        const Bitmap fresh = lines(scale);
+        EXPECT_EQ(lines(scale), fresh) << "kept, at scale " << scale;
+        lines(3 - scale);
+        EXPECT_EQ(lines(scale), fresh) << "kept beside another scale's, at scale " << scale;
+        releaseKeptGroups();
+        EXPECT_EQ(lines(scale), fresh) << "let go of, at scale " << scale;
+    }
+    EXPECT_TRUE(Image::fromBitmap(lines(2), 2, "lines")
+                    .writePng(testing::snapshotPath("kept-lines", "drawing")));
+}
+
 // Let go of (an idle program), a kept group is rasterized again with the same pixels.
 TEST_F(DrawingTest, AKeptGroupLetGoOfDrawsTheSamePixelsAgain) {
     const auto mark = [] {

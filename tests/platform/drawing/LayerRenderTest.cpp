@@ -314,16 +314,6 @@ TEST_F(LayerRenderTest, Snapshot) {
     EXPECT_TRUE(image.writePng(path)) << path;
 }
 
-// The largest difference of a channel between two pictures of one size.
-int renderLargestGap(const Bitmap& a, const Bitmap& b) {
-    int gap = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        for (int shift : {0, 8, 16, 24})
-            gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
-                                         static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
-    return gap;
-}
-
 // This test verifies a radial gradient layer (an ellipse stretched to its end point, colours and
 // a clear rim at set locations, as the veil's reveal disc) draws as Cairo's own radial gradient
 // of the same stops does, to 2/255, whole, off centre, cut by its bounds and at scale 2.
@@ -358,7 +348,7 @@ TEST_F(LayerRenderTest, ARadialGradientLayerDrawsAsCairosRadialGradient) {
                           {0, 0.3, 0.88, 1}};
         g.drawRadialGradient(gradient, {0, 0}, 0, {0, 0}, 1, GradientExtent::extendBoth);
         g.restore();
-        EXPECT_LE(renderLargestGap(*drawn.bitmap, expected.bitmap()), 2)
+        EXPECT_LE(testing::largestChannelGap(*drawn.bitmap, expected.bitmap()), 2)
             << "centre " << c.centre.x << "," << c.centre.y << " scale " << c.scale;
     }
 }
@@ -402,7 +392,7 @@ TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
         container->setFrame({0, 0, 160, 90});
         container->addSublayer(gradient(c.type));
         const Bitmap inPlace = draw(gradient(c.type)), throughPicture = draw(container);
-        EXPECT_LE(renderLargestGap(inPlace, throughPicture), 1) << c.name;
+        EXPECT_LE(testing::largestChannelGap(inPlace, throughPicture), 1) << c.name;
         // The gradient shows: the ground comes through where it is clear.
         EXPECT_NE(inPlace.at(5, 5), inPlace.at(80, 60)) << c.name;
     }
@@ -446,7 +436,7 @@ TEST_F(LayerRenderTest, ABlurUnderASmallDiscDrawsWhatTheWholeBlurShowsThroughIt)
     container->setFrame({0, 0, 400, 300});
     container->addSublayer(disc());
     const Bitmap cut = draw(disc()), whole = draw(container);
-    EXPECT_LE(renderLargestGap(cut, whole), 3);
+    EXPECT_LE(testing::largestChannelGap(cut, whole), 3);
     EXPECT_EQ(cut.at(20, 20), 0u) << "outside the disc";
     EXPECT_EQ(cut.at(380, 280), 0u) << "outside the disc";
     EXPECT_EQ(cut.at(180, 135) >> 24, 0xFFu) << "inside the disc";
@@ -480,7 +470,7 @@ TEST_F(LayerRenderTest, AWideBackdropBlurMadeSmallMatchesTheFullBlur) {
     };
     // A variable blur masked whole is the plain blur made at the render scale.
     const Image small = blurred(false), full = blurred(true);
-    EXPECT_LE(renderLargestGap(*small.bitmap, *full.bitmap), 6);
+    EXPECT_LE(testing::largestChannelGap(*small.bitmap, *full.bitmap), 6);
     int low = 255, high = 0;
     for (int x = 40; x < 100; ++x) {
         const int g = static_cast<int>((small.bitmap->pixels[100 * 300 + x] >> 8) & 0xFFu);
@@ -525,7 +515,7 @@ TEST_F(LayerRenderTest, SmallBackdropsOverAStillPictureDrawWhatTheyDrawOverAFres
     for (const Case c : {Case{false, 0x5717A5}, Case{true, 0x5717B5}})
         for (int step = 0; step < 5; ++step) {
             const Image kept = frame(step, c.stillAs, c.blend), fresh = frame(step, 0, c.blend);
-            EXPECT_LE(renderLargestGap(*kept.bitmap, *fresh.bitmap), c.blend ? 1 : 0)
+            EXPECT_LE(testing::largestChannelGap(*kept.bitmap, *fresh.bitmap), c.blend ? 1 : 0)
                 << (c.blend ? "blending" : "alone") << ", frame " << step;
             if (c.blend && step == 2)
                 kept.writePng(platform::testing::snapshotPath("small-backdrops-over-a-still-blend",
@@ -590,7 +580,7 @@ TEST_F(LayerRenderTest, GlassCroppedFromItsStillPictureFilteredWholeDrawsWhatItF
             for (int i = 0; i < kSteps; ++i) {
                 const int step = closing ? kSteps - 1 - i : i;
                 const Image cropped = frame(step, blend, true), alone = frame(step, blend, false);
-                EXPECT_LE(renderLargestGap(*cropped.bitmap, *alone.bitmap), 3)
+                EXPECT_LE(testing::largestChannelGap(*cropped.bitmap, *alone.bitmap), 3)
                     << (blend ? "blending" : "still") << (closing ? ", closing" : ", opening")
                     << ", step " << step;
                 if (blend && !closing && step == kSteps / 2)
@@ -658,7 +648,7 @@ TEST_F(LayerRenderTest, ATileThroughItsLayersEffectsInOnePaintDrawsWhatTheGroupD
             return surface.image("tiled");
         };
         const Image onePaint = draw(true), group = draw(false);
-        EXPECT_LE(renderLargestGap(*onePaint.bitmap, *group.bitmap), c.most) << c.name;
+        EXPECT_LE(testing::largestChannelGap(*onePaint.bitmap, *group.bitmap), c.most) << c.name;
         // The tile shows: neighbouring pixels differ.
         EXPECT_NE(onePaint.bitmap->at(119, 101), onePaint.bitmap->at(120, 101)) << c.name;
         if (c.faded && c.rect == whole && c.scale == 2)
@@ -668,7 +658,7 @@ TEST_F(LayerRenderTest, ATileThroughItsLayersEffectsInOnePaintDrawsWhatTheGroupD
     layer->mask = fade(GradientType::radial);
     RenderSurface surface({200, 120}, 1);
     EXPECT_FALSE(drawTiledWithLayerEffects(surface.context(), layer.get(), 0.3, tile, whole, 1));
-    EXPECT_EQ(renderLargestGap(surface.bitmap(), RenderSurface({200, 120}, 1).bitmap()), 0);
+    EXPECT_EQ(testing::largestChannelGap(surface.bitmap(), RenderSurface({200, 120}, 1).bitmap()), 0);
 }
 
 }  // namespace
