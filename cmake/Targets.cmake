@@ -324,8 +324,8 @@ function(kestramond_benchmarks)
     kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
     add_executable(${target} ${sources})
     kestramond_target_options(${target})
-    # The thread-sanitizer build only keeps it compiling, warnings as errors
-    # (KESTRAMOND_BENCH_WERROR); it is timed in the run build.
+    # The test build only keeps it compiling, warnings as errors; it is timed in the run build.
+    # KESTRAMOND_BENCH_WERROR makes its warnings errors in a build whose others are not.
     kestramond_test_code(${target})
     if(KESTRAMOND_BENCH_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
