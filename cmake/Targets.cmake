@@ -106,13 +106,18 @@ endfunction()
 # Test programs' own code is compiled without optimisation: it runs briefly and only once, so
 # the compile time spent optimising it is never paid back. The libraries keep the build's level.
 # It also keeps only line tables for debugging and leaves the undefined-behaviour checks to the
-# code under test: together they cost a third of a test unit's compile time.
+# code under test: together they cost a third of a test unit's compile time. So too
+# AddressSanitizer's scope checks (each local poisoned as its block ends), which a test body's
+# many temporaries made a tenth to a fifth of what remained (`app_menu_tests` 30.1 -> 24.6 CPU s,
+# `app_usage_tests` 14.9 -> 13.3). Its heap, global and stack bounds checks stay, and the
+# libraries keep every check.
 function(kestramond_test_code target)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${target} PRIVATE -O0 -g1)
     endif()
     if(KESTRAMOND_SANITIZE)
-        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined
+                               -fno-sanitize-address-use-after-scope)
     endif()
     kestramond_asan_calls(${target})
 endfunction()
@@ -319,8 +324,8 @@ function(kestramond_benchmarks)
     kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
     add_executable(${target} ${sources})
     kestramond_target_options(${target})
-    # The thread-sanitizer build only keeps it compiling, warnings as errors
-    # (KESTRAMOND_BENCH_WERROR); it is timed in the run build.
+    # The test build only keeps it compiling, warnings as errors; it is timed in the run build.
+    # KESTRAMOND_BENCH_WERROR makes its warnings errors in a build whose others are not.
     kestramond_test_code(${target})
     if(KESTRAMOND_BENCH_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
