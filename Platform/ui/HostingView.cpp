@@ -1097,6 +1097,11 @@ bool drawReach(const RNode& n, Point origin, Rect& box, double now, int depth) {
                            f.minY() + presentedValue(n, Attr::offsetY, now, node.v[1])};
             return children(to, box);
         }
+        case NodeKind::position: {
+            // Laid out at its target, drawn where its animation stands.
+            const Point lag = positionLag(n, now);
+            return children({f.minX() + lag.x, f.minY() + lag.y}, box);
+        }
         case NodeKind::shadow:
             return spread(node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2);
         case NodeKind::blur:
