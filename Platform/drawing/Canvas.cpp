@@ -591,6 +591,16 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
     if (impl_->recorder) impl_->recorder->setOperator(static_cast<int>(cairoOperator(mode)));
 }
 
+bool GraphicsContext::zeroAlphaLeavesPixels() const {
+    switch (cairo_get_operator(impl_->cr)) {
+        case CAIRO_OPERATOR_SOURCE: case CAIRO_OPERATOR_IN: case CAIRO_OPERATOR_OUT:
+        case CAIRO_OPERATOR_DEST_IN: case CAIRO_OPERATOR_DEST_ATOP:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
     cairo_t* cr = impl_->cr;
     // Nothing to draw or to note as damage (a list of commands still lists it).

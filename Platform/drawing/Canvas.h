@@ -105,6 +105,9 @@ public:
     void concat(const AffineTransform& t);
     void clip(const Path& path, FillRule rule = FillRule::nonZero);
     void setBlendMode(BlendMode mode);
+    // Whether something put down at alpha 0 leaves every pixel as it was: the blend mode is one
+    // that changes only where what it puts down has coverage (not copy or destination-in).
+    bool zeroAlphaLeavesPixels() const;
 
     void fill(const Path& path, const Color& color, FillRule rule = FillRule::nonZero);
     void stroke(const Path& path, const Color& color, const StrokeStyle& style);

@@ -387,6 +387,8 @@ std::vector<LayerFilteredWhole>& layerFilteredWholeKept() {
     return *kept;
 }
 std::atomic<bool> gLayerFilteredWhole{true};
+// Whether a faded layer's group is cut to where the layer draws (`setLayerGroupCuts`).
+std::atomic<bool> gLayerGroupCuts{true};
 
 std::shared_ptr<const Bitmap> layerFilteredWhole(const Bitmap& picture, std::uint64_t stillAs,
                                                  int k, double sigma, double amount, double frost,
@@ -614,6 +616,24 @@ struct LayerPainter {
         cairo_new_path(cr);
         detail::paintThroughBlurredMask(cr, mask, x0, y0, sigma);
         cairo_restore(cr);
+    }
+
+    // The clip cut to the device pixels the layer's drawing may touch (its extent, its picture's
+    // rectangle, a pixel more each way for antialiasing), rounded out to whole pixels.
+    void groupCutToExtent(const Layer& model, const Layer& l) {
+        if (!gLayerGroupCuts.load(std::memory_order_relaxed)) return;
+        Rect e = extent(model);
+        if (l.contents()) e = e.unionWith(layerContentsRect(l, *l.contents()));
+        if (e.isNull()) return;
+        const Rect d = deviceBox(e.minX(), e.minY(), e.maxX(), e.maxY());
+        if (!std::isfinite(d.minX()) || !std::isfinite(d.maxX())) return;
+        const PixelRect px = PixelRect::covering(d.insetBy(-1, -1));
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, px.x0, px.y0, px.x1 - px.x0, px.y1 - px.y0);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
     }
 
     // The device-space box of a user-space box under the current transform.
@@ -1030,7 +1050,13 @@ struct LayerPainter {
                              toParent[4], toParent[6], toParent[7]};
             cairo_transform(cr, &m);
             const bool group = l.opacity() < 1;
-            if (group) detail::pushGroup(cr);
+            if (group) {
+                // Cairo makes a group as large as the clip: a faded sprite in a ring drawn again
+                // whole was a clear and a composite of all of it. Cut to where the layer may
+                // draw, on whole device pixels (a clip on whole pixels changes no pixel inside).
+                groupCutToExtent(model, l);
+                detail::pushGroup(cr);
+            }
             content(model, l);
             if (group) {
                 cairo_pop_group_to_source(cr);
@@ -2474,6 +2500,10 @@ std::size_t layerScratchBytes() {
 
 void setBackdropCrops(bool on) {
     gLayerFilteredWhole.store(on);
+}
+
+void setLayerGroupCuts(bool on) {
+    gLayerGroupCuts.store(on);
 }
 
 void releaseLayerScratch() {

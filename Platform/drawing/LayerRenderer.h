@@ -87,6 +87,9 @@ void releaseLayerScratch();
 // Off, every backdrop filters its own cells again instead of cropping a copy of its still
 // picture filtered whole: a test draws the same frames that way to compare them with.
 void setBackdropCrops(bool on);
+// Off, a faded layer's group is as large as the clip, as Cairo makes it, instead of cut to where
+// the layer draws: a test draws the same layers that way to compare them with.
+void setLayerGroupCuts(bool on);
 
 // Blurs premultiplied pixels in place, as a Gaussian of deviation `sigmaPixels`: three box
 // passes each way over the gamma-encoded values. The bitmap must already hold the margin the

@@ -1097,6 +1097,11 @@ bool drawReach(const RNode& n, Point origin, Rect& box, double now, int depth) {
                            f.minY() + presentedValue(n, Attr::offsetY, now, node.v[1])};
             return children(to, box);
         }
+        case NodeKind::position: {
+            // Laid out at its target, drawn where its animation stands.
+            const Point lag = positionLag(n, now);
+            return children({f.minX() + lag.x, f.minY() + lag.y}, box);
+        }
         case NodeKind::shadow:
             return spread(node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2);
         case NodeKind::blur:
@@ -1348,6 +1353,10 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
         layerOpacity = presentedValue(n, Attr::transitionOpacity, now, 1);
     // A fully opaque group draws like no group: skip its offscreen surface.
     if (layerOpacity >= 1) layerOpacity = -1;
+    // A fully transparent one adds nothing where it is put down: nothing of it is drawn (the
+    // ring's views kept in place but not shown were groups reaching over the ring, made, drawn
+    // into and cleared at every step of its emergence).
+    if (layerOpacity == 0 && g.zeroAlphaLeavesPixels()) return;
     if (layerOpacity >= 0) {
         // Cairo makes a group as large as the clip: around a small faded view that is the whole
         // window's memory, cleared and composited. A group of plain views is cut to where they

@@ -1,5 +1,6 @@
 // The ring's panel drawn from what it keeps between the steps of its emergence (its glass cut
-// from the picture under it filtered once, its sprites shrunk in two passes) shows, at every step
+// from the picture under it filtered once, its sprites shrunk in two passes, its faded layers
+// grouped only where they draw) shows, at every step
 // of an opening and of the close that reverses it, what the panel drawn whole through Cairo
 // alone shows, within a few /255: over a picture of what lies under the ring and the two ends of
 // the veil's fade below it, as the X11 desktop gives the panel its backdrop.
@@ -36,6 +37,7 @@ protected:
     void TearDown() override {
         drawing::detail::setShrinkPasses(true);
         drawing::setBackdropCrops(true);
+        drawing::setLayerGroupCuts(true);
         testing::SessionFixture::TearDown();
     }
 
@@ -66,9 +68,11 @@ protected:
         backing.update(panel(), kScale);
         drawing::detail::setShrinkPasses(false);
         drawing::setBackdropCrops(false);
+        drawing::setLayerGroupCuts(false);
         const drawing::Image whole = platform::renderWindowContent(panel(), kScale);
         drawing::detail::setShrinkPasses(true);
         drawing::setBackdropCrops(true);
+        drawing::setLayerGroupCuts(true);
         const drawing::RenderSurface& kept = *backing.surface();
         EXPECT_EQ(kept.pixelWidth(), whole.pixelWidth()) << step;
         if (kept.pixelWidth() != whole.pixelWidth() || kept.pixelHeight() != whole.pixelHeight())

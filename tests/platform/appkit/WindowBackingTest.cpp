@@ -17,6 +17,7 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/testing/PlatformFixture.h"
 
@@ -412,6 +413,86 @@ TEST_F(WindowBackingTest, AFadedGroupDrawnAgainInPartIsCutToItAndTheSame) {
             EXPECT_LE(drawing::groupPixelsMade() - groupsBefore, drawn) << c.name;
         }
         expectWhole(std::string(c.name) + ", the dot changed");
+    }
+}
+
+// This test verifies that a faded layer's group is made only where the layer draws (its
+// picture, its sublayers past its bounds, its stroke, its shadow), not as large as the window,
+// with the same pixels as a group as large as the window: each kind of layer faded alone.
+TEST_F(WindowBackingTest, AFadedLayersGroupIsCutToWhereItDrawsAndTheSame) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<drawing::Layer>()> make;
+    };
+    const drawing::Image picture = drawing::Image::fromBitmap(noiseBitmap(31, 23, 7, 0xC0), 1);
+    const Case cases[] = {
+        {"a picture scaled between pixels",
+         [&] {
+             auto l = drawing::Layer::make();
+             l->setFrame({30.3, 40.7, 47.9, 35.2});
+             l->contents = picture;
+             return l;
+         }},
+        {"a sublayer past its bounds",
+         [] {
+             auto l = drawing::Layer::make();
+             l->setFrame({60.5, 70.25, 30, 30});
+             l->backgroundColor = Color::rgb(0.2, 0.4, 0.9);
+             auto past = drawing::Layer::make();
+             past->setFrame({-12.5, 20.25, 50.3, 18.6});
+             past->backgroundColor = Color::rgb(0.9, 0.6, 0.1, 0.8);
+             past->cornerRadius = 6;
+             l->addSublayer(past);
+             return l;
+         }},
+        {"a stroked shape",
+         [] {
+             auto l = drawing::ShapeLayer::make();
+             l->setFrame({110.2, 30.6, 40, 40});
+             l->path = drawing::Path::ellipse({-3.3, 2.1, 46.2, 31.7});
+             l->fillColor = Color::rgb(0.1, 0.7, 0.3);
+             l->strokeColor = Color::rgb(0.8, 0.1, 0.4);
+             l->lineWidth = 5;
+             return std::shared_ptr<drawing::Layer>(l);
+         }},
+        {"a shadow",
+         [] {
+             auto l = drawing::Layer::make();
+             l->setFrame({120.4, 120.8, 36, 28});
+             l->backgroundColor = Color::rgb(0.95, 0.95, 0.9);
+             l->cornerRadius = 9;
+             l->shadowColor = Color::rgb(0, 0, 0);
+             l->shadowOpacity = 0.6f;
+             l->shadowRadius = 7;
+             l->shadowOffset = Size{3, -5};
+             return l;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<drawing::Layer> faded;
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            faded = c.make();
+            faded->opacity = 0.45f;
+            content->layer()->addSublayer(faded);
+        }
+        const std::uint64_t groupsBefore = drawing::groupPixelsMade();
+        const drawing::Image cut = renderWindowContent(*window, 1);
+        EXPECT_LT(drawing::groupPixelsMade() - groupsBefore, 200u * 200u / 4) << c.name;
+        drawing::setLayerGroupCuts(false);
+        const drawing::Image whole = renderWindowContent(*window, 1);
+        drawing::setLayerGroupCuts(true);
+        int wrong = 0;
+        for (int y = 0; y < whole.pixelHeight(); ++y)
+            for (int x = 0; x < whole.pixelWidth(); ++x)
+                wrong += cut.bitmap->at(x, y) != whole.bitmap->at(x, y);
+        EXPECT_EQ(wrong, 0) << c.name;
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            faded->removeFromSuperlayer();
+        }
     }
 }
 

@@ -240,5 +240,31 @@ TEST_F(ScrolledDrawingTest, AFadedRowIsGroupedWhereItDrawsAndDrawsAllItReaches) 
     EXPECT_LT(static_cast<double>(grouped), 3.5 * kWidth * kHeight);
 }
 
+// This test verifies that each of the same rows faded out wholly, over a picture of stripes,
+// leaves the view as it is without the row and makes no group: nothing of it is drawn.
+TEST_F(ScrolledDrawingTest, ARowFadedOutWhollyDrawsNothingAndMakesNoGroup) {
+    drawing::ShaperScope pango(drawing::TextShaper::pango());
+    constexpr double kWidth = 240, kHeight = 120;
+    const View under = Canvas([](drawing::GraphicsContext& g, Size s) {
+        for (double x = 0; x < s.width; x += 8)
+            g.fill(drawing::Path::rect({x, 0, 4, s.height}), Color::rgb(0.2, 0.6, 0.4, 0.7));
+    });
+    HostingView bare(under);
+    bare.setFrame({0, 0, kWidth, kHeight});
+    bare.updateNow();
+    const drawing::Image alone = bare.render(1);
+    int row = 0;
+    for (const View& each : reachingRowsOf(0)) {
+        SCOPED_TRACE(row++);
+        HostingView gone(ZStack({under, each.opacity(0).padding(34)}));
+        gone.setFrame({0, 0, kWidth, kHeight});
+        gone.updateNow();
+        const std::uint64_t before = drawing::groupPixelsMade();
+        const drawing::Image shown = gone.render(1);
+        EXPECT_EQ(drawing::groupPixelsMade() - before, 0u);
+        EXPECT_EQ(differing(shown, alone), 0);
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
