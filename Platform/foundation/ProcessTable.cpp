@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -116,6 +117,23 @@ bool sameUserSession(const ProcessInfo& a, const ProcessInfo& b) {
 
 pid_t ProcProcessTable::currentProcessId() const {
     return ::getpid();
+}
+
+bool processEnded(pid_t pid) {
+    if (pid <= 0) return true;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    // The state follows the command, which may hold blanks and parentheses: the last ")" ends it.
+    const std::string_view record(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const auto close = record.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= record.size()) return true;
+    const char state = record[close + 2];
+    return state == 'Z' || state == 'X';
 }
 
 pid_t ProcProcessTable::parentProcessId() const {

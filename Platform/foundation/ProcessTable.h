@@ -31,6 +31,10 @@ struct ProcessInfo {
 // the same readable HOME and the same XDG_RUNTIME_DIR (or neither has one).
 bool sameUserSession(const ProcessInfo& a, const ProcessInfo& b);
 
+// Whether process `pid` has ended: gone, or ended and waiting for a parent to reap it (a process
+// that is not our child, left to a parent that never reaps, stays a zombie).
+bool processEnded(pid_t pid);
+
 // The machine's processes: who runs, which program, for which user; and signals to them. The real
 // backend reads /proc; tests install the simulated desktop's.
 class ProcessTable {

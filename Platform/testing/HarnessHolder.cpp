@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -144,15 +145,5 @@ std::string holderSignalName(const ::testing::TestParamInfo<int>& info) {
     return name ? std::string("SIG") + name : std::to_string(info.param);
 }
 
-bool processEnded(pid_t pid) {
-    if (pid <= 0) return true;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    // Ended, and left to a parent that has not reaped it yet.
-    const std::string stat = Files::read("/proc/" + std::to_string(pid) + "/stat").bytes;
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size()) return true;
-    const char state = stat[close + 2];
-    return state == 'Z' || state == 'X';
-}
 
 }  // namespace platform::testing

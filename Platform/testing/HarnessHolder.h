@@ -54,7 +54,5 @@ private:
 // The name of a holder test's case by the signal it kills with ("SIGKILL", "SIGTERM").
 std::string holderSignalName(const ::testing::TestParamInfo<int>& info);
 
-// Whether process `pid` has ended (gone, or ended and waiting for its new parent to reap it).
-bool processEnded(pid_t pid);
 
 }  // namespace platform::testing

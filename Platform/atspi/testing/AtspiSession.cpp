@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "Platform/atspi/AtspiBus.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/Spawn.h"
 
 extern char** environ;
@@ -97,7 +98,8 @@ void sessionEnd(pid_t pid, bool child) {
     ::kill(pid, SIGTERM);
     const auto gone = [&] {
         if (child) return ::waitpid(pid, nullptr, WNOHANG) == pid;
-        return ::kill(pid, 0) != 0;
+        // Not ours to reap: once ended it may stay a zombie under a parent that never reaps.
+        return processEnded(pid);
     };
     if (sessionWait(gone, 3)) return;
     ::kill(pid, SIGKILL);
