@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -1964,6 +1965,33 @@ void layerRecordRim(DrawRecorder& rec, const LayerDeviceDisc& d, std::uint64_t l
     }
 }
 
+// The box of whole device pixels, within the current clip and the mask's frame, that a lone
+// disc mask holds at its first colour (opaque) all over: the largest box inside its held ellipse,
+// less a few pixels for the gradient's steps. None where that is empty or `cr` turns or skews.
+std::optional<PixelRect> layerHeldBox(cairo_t* cr, const Layer& mask, const Rect& over,
+                                      ColorScheme scheme) {
+    if (!gLayerGroupCuts.load(std::memory_order_relaxed)) return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const std::optional<LayerDeviceDisc> d = layerDeviceDisc(mask, over, m, scheme);
+    if (!d || !(d->held > 0)) return std::nullopt;
+    const double hx = d->rx * d->held / std::numbers::sqrt2 - 2;
+    const double hy = d->ry * d->held / std::numbers::sqrt2 - 2;
+    if (!(hx > 0) || !(hy > 0)) return std::nullopt;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_set_matrix(cr, &m);
+    const Rect box = Rect{d->cx - hx, d->cy - hy, 2 * hx, 2 * hy}
+                         .intersection(d->frame)
+                         .intersection(Rect{x0, y0, x1 - x0, y1 - y0});
+    if (box.isNull() || box.isEmpty()) return std::nullopt;
+    const PixelRect px{static_cast<int>(std::ceil(box.minX())), static_cast<int>(std::ceil(box.minY())),
+                       static_cast<int>(std::floor(box.maxX())), static_cast<int>(std::floor(box.maxY()))};
+    if (px.x1 <= px.x0 || px.y1 <= px.y0) return std::nullopt;
+    return px;
+}
+
 }  // namespace
 
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
@@ -2039,70 +2067,116 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         gLayerTreeRoot = outer;
         return;
     }
-    const Layer* outer = gLayerTreeRoot;
-    gLayerTreeRoot = layer;
-    const std::optional<Rect> outerReach = gBackdropReach;
-    if (reach) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-        const Rect device = mat3ApplyRect(mat3FromAffine([&] {
-                                              cairo_matrix_t m;
-                                              cairo_get_matrix(cr, &m);
-                                              return m;
-                                          }()),
-                                          Rect{x0, y0, x1 - x0, y1 - y0});
-        gBackdropReach = outerReach ? device.intersection(*outerReach) : device;
-    }
-    detail::pushGroup(cr);
-    body();
-    gBackdropReach = outerReach;
-    const Rect bounds = shown ? shown->bounds() : Rect{};
-    const bool inPlace = lone;
-    if (inPlace) {
-        // The gradient's alpha cuts what the group holds (destination in): the same pixels as
-        // masking through a picture of the gradient, one full-size offscreen pass fewer, and
-        // the opacity is the group's paint (a veil's grain, faded at the top, one fewer again).
+    const auto grouped = [&] {
+        const Layer* outer = gLayerTreeRoot;
+        gLayerTreeRoot = layer;
+        const std::optional<Rect> outerReach = gBackdropReach;
+        if (reach) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+            const Rect device = mat3ApplyRect(mat3FromAffine([&] {
+                                                  cairo_matrix_t m;
+                                                  cairo_get_matrix(cr, &m);
+                                                  return m;
+                                              }()),
+                                              Rect{x0, y0, x1 - x0, y1 - y0});
+            gBackdropReach = outerReach ? device.intersection(*outerReach) : device;
+        }
+        detail::pushGroup(cr);
+        body();
+        gBackdropReach = outerReach;
+        const Rect bounds = shown ? shown->bounds() : Rect{};
+        const bool inPlace = lone;
+        if (inPlace) {
+            // The gradient's alpha cuts what the group holds (destination in): the same pixels as
+            // masking through a picture of the gradient, one full-size offscreen pass fewer, and
+            // the opacity is the group's paint (a veil's grain, faded at the top, one fewer again).
+            gLayerTreeRoot = outer;
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+            cairo_translate(cr, -bounds.minX(), -bounds.minY());
+            LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
+            cairo_restore(cr);
+        }
+        cairo_pattern_t* drawn = cairo_pop_group(cr);
         gLayerTreeRoot = outer;
         cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_translate(cr, -bounds.minX(), -bounds.minY());
-        LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
-        cairo_restore(cr);
-    }
-    cairo_pattern_t* drawn = cairo_pop_group(cr);
-    gLayerTreeRoot = outer;
-    cairo_save(cr);
-    if (inPlace) {
-        // Outside the mask's frame its alpha is 0.
-        const Rect frame = mask->presentation()->frame();
-        cairo_rectangle(cr, frame.minX() - bounds.minX(), frame.minY() - bounds.minY(),
-                        frame.width(), frame.height());
-        cairo_clip(cr);
-        cairo_set_source(cr, drawn);
-        cairo_paint_with_alpha(cr, opacity);
-    } else if (mask) {
-        detail::pushGroup(cr);
-        cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
-        LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
-        cairo_pattern_t* alphaOf = cairo_pop_group(cr);
-        cairo_set_source(cr, drawn);
-        if (opacity >= 1) {
-            // Masked straight onto the picture: a full-screen veil is two passes fewer.
-            cairo_mask(cr, alphaOf);
-        } else {
-            detail::pushGroup(cr);
+        if (inPlace) {
+            // Outside the mask's frame its alpha is 0.
+            const Rect frame = mask->presentation()->frame();
+            cairo_rectangle(cr, frame.minX() - bounds.minX(), frame.minY() - bounds.minY(),
+                            frame.width(), frame.height());
+            cairo_clip(cr);
             cairo_set_source(cr, drawn);
-            cairo_mask(cr, alphaOf);
-            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        } else if (mask) {
+            detail::pushGroup(cr);
+            cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
+            LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
+            cairo_pattern_t* alphaOf = cairo_pop_group(cr);
+            cairo_set_source(cr, drawn);
+            if (opacity >= 1) {
+                // Masked straight onto the picture: a full-screen veil is two passes fewer.
+                cairo_mask(cr, alphaOf);
+            } else {
+                detail::pushGroup(cr);
+                cairo_set_source(cr, drawn);
+                cairo_mask(cr, alphaOf);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, opacity);
+            }
+            cairo_pattern_destroy(alphaOf);
+        } else {
+            cairo_set_source(cr, drawn);
             cairo_paint_with_alpha(cr, opacity);
         }
-        cairo_pattern_destroy(alphaOf);
-    } else {
-        cairo_set_source(cr, drawn);
-        cairo_paint_with_alpha(cr, opacity);
+        cairo_restore(cr);
+        cairo_pattern_destroy(drawn);
+    };
+    // Within the disc's held colour (opaque) the mask leaves what it cuts as drawn: there the
+    // layer is drawn straight, and only around that box through a group and the mask. A veil's
+    // disc grown past the screen made, filled and cut a group as large as the screen.
+    if (const std::optional<PixelRect> inner = lone && opacity >= 1 && !rec
+                                                    ? layerHeldBox(cr, *mask, shown->bounds(), g.scheme)
+                                                    : std::nullopt) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_set_matrix(cr, &m);
+        const PixelRect all = PixelRect::covering(Rect{x0, y0, x1 - x0, y1 - y0});
+        const auto within = [&](int l, int t, int r, int b, auto&& draw) {
+            if (r <= l || b <= t) return;
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, l, t, r - l, b - t);
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+            draw();
+            cairo_restore(cr);
+        };
+        const std::optional<Rect> outerReach = gBackdropReach;
+        within(inner->x0, inner->y0, inner->x1, inner->y1, [&] {
+            const Layer* outer = gLayerTreeRoot;
+            gLayerTreeRoot = layer;
+            if (reach) {
+                const Rect device{static_cast<double>(inner->x0), static_cast<double>(inner->y0),
+                                  static_cast<double>(inner->x1 - inner->x0),
+                                  static_cast<double>(inner->y1 - inner->y0)};
+                gBackdropReach = outerReach ? device.intersection(*outerReach) : device;
+            }
+            body();
+            gBackdropReach = outerReach;
+            gLayerTreeRoot = outer;
+        });
+        within(all.x0, all.y0, all.x1, inner->y0, grouped);
+        within(all.x0, inner->y1, all.x1, all.y1, grouped);
+        within(all.x0, inner->y0, inner->x0, inner->y1, grouped);
+        within(inner->x1, inner->y0, all.x1, inner->y1, grouped);
+        return;
     }
-    cairo_restore(cr);
-    cairo_pattern_destroy(drawn);
+    grouped();
 }
 
 namespace {

@@ -398,6 +398,43 @@ TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
     }
 }
 
+// This test verifies a layer masked by a disc grown past most of it (the veil's reveal near its
+// end) is drawn straight within what the disc holds opaque and through a group only around it:
+// the same pixels as through one group over all of it, in far fewer group pixels.
+TEST_F(LayerRenderTest, ALargeDiscDrawsStraightWithinItsHeldColour) {
+    const auto draw = [&](bool cuts, std::uint64_t& grouped) {
+        setLayerGroupCuts(cuts);
+        auto disc = GradientLayer::make();
+        disc->setFrame({0, 0, 400, 300});
+        disc->type = GradientType::radial;
+        disc->colors = std::vector<Color>{Color::white(1), Color::white(1), Color::clear};
+        disc->locations = std::vector<double>{0, 0.88, 1};
+        disc->startPoint = Point{0.5, 0.5};
+        disc->endPoint = Point{1.2, 1.25};
+        auto layer = square({0, 0, 400, 300}, Color::clear);
+        layer->mask = disc;
+        RenderSurface surface({400, 300}, 1);
+        GraphicsContext& g = surface.context();
+        g.fill(Path::rect({0, 0, 400, 300}), Color::rgb(0.1, 0.2, 0.3));
+        const std::uint64_t before = groupPixelsMade();
+        drawWithLayerEffects(g, layer.get(), 1, [&] {
+            g.fill(Path::rect({0, 0, 400, 300}), Color::rgb(0.9, 0.6, 0.2, 0.8));
+            g.fill(Path::ellipse({150, 100, 120, 90}), Color::rgb(0.2, 0.9, 0.4, 0.7));
+        });
+        grouped = groupPixelsMade() - before;
+        setLayerGroupCuts(true);
+        return surface.bitmap();
+    };
+    std::uint64_t cutGroups = 0, wholeGroups = 0;
+    const Bitmap cut = draw(true, cutGroups), whole = draw(false, wholeGroups);
+    EXPECT_LE(testing::largestChannelGap(cut, whole), 1);
+    EXPECT_EQ(wholeGroups, 400u * 300u);
+    EXPECT_LT(cutGroups, wholeGroups / 3);
+    // The disc's rim shows: the ground comes through at a corner.
+    EXPECT_NE(cut.at(2, 2), cut.at(200, 150));
+    EXPECT_TRUE(Image::fromBitmap(Bitmap(cut), 1).writePng(testing::snapshotPath("large-disc-cut", "layers")));
+}
+
 // This test verifies a blur behind a layer masked by a small disc (the veil's reveal as it
 // begins) is drawn within the disc's reach alone and shows there what the whole blur, masked
 // through the disc's picture, shows: a few 255ths over fine stripes; outside it, nothing.
