@@ -1,8 +1,10 @@
 #include "Platform/x11/testing/XPrograms.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -81,7 +83,12 @@ std::unique_ptr<XProgram> XProgram::start(const std::vector<std::string>& argv,
 XProgram::~XProgram() {
     if (pid_ <= 0 || ended()) return;
     ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 200 && !ended(); ++i) ::usleep(10'000);
+    // Its end is waited for as an event (its process descriptor turns readable), for 2 s at most.
+    if (const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)); fd >= 0) {
+        pollfd end{fd, POLLIN, 0};
+        ::poll(&end, 1, 2000);
+        ::close(fd);
+    }
     if (ended()) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);

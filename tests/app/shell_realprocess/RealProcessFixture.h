@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Coding.h"
+#include "Platform/foundation/Files.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -49,6 +53,44 @@ inline platform::Json* findPill(platform::Json& json, const std::string& label) 
             if (platform::Json* found = findPill(value, label)) return found;
     return nullptr;
 }
+
+// What a first launch leaves in its configuration folder (the shipped configuration, the binary's
+// stamp, the phone remote's file), kept from the first test of a program that launched for them,
+// so that each later test writes them into its own home instead of launching a sanitized copy
+// only for that (seconds of CPU each). A first launch writes the same files in any home, on the
+// same desktop, but for the fresh ids of its pills and its phone remote's.
+class FirstLaunchFiles {
+public:
+    bool kept() const { return !files_.empty(); }
+    // Keeps every file of `folder` with its bytes and permissions.
+    void keep(const std::filesystem::path& folder) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (!entry.is_regular_file()) continue;
+            files_.push_back({entry.path().filename(), platform::Files::read(entry.path()).bytes,
+                              entry.status().permissions()});
+        }
+    }
+    // Writes them into `folder`; false when one cannot be written.
+    bool restore(const std::filesystem::path& folder) const {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        for (const auto& file : files_) {
+            if (!platform::Files::write(folder / file.name, file.bytes)) return false;
+            std::filesystem::permissions(folder / file.name, file.permissions, error);
+            if (error) return false;
+        }
+        return true;
+    }
+
+private:
+    struct File {
+        std::filesystem::path name;
+        std::string bytes;
+        std::filesystem::perms permissions;
+    };
+    std::vector<File> files_;
+};
 
 class RealProcessFixture : public platform::testing::PlatformFixture {
 protected:

@@ -72,12 +72,21 @@ bool WaylandRealProcessFixture::warmed(ChildProgram& p) {
 }
 
 fs::path WaylandRealProcessFixture::firstConfiguration() {
+    static FirstLaunchFiles firstLaunch;
     const fs::path file = home() / ".config/kestramond-alpha/config.json";
     if (fs::exists(file)) return file;
+    if (firstLaunch.kept()) {
+        EXPECT_TRUE(firstLaunch.restore(file.parent_path())) << "cannot write " << file;
+        // The program runs as the compositor's user: its folders are that user's, as a launch
+        // of its own would have made them.
+        sway_->handOver(home());
+        return file;
+    }
     auto first = launch("first");
     EXPECT_TRUE(launched(*first)) << first->err();
     first->signal(SIGTERM);
     EXPECT_TRUE(ends(*first));
+    if (first->exitStatus() == 0) firstLaunch.keep(file.parent_path());
     return file;
 }
 

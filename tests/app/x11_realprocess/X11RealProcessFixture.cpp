@@ -87,12 +87,18 @@ void X11RealProcessFixture::SetUp() {
 }
 
 fs::path X11RealProcessFixture::firstConfiguration() {
+    static FirstLaunchFiles firstLaunch;
     const fs::path file = home() / ".config/kestramond-alpha/config.json";
     if (fs::exists(file)) return file;
+    if (firstLaunch.kept()) {
+        EXPECT_TRUE(firstLaunch.restore(file.parent_path())) << "cannot write " << file;
+        return file;
+    }
     ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
     EXPECT_TRUE(launched(first)) << first.err();
     first.signal(SIGTERM);
     EXPECT_TRUE(ends(first));
+    if (first.exitStatus() == 0) firstLaunch.keep(file.parent_path());
     return file;
 }
 
