@@ -57,11 +57,12 @@ std::optional<platform::Screen> sidePanelScreen() {
     return screens.front();
 }
 
-// Against the right edge of `screen` (shifted by `dx`), from its bottom to the bottom of its
-// menu bar.
+// Against the right edge of `screen` (shifted by `dx`), over the height of its visible frame:
+// below the menu bar, and clear of a desktop panel along the bottom edge, where the tray that
+// shows and hides this panel often sits.
 platform::Rect sidePanelFrame(const platform::Screen& screen, double dx) {
-    return {screen.frame.maxX() - SidePanelController::kWidth + dx, screen.frame.minY(),
-            SidePanelController::kWidth, screen.visibleFrame.maxY() - screen.frame.minY()};
+    return {screen.frame.maxX() - SidePanelController::kWidth + dx, screen.visibleFrame.minY(),
+            SidePanelController::kWidth, screen.visibleFrame.height()};
 }
 
 }  // namespace

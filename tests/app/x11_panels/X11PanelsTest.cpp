@@ -134,6 +134,9 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
     ASSERT_TRUE(side.panel());
     const Rect panelRoot = Rect(side.panel()->frame().minX(), 0, side.panel()->frame().width(), 1080);
     ASSERT_TRUE(settled(panelRoot)) << "the side panel never stood still";
+    // It stands above tint2's strip, leaving the tray icon that hides it in reach.
+    EXPECT_LE(1080 - side.panel()->frame().minY(), tint2Icon->minY())
+        << "the side panel covers the tray along the bottom edge";
     const auto first = waitFor(tag("tab open"), side.panel());
     const auto second = waitFor(tag("tab use"), side.panel());
     ASSERT_TRUE(first && second);
