@@ -109,7 +109,7 @@ ModalResponse AlertDialogs::answerAlert(Alert& alert, bool sheet) {
         std::vector<View> texts{Text(message).font(Font::system(13, FontWeight::bold))};
         if (!informative.empty()) texts.push_back(Text(informative).font(Font::system(11)));
         const double infinity = std::numeric_limits<double>::infinity();
-        std::vector<View> rows{HStack({Picture(icon).frame(kAlertsIconSide, kAlertsIconSide),
+        std::vector<View> rows{HStack({Picture(icon).resizable().aspectRatio(1).frame(kAlertsIconSide, kAlertsIconSide),
                                        VStack(std::move(texts), 6, HorizontalAlignment::leading)
                                            .multilineTextAlignment(TextAlignment::leading)
                                            .fixedSize(false, true)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -491,6 +492,17 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
         {"a sheet with a field takes the typed text", {"Rename", "Cancel"}, XKB_KEY_Return,
          platform::ModalResponses::alertFirstButton, true},
     };
+    // The program's icon, larger than the dialog draws it, in a colour nothing else has.
+    auto& app = platform::Application::shared();
+    const platform::drawing::Image iconBefore = app.applicationIconImage();
+    constexpr std::uint32_t kIconColour = 0xFF00FF;
+    platform::drawing::Bitmap bigIcon(256, 256);
+    std::fill(bigIcon.pixels.begin(), bigIcon.pixels.end(), 0xFF000000 | kIconColour);
+    app.setApplicationIconImage(platform::drawing::Image::fromBitmap(bigIcon, 1, "icon"));
+    struct IconBack {
+        platform::drawing::Image image;
+        ~IconBack() { platform::Application::shared().setApplicationIconImage(image); }
+    } iconBack{iconBefore};
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,6 +549,13 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
                             return false;
                         },
                         kDeadline));
+                    // The icon drawn at its own 48 points, not at the picture's size.
+                    const auto face = platform::x11::testing::crop(client().capture(), *at);
+                    const auto iconPixels = static_cast<int>(std::count_if(
+                        face.pixels.begin(), face.pixels.end(),
+                        [&](std::uint32_t p) { return (p & 0xFFFFFF) == kIconColour; }));
+                    EXPECT_GT(iconPixels, 40 * 40) << "the dialog shows the program's icon";
+                    EXPECT_LE(iconPixels, 48 * 48) << "the icon overflows its place";
                     const auto picture = platform::x11::testing::crop(
                         client().capture(), platform::Rect(parentRoot->minX() - 20, parentRoot->minY() - 40,
                                                            parentRoot->width() + 40, parentRoot->height() + 60));
