@@ -203,17 +203,25 @@ void RunLoop::reset() {
 
 bool RunLoop::runPerformed() {
     // The two lists trade places each turn and keep their storage: a steady stream of blocks
-    // allocates nothing here. A turn run from inside a block takes a list of its own.
-    std::vector<Block> blocks = std::move(spare_);
-    blocks.clear();
-    {
+    // allocates nothing here. A turn run from inside a block (a modal dialog's loop) runs the
+    // blocks its turn's list still holds first, then those performed since: a block queued just
+    // after the one that opened the dialog runs while the dialog is up, not once it is answered.
+    if (runningNext_ < running_.size()) {
         std::lock_guard lock(mutex_);
-        blocks.swap(performed_);
+        for (Block& block : performed_) running_.push_back(std::move(block));
+        performed_.clear();
+    } else {
+        running_.clear();
+        runningNext_ = 0;
+        std::lock_guard lock(mutex_);
+        running_.swap(performed_);
     }
-    for (auto& block : blocks) block();
-    const bool ran = !blocks.empty();
-    blocks.clear();
-    if (blocks.capacity() > spare_.capacity()) spare_ = std::move(blocks);
+    bool ran = false;
+    while (runningNext_ < running_.size()) {
+        Block block = std::move(running_[runningNext_++]);
+        block();
+        ran = true;
+    }
     return ran;
 }
 

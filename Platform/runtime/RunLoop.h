@@ -115,8 +115,10 @@ private:
     // The wake-up descriptor was written and the loop has not yet drained it (under `mutex_`).
     bool wakePending_ = false;
     std::vector<Block> performed_;
-    // Storage kept from turn to turn, the loop's own thread only.
-    std::vector<Block> spare_;
+    // The blocks a turn took, run in order from `runningNext_` (the loop's own thread only); their
+    // storage and `performed_`'s trade places each turn.
+    std::vector<Block> running_;
+    std::size_t runningNext_ = 0;
     std::vector<Observer> observerCopy_;
     std::vector<::pollfd> pollFds_;
     std::vector<Id> pollIds_;

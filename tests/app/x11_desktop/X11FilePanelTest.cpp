@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,45 @@ TEST_F(X11FilePanelTest, TheOpenPanelEntersFoldersByDoubleClickAndOpensOnlyWhatI
     EXPECT_TRUE(cancelled.urls().empty());
 }
 
+// A panel begun as the application chooser begins it (`begin`, its answer coming later), with
+// more work queued behind it in the same turn, as a button's action leaves: that work runs while
+// the panel is up, and the panel takes the user's click and keys.
+TEST_F(X11FilePanelTest, APanelBegunWithWorkQueuedBehindItTakesClicksAndKeys) {
+    platform::OpenPanel panel;
+    panel.allowedContentTypes = {"public.json"};
+    panel.directoryURL = folder_;
+    std::optional<platform::ModalResponse> got;
+    bool behindRan = false;
+    // Should nothing below reach the panel, it is closed rather than holding the test for ever.
+    platform::MainQueue::asyncAfter(kDeadline, [&] {
+        if (!got) panel.performClose();
+    });
+    panel.begin([&](platform::ModalResponse r) { got = r; });
+    platform::MainQueue::async([&] { behindRan = true; });
+    platform::MainQueue::async([&] {
+        const auto s = shownPanel(panel);
+        if (!s) {
+            ADD_FAILURE() << "the panel never showed with the keyboard";
+            panel.performClose();
+            return;
+        }
+        platform::testing::Probe probe(*s->host);
+        EXPECT_TRUE(behindRan) << "the work queued behind the panel waited for its answer";
+        if (!waitUntil([&] { return probe.exists(tag("B.JSON")); }, kDeadline)) {
+            ADD_FAILURE() << "the panel never listed its folder";
+            panel.performClose();
+            return;
+        }
+        clickAt(*s, probe.find(tag("B.JSON")).frame());
+        EXPECT_TRUE(fieldBecomes(*s, "B.JSON")) << "the click never reached the panel";
+        client().tap(XKB_KEY_Return);
+    });
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, kDeadline * 2));
+    EXPECT_EQ(*got, platform::ModalResponses::ok);
+    ASSERT_EQ(panel.urls().size(), 1u);
+    EXPECT_EQ(panel.urls().front(), folder_ / "B.JSON");
+}
+
 TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
     ASSERT_TRUE(startPortal());
     platform::freedesktop::PortalFileChooser& portal = x11().alerts().portal();
@@ -441,3 +481,4 @@ TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {
 
 }  // namespace
 }  // namespace kestramond
+

@@ -62,6 +62,29 @@ TEST_F(RunLoopTest, NothingFiresBeforeItsTimeAndSmallStepsStillReachIt) {
     ASSERT_EQ(fired.size(), 1u);
 }
 
+// A block that runs a loop of its own until answered, as a modal dialog does: the blocks queued
+// behind it in the same turn run inside that loop, in the order queued, before those queued since;
+// each runs once.
+TEST_F(RunLoopTest, BlocksQueuedBehindAModalLoopRunInsideIt) {
+    std::vector<std::string> order;
+    bool answered = false;
+    MainQueue::async([&] {
+        order.push_back("modal");
+        MainQueue::async([&] { order.push_back("queued in the modal"); });
+        for (int turn = 0; turn < 10 && !answered; ++turn) RunLoop::main().runOnce(0);
+        order.push_back(answered ? "answered" : "never answered");
+    });
+    MainQueue::async([&] { order.push_back("behind it"); });
+    MainQueue::async([&] {
+        order.push_back("answer");
+        answered = true;
+    });
+    RunLoop::main().runOnce(0);
+    RunLoop::main().runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"modal", "behind it", "answer", "queued in the modal",
+                                               "answered"}));
+}
+
 TEST_F(RunLoopTest, CancelledWorkItemNeverRuns) {
     WorkItem delayed = MainQueue::asyncAfter(0.3, note("delayed"));
     WorkItem posted(note("posted"));
