@@ -10,6 +10,7 @@
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/MainQueue.h"
@@ -58,6 +59,14 @@ std::string filePanelShown(const fs::path& folder, const fs::path& home) {
     return text;
 }
 
+// The application a desktop entry names, as menus and launchers show it; empty for other files
+// and for entries that do not parse.
+std::string filePanelAppName(const fs::path& path) {
+    if (path.extension() != ".desktop") return {};
+    const auto entry = desktopEntryAt(path);
+    return entry && entry->type == "Application" ? entry->name : std::string();
+}
+
 bool filePanelIsFolder(const fs::path& path) {
     const auto info = Files::info(path);
     return info && info->isDirectory;
@@ -77,12 +86,12 @@ std::vector<FileEntry> fileEntriesOf(const fs::path& folder, const FileFilter& f
     for (const std::string& name : *names) {
         if (name.empty() || name.front() == '.') continue;
         if (filePanelIsFolder(folder / name))
-            folders.push_back({name, true});
+            folders.push_back({name, true, {}});
         else if (files && filter.matches(name))
-            plain.push_back({name, false});
+            plain.push_back({name, false, filePanelAppName(folder / name)});
     }
     const auto byName = [](const FileEntry& a, const FileEntry& b) {
-        return filePanelNameBefore(a.name, b.name);
+        return filePanelNameBefore(a.shown(), b.shown());
     };
     std::sort(folders.begin(), folders.end(), byName);
     std::sort(plain.begin(), plain.end(), byName);
@@ -268,6 +277,11 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
                 if (e.name == name) return e.folder;
             return false;
         };
+        const auto appOf = [entries](const std::string& name) {
+            for (const FileEntry& e : entries)
+                if (e.name == name) return e.app;
+            return std::string();
+        };
         View list = List(
             Binding<std::optional<std::string>>(
                 [m] { return m->selection(); },
@@ -278,12 +292,13 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
                     if (name && (!isFolder(*name) || (m->open && m->chooseFolders)))
                         m->typed = *name;
                 }),
-            ids, [m, isFolder](const std::string& name) {
-                return HStack({Symbol(isFolder(name) ? "folder" : "doc")
+            ids, [m, isFolder, appOf](const std::string& name) {
+                const std::string app = appOf(name);
+                return HStack({Symbol(isFolder(name) ? "folder" : !app.empty() ? "app" : "doc")
                                    .font(Font::system(13))
                                    .foreground(isFolder(name) ? Color::accent : Color::secondary)
                                    .frame(18, 18),
-                               Text(name).font(Font::system(13)).lineLimit(1).truncationMode(
+                               Text(app.empty() ? name : app).font(Font::system(13)).lineLimit(1).truncationMode(
                                    TruncationMode::middle)},
                               8)
                     .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(), std::nullopt,

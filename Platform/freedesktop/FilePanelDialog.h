@@ -31,12 +31,16 @@ namespace platform::freedesktop {
 struct FileEntry {
     std::string name;
     bool folder = false;
+    // The name of the application a desktop entry ("xterm.desktop") stands for, shown in place of
+    // its file name; empty for any other file.
+    std::string app;
+    const std::string& shown() const { return app.empty() ? name : app; }
     bool operator==(const FileEntry&) const = default;
 };
 
 // The subfolders of `folder`, then its files that `filter` lets through (with `files`), each
-// group by name without regard to letter case; names starting with "." are left out. Empty for
-// a folder that cannot be read.
+// group by the name shown without regard to letter case; names starting with "." are left out.
+// Empty for a folder that cannot be read.
 std::vector<FileEntry> fileEntriesOf(const std::filesystem::path& folder, const FileFilter& filter,
                                      bool files);
 

@@ -49,6 +49,23 @@ TEST_F(X11FilePanelPartsTest, FiltersEntriesPathsAndCompletion) {
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha/", "backups/", "beta/", "A.json", "b.json", "bar.json"}));
     EXPECT_EQ(fileEntriesOf(in, json[0], false).size(), 3u) << "folders alone";
 
+    // Application entries show, and sort by, the names their desktop entries give them; a file
+    // that is no application keeps its own.
+    const fs::path apps = home() / "applications";
+    fs::create_directories(apps);
+    ASSERT_TRUE(Files::write(apps / "org.example.zeta.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Alpha Editor\nExec=zeta\n"));
+    ASSERT_TRUE(Files::write(apps / "beta.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Mail\nExec=beta\n"));
+    ASSERT_TRUE(Files::write(apps / "link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=x\n"));
+    ASSERT_TRUE(Files::write(apps / "broken.desktop", "not an entry"));
+    const auto appFilter = fileFiltersFor({"com.apple.application"})[0];
+    std::vector<std::string> shown;
+    for (const auto& e : fileEntriesOf(apps, appFilter, true)) shown.push_back(e.shown() + " <" + e.name + ">");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alpha Editor <org.example.zeta.desktop>",
+                                               "broken.desktop <broken.desktop>",
+                                               "link.desktop <link.desktop>", "Mail <beta.desktop>"}));
+
     const fs::path home = "/home/user";
     struct Resolved {
         const char* typed;
