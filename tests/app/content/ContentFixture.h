@@ -20,10 +20,11 @@
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/config/TestPills.h"
 
 namespace kestramond::testing {
 
-class ContentFixture : public platform::testing::PlatformFixture {
+class ContentFixture : public platform::testing::PlatformFixture, protected TestPills {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
@@ -48,18 +49,6 @@ protected:
         ConfigManager::shared().save(config);
     }
 
-    static SliceConfig pill(std::string label, std::optional<int> slot = std::nullopt) {
-        SliceConfig p;
-        p.id = platform::Uuid::random();
-        p.label = std::move(label);
-        p.slot = slot;
-        return p;
-    }
-    static std::vector<SliceConfig> pills(const std::string& prefix, int n) {
-        std::vector<SliceConfig> out;
-        for (int i = 0; i < n; ++i) out.push_back(pill(prefix + std::to_string(i)));
-        return out;
-    }
     static SliceConfig folder(std::string label) {
         SliceConfig p = pill(std::move(label));
         p.actionType = "submenu";
