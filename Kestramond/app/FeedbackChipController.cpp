@@ -8,7 +8,7 @@
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {
@@ -19,15 +19,6 @@ using platform::drawing::Color;
 using platform::drawing::Corners;
 using platform::drawing::Font;
 using platform::drawing::FontWeight;
-
-namespace {
-
-FeedbackChipController*& feedbackChipInstance() {
-    static FeedbackChipController* instance = nullptr;
-    return instance;
-}
-
-}  // namespace
 
 ui::View FeedbackChipView::body(ui::Context& ctx) const {
     auto hovered = ctx.state<bool>("hovered", false);
@@ -62,15 +53,8 @@ ui::View FeedbackChipView::body(ui::Context& ctx) const {
 }
 
 FeedbackChipController& FeedbackChipController::shared() {
-    auto& instance = feedbackChipInstance();
-    if (!instance) {
-        instance = new FeedbackChipController;
-        platform::ResetHooks::add("FeedbackChipController", [] {
-            delete feedbackChipInstance();
-            feedbackChipInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<FeedbackChipController>::get(
+        "FeedbackChipController", [] { return new FeedbackChipController; });
 }
 
 void FeedbackChipController::ensurePanel() {

@@ -7,7 +7,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
@@ -21,11 +21,6 @@ namespace {
 
 constexpr double kFeedbackInfinity = std::numeric_limits<double>::infinity();
 constexpr double kFeedbackCaption = 10;
-
-FeedbackWindowController*& feedbackWindowInstance() {
-    static FeedbackWindowController* instance = nullptr;
-    return instance;
-}
 
 // White space and line breaks off both ends.
 bool feedbackWindowBlank(const std::string& text) {
@@ -121,15 +116,8 @@ ui::View FeedbackView::body(ui::Context& ctx) const {
 }
 
 FeedbackWindowController& FeedbackWindowController::shared() {
-    auto& instance = feedbackWindowInstance();
-    if (!instance) {
-        instance = new FeedbackWindowController;
-        platform::ResetHooks::add("FeedbackWindowController", [] {
-            delete feedbackWindowInstance();
-            feedbackWindowInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<FeedbackWindowController>::get(
+        "FeedbackWindowController", [] { return new FeedbackWindowController; });
 }
 
 void FeedbackWindowController::show() {

@@ -11,31 +11,16 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
-namespace {
-
-LayerPopoverController*& layerPopoverInstance() {
-    static LayerPopoverController* instance = nullptr;
-    return instance;
-}
-
-}  // namespace
-
 LayerPopoverController& LayerPopoverController::shared() {
-    LayerPopoverController*& instance = layerPopoverInstance();
-    if (!instance) {
-        instance = new LayerPopoverController;
-        platform::ResetHooks::add("LayerPopoverController", [] {
-            LayerPopoverController*& made = layerPopoverInstance();
-            if (made && made->panel) made->panel->setDelegate(nullptr);
-            delete made;
-            made = nullptr;
+    return platform::SharedInstance<LayerPopoverController>::get(
+        "LayerPopoverController", [] { return new LayerPopoverController; },
+        [](LayerPopoverController& made) {
+            if (made.panel) made.panel->setDelegate(nullptr);
         });
-    }
-    return *instance;
 }
 
 LayerPopoverHost* LayerPopoverController::ring() const {

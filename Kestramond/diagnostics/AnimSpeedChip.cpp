@@ -7,7 +7,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/AnimSpeed.h"
 #include "Platform/foundation/UserDefaults.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {
@@ -18,15 +18,6 @@ using platform::drawing::Corners;
 using platform::drawing::Font;
 using platform::drawing::FontDesign;
 using platform::drawing::FontWeight;
-
-namespace {
-
-AnimSpeedChip*& animSpeedChipInstance() {
-    static AnimSpeedChip* instance = nullptr;
-    return instance;
-}
-
-}  // namespace
 
 ui::View AnimSpeedChipBody::body(ui::Context& ctx) const {
     auto factor = ctx.state<double>("factor", initialFactor);
@@ -82,15 +73,8 @@ ui::View AnimSpeedChipBody::body(ui::Context& ctx) const {
 }
 
 AnimSpeedChip& AnimSpeedChip::shared() {
-    auto& instance = animSpeedChipInstance();
-    if (!instance) {
-        instance = new AnimSpeedChip;
-        platform::ResetHooks::add("AnimSpeedChip", [] {
-            delete animSpeedChipInstance();
-            animSpeedChipInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<AnimSpeedChip>::get("AnimSpeedChip",
+                                                        [] { return new AnimSpeedChip; });
 }
 
 bool AnimSpeedChip::enabled() {

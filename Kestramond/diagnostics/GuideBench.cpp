@@ -11,7 +11,7 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "KestramondCore/guides/Discover.h"
 #include "Platform/foundation/UserDefaults.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {
@@ -22,15 +22,6 @@ using platform::drawing::Corners;
 using platform::drawing::Font;
 using platform::drawing::FontDesign;
 using platform::drawing::FontWeight;
-
-namespace {
-
-GuideBench*& guideBenchInstance() {
-    static GuideBench* instance = nullptr;
-    return instance;
-}
-
-}  // namespace
 
 ui::View GuideBenchBody::row(const std::string& symbol, const std::string& title,
                              std::function<void()> action) {
@@ -121,15 +112,7 @@ ui::View GuideBenchBody::body(ui::Context& ctx) const {
 }
 
 GuideBench& GuideBench::shared() {
-    auto& instance = guideBenchInstance();
-    if (!instance) {
-        instance = new GuideBench;
-        platform::ResetHooks::add("GuideBench", [] {
-            delete guideBenchInstance();
-            guideBenchInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<GuideBench>::get("GuideBench", [] { return new GuideBench; });
 }
 
 void GuideBench::showIfDev() {

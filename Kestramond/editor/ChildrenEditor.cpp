@@ -13,7 +13,7 @@
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
@@ -28,11 +28,6 @@ using platform::drawing::Font;
 using platform::drawing::FontWeight;
 
 namespace {
-
-ChildrenEditorWindowController*& childrenEditorInstance() {
-    static ChildrenEditorWindowController* instance = nullptr;
-    return instance;
-}
 
 using ChildrenKids = ui::StateRef<std::vector<SliceConfig>>;
 
@@ -174,17 +169,11 @@ struct ChildrenEditorView {
 }  // namespace
 
 ChildrenEditorWindowController& ChildrenEditorWindowController::shared() {
-    ChildrenEditorWindowController*& instance = childrenEditorInstance();
-    if (!instance) {
-        instance = new ChildrenEditorWindowController;
-        platform::ResetHooks::add("ChildrenEditorWindowController", [] {
-            ChildrenEditorWindowController*& made = childrenEditorInstance();
-            if (made && made->panel) made->panel->setDelegate(nullptr);
-            delete made;
-            made = nullptr;
+    return platform::SharedInstance<ChildrenEditorWindowController>::get(
+        "ChildrenEditorWindowController", [] { return new ChildrenEditorWindowController; },
+        [](ChildrenEditorWindowController& made) {
+            if (made.panel) made.panel->setDelegate(nullptr);
         });
-    }
-    return *instance;
 }
 
 std::string ChildrenEditorWindowController::headerText(const std::string& title,

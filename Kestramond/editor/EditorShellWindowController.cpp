@@ -11,7 +11,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
@@ -19,11 +19,6 @@ namespace ui = platform::ui;
 using platform::drawing::Color;
 
 namespace {
-
-EditorShellWindowController*& editorShellInstance() {
-    static EditorShellWindowController* instance = nullptr;
-    return instance;
-}
 
 // The folder's pills as the children editor last left them, kept per route view.
 ui::StateRef<std::optional<std::vector<SliceConfig>>> editorShellPendingChildren(
@@ -48,20 +43,12 @@ std::function<void()> editorShellConfigureChildren(
 }  // namespace
 
 EditorShellWindowController& EditorShellWindowController::shared() {
-    EditorShellWindowController*& instance = editorShellInstance();
-    if (!instance) {
-        instance = new EditorShellWindowController;
-        platform::ResetHooks::add("EditorShellWindowController", [] {
-            EditorShellWindowController*& made = editorShellInstance();
-            if (made) {
-                for (auto* w : {made->panel.get(), made->warmPanel.get()})
-                    if (w) w->setDelegate(nullptr);
-            }
-            delete made;
-            made = nullptr;
+    return platform::SharedInstance<EditorShellWindowController>::get(
+        "EditorShellWindowController", [] { return new EditorShellWindowController; },
+        [](EditorShellWindowController& made) {
+            for (auto* w : {made.panel.get(), made.warmPanel.get()})
+                if (w) w->setDelegate(nullptr);
         });
-    }
-    return *instance;
 }
 
 // --- Content ---------------------------------------------------------------------------------

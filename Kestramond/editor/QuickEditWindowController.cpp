@@ -9,34 +9,19 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
 namespace ui = platform::ui;
 using platform::drawing::Color;
 
-namespace {
-
-QuickEditWindowController*& quickEditInstance() {
-    static QuickEditWindowController* instance = nullptr;
-    return instance;
-}
-
-}  // namespace
-
 QuickEditWindowController& QuickEditWindowController::shared() {
-    QuickEditWindowController*& instance = quickEditInstance();
-    if (!instance) {
-        instance = new QuickEditWindowController;
-        platform::ResetHooks::add("QuickEditWindowController", [] {
-            QuickEditWindowController*& made = quickEditInstance();
-            if (made && made->panel) made->panel->setDelegate(nullptr);
-            delete made;
-            made = nullptr;
+    return platform::SharedInstance<QuickEditWindowController>::get(
+        "QuickEditWindowController", [] { return new QuickEditWindowController; },
+        [](QuickEditWindowController& made) {
+            if (made.panel) made.panel->setDelegate(nullptr);
         });
-    }
-    return *instance;
 }
 
 ui::View QuickEditWindowController::makeEditorView(

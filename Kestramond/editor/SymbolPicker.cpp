@@ -10,6 +10,7 @@
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 
@@ -379,25 +380,14 @@ struct SymbolPickerBody {
     }
 };
 
-SymbolPickerWindowController*& symbolPickerInstance() {
-    static SymbolPickerWindowController* instance = nullptr;
-    return instance;
-}
-
 }  // namespace
 
 SymbolPickerWindowController& SymbolPickerWindowController::shared() {
-    SymbolPickerWindowController*& instance = symbolPickerInstance();
-    if (!instance) {
-        instance = new SymbolPickerWindowController;
-        platform::ResetHooks::add("SymbolPickerWindowController", [] {
-            SymbolPickerWindowController*& made = symbolPickerInstance();
-            if (made && made->panel) made->panel->setDelegate(nullptr);
-            delete made;
-            made = nullptr;
+    return platform::SharedInstance<SymbolPickerWindowController>::get(
+        "SymbolPickerWindowController", [] { return new SymbolPickerWindowController; },
+        [](SymbolPickerWindowController& made) {
+            if (made.panel) made.panel->setDelegate(nullptr);
         });
-    }
-    return *instance;
 }
 
 void SymbolPickerWindowController::show(const std::string& current, platform::Window* over,

@@ -8,7 +8,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/foundation/Text.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 
@@ -26,11 +26,6 @@ namespace {
 
 constexpr double kStudioWide = std::numeric_limits<double>::infinity();
 constexpr double kStudioSnapshotHeight = 1400;
-
-FeelStudio*& feelStudioInstance() {
-    static FeelStudio* instance = nullptr;
-    return instance;
-}
 
 ui::View studioCard(const std::string& title, const std::string& symbol, bool columns,
                     std::vector<ui::View> rows) {
@@ -158,15 +153,7 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
 }
 
 FeelStudio& FeelStudio::shared() {
-    auto& instance = feelStudioInstance();
-    if (!instance) {
-        instance = new FeelStudio;
-        platform::ResetHooks::add("FeelStudio", [] {
-            delete feelStudioInstance();
-            feelStudioInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<FeelStudio>::get("FeelStudio", [] { return new FeelStudio; });
 }
 
 void FeelStudio::show() {

@@ -6,16 +6,11 @@
 #include "Kestramond/feel/FeelSnapshot.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Platform/appkit/Application.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
 namespace {
-
-HapticEditor*& hapticEditorInstance() {
-    static HapticEditor* instance = nullptr;
-    return instance;
-}
 
 constexpr double kHapticEditorWidth = 640;
 constexpr double kHapticEditorHeight = 560;
@@ -121,15 +116,8 @@ std::string HapticEditorModel::sentence(const std::vector<HapticStep>& steps) {
 // ---- The window --------------------------------------------------------------------------------
 
 HapticEditor& HapticEditor::shared() {
-    auto& instance = hapticEditorInstance();
-    if (!instance) {
-        instance = new HapticEditor;
-        platform::ResetHooks::add("HapticEditor", [] {
-            delete hapticEditorInstance();
-            hapticEditorInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<HapticEditor>::get("HapticEditor",
+                                                       [] { return new HapticEditor; });
 }
 
 void HapticEditor::show(HapticFeel moment, std::vector<HapticStep> steps,

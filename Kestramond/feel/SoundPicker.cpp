@@ -8,17 +8,12 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Text.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Controls.h"
 
 namespace kestramond {
 
 namespace {
-
-SoundPicker*& soundPickerInstance() {
-    static SoundPicker* instance = nullptr;
-    return instance;
-}
 
 constexpr double kSoundPickerWidth = 460;
 constexpr double kSoundPickerHeight = 560;
@@ -124,15 +119,8 @@ void SoundPickerModel::keep(const std::optional<std::string>& stored) {
 // ---- The window --------------------------------------------------------------------------------
 
 SoundPicker& SoundPicker::shared() {
-    auto& instance = soundPickerInstance();
-    if (!instance) {
-        instance = new SoundPicker;
-        platform::ResetHooks::add("SoundPicker", [] {
-            delete soundPickerInstance();
-            soundPickerInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<SoundPicker>::get("SoundPicker",
+                                                      [] { return new SoundPicker; });
 }
 
 void SoundPicker::show(SoundCue cue, SoundPickerModel::OnPick onPick) {

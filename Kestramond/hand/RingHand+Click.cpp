@@ -312,16 +312,11 @@ void RingHand::clickPill(int index, bool viaClick, bool confirmed) {
         DebugLog::write("[CLICK] session already committed → inert");
         return;
     }
-    if (model()) {
-        if (const std::optional<int> open = model()->satelliteParent.peek();
-            open && *open != index) {
-            DebugLog::write("[SATELLITE] click on faded root pill " + std::to_string(index) +
-                            " → close ring");
-            ringFolders().closeSatellite(BloomClose::Reason::clickedFadedPill,
-                                         "sliceClicked(_:viaClick:)");
-            return;
-        }
-    }
+    if (ringFolders().closesForFadedRoot(
+            index,
+            "[SATELLITE] click on faded root pill " + std::to_string(index) + " → close ring",
+            "sliceClicked(_:viaClick:)"))
+        return;
     const std::vector<SliceConfig> rows = ringComposition().resolvedSlices(false);
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
     const SliceConfig& pill = rows[static_cast<std::size_t>(index)];

@@ -19,7 +19,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/Animation.h"
 #include "Platform/ui/NativeView.h"
 
@@ -29,11 +29,6 @@ namespace ui = platform::ui;
 using platform::Rect;
 
 namespace {
-
-ModifierChooserPanel*& chooserInstance() {
-    static ModifierChooserPanel* instance = nullptr;
-    return instance;
-}
 
 std::optional<platform::Screen> chooserScreen() {
     if (auto screen = platform::Screen::underCursor()) return screen;
@@ -46,15 +41,8 @@ std::optional<platform::Screen> chooserScreen() {
 }  // namespace
 
 ModifierChooserPanel& ModifierChooserPanel::shared() {
-    auto& instance = chooserInstance();
-    if (!instance) {
-        instance = new ModifierChooserPanel;
-        platform::ResetHooks::add("ModifierChooserPanel", [] {
-            delete chooserInstance();
-            chooserInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<ModifierChooserPanel>::get(
+        "ModifierChooserPanel", [] { return new ModifierChooserPanel; });
 }
 
 ModifierChooserPanel::~ModifierChooserPanel() {

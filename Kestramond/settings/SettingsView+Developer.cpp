@@ -252,54 +252,55 @@ ui::View SettingsView::debugContent() {
     row(ui::View(SettingsRow{"Show hit-test zones", "square.dashed", sw(&SettingsView::showHitTestDebug, "debug.hitTest")}));
     row(ui::View(SettingsRow{"Hold a modifier to open its chooser", "hand.tap",
                              sw(&SettingsView::modifierHoldChooser, "debug.modifierChooser")}));
-    row(ui::View(SettingsRow{
-        "Frame rate", "speedometer",
-        sw(&SettingsView::showFPS, "debug.fps")
-            .help("Frames the ring actually drew, under the menu: fps, a bar per recent frame, and the "
-                  "worst single frame in ms — green smooth, yellow a dropped frame, red a visible "
-                  "hitch. Reads 'idle' when nothing is animating.")}));
-    row(ui::View(SettingsRow{
-        "Flick scope", "arrow.up.right.circle",
-        sw(&SettingsView::showFlickScope, "debug.flickScope")
-            .help("Developer oscilloscope in the bottom-right while the menu is open: cursor speed vs "
-                  "the fire bar, green = snap (accelerating), ticks for every flick verdict.")}));
-    row(ui::View(SettingsRow{
-        "Live log", "doc.text",
-        sw(&SettingsView::showLiveLog, "debug.liveLog")
-            .help("Streams the meaningful debug-log channels (taps, nudges, fires, marks, guards) in a "
-                  "small always-on-top panel bottom-right, above the flick scope.")}));
-    row(ui::View(SettingsRow{
-        "Recenter teleports", "arrow.uturn.backward.circle",
-        ui::HStack({ui::Slider(bind(&SettingsView::recenterWarps), {1, 30, 1, {}})
-                        .frame(150, std::nullopt)
-                        .tag("debug.recenter"),
-                    developerValue(developerWhole(recenterWarps), 22, developerMono(11)).tag("debug.recenterValue")},
-                   8)
-            .help("How many times the cursor is teleported during one recenter. 30 = the original "
-                  "animation; it also holds the cursor on the path against a moving finger. Fewer = "
-                  "less interference with macOS pointer handling (the post-restart stuck) but a looser "
-                  "landing. 1 = a single jump.")}));
-    row(ui::View(SettingsRow{
-        "Finger count badge", "hand.raised.fingers.spread",
-        sw(&SettingsView::showFingerBadge, "debug.fingerBadge")
-            .help("Small black capsule riding the cursor with the live trackpad contact count; while a "
-                  "menu is open it shows trigger·live (the count that opened it, then the count now).")}));
-    row(ui::View(SettingsRow{
-        "Flick infinite reach", "infinity",
-        sw(&SettingsView::wedgeInfiniteReach, "debug.infiniteReach")
-            .help("When ON, Flick fires at any distance from the hub — no max reach. When OFF, the "
-                  "slider below sets the limit.")}));
-    row(ui::View(SettingsRow{
-        "Flick max reach", "ruler",
-        ui::HStack({ui::Slider(bind(&SettingsView::wedgeMaxReach), {100, 500, 10, {}})
-                        .disabled(wedgeInfiniteReach)
-                        .tag("debug.maxReach"),
-                    developerValue(wedgeInfiniteReach ? std::string("∞") : developerWhole(wedgeMaxReach, "pt"),
-                                   56, developerMono(10))
-                        .tag("debug.maxReachValue")},
-                   8)
-            .help("How far past the hub the cursor can travel before a Flick stops registering. "
-                  "Disabled when Infinite reach is ON.")}));
+    // A row whose control explains itself on hover.
+    const auto helpedRow = [&row](const char* title, const char* symbol, ui::View control,
+                                  const char* help) {
+        row(ui::View(SettingsRow{title, symbol, control.help(help)}));
+    };
+    // A slider with its value read out beside it.
+    const auto sliderWithValue = [](ui::View slider, ui::View value) {
+        return ui::HStack({std::move(slider), std::move(value)}, 8);
+    };
+    helpedRow("Frame rate", "speedometer", sw(&SettingsView::showFPS, "debug.fps"),
+              "Frames the ring actually drew, under the menu: fps, a bar per recent frame, and the "
+              "worst single frame in ms — green smooth, yellow a dropped frame, red a visible "
+              "hitch. Reads 'idle' when nothing is animating.");
+    helpedRow("Flick scope", "arrow.up.right.circle",
+              sw(&SettingsView::showFlickScope, "debug.flickScope"),
+              "Developer oscilloscope in the bottom-right while the menu is open: cursor speed vs "
+              "the fire bar, green = snap (accelerating), ticks for every flick verdict.");
+    helpedRow("Live log", "doc.text", sw(&SettingsView::showLiveLog, "debug.liveLog"),
+              "Streams the meaningful debug-log channels (taps, nudges, fires, marks, guards) in a "
+              "small always-on-top panel bottom-right, above the flick scope.");
+    helpedRow("Recenter teleports", "arrow.uturn.backward.circle",
+              sliderWithValue(ui::Slider(bind(&SettingsView::recenterWarps), {1, 30, 1, {}})
+                                  .frame(150, std::nullopt)
+                                  .tag("debug.recenter"),
+                              developerValue(developerWhole(recenterWarps), 22, developerMono(11))
+                                  .tag("debug.recenterValue")),
+              "How many times the cursor is teleported during one recenter. 30 = the original "
+              "animation; it also holds the cursor on the path against a moving finger. Fewer = "
+              "less interference with macOS pointer handling (the post-restart stuck) but a looser "
+              "landing. 1 = a single jump.");
+    helpedRow("Finger count badge", "hand.raised.fingers.spread",
+              sw(&SettingsView::showFingerBadge, "debug.fingerBadge"),
+              "Small black capsule riding the cursor with the live trackpad contact count; while a "
+              "menu is open it shows trigger·live (the count that opened it, then the count now).");
+    helpedRow("Flick infinite reach", "infinity",
+              sw(&SettingsView::wedgeInfiniteReach, "debug.infiniteReach"),
+              "When ON, Flick fires at any distance from the hub — no max reach. When OFF, the "
+              "slider below sets the limit.");
+    helpedRow("Flick max reach", "ruler",
+              sliderWithValue(ui::Slider(bind(&SettingsView::wedgeMaxReach), {100, 500, 10, {}})
+                                  .disabled(wedgeInfiniteReach)
+                                  .tag("debug.maxReach"),
+                              developerValue(wedgeInfiniteReach
+                                                 ? std::string("∞")
+                                                 : developerWhole(wedgeMaxReach, "pt"),
+                                             56, developerMono(10))
+                                  .tag("debug.maxReachValue")),
+              "How far past the hub the cursor can travel before a Flick stops registering. "
+              "Disabled when Infinite reach is ON.");
 
     std::vector<ui::View> build{
         ui::View(SettingsRow{"Version", "number",

@@ -3,7 +3,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 #include "Platform/ui/HostingView.h"
 
 namespace kestramond {
@@ -17,11 +17,6 @@ using platform::drawing::FontWeight;
 
 namespace {
 
-GestureLabOverlay*& gestureOverlayInstance() {
-    static GestureLabOverlay* instance = nullptr;
-    return instance;
-}
-
 ui::View gestureOverlayLabel(const std::string& text) {
     return ui::Text(text)
         .font(Font::system(GestureLabOverlay::kFontSize, FontWeight::semibold,
@@ -34,15 +29,8 @@ ui::View gestureOverlayLabel(const std::string& text) {
 }  // namespace
 
 GestureLabOverlay& GestureLabOverlay::shared() {
-    auto& instance = gestureOverlayInstance();
-    if (!instance) {
-        instance = new GestureLabOverlay;
-        platform::ResetHooks::add("GestureLabOverlay", [] {
-            delete gestureOverlayInstance();
-            gestureOverlayInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<GestureLabOverlay>::get("GestureLabOverlay",
+                                                            [] { return new GestureLabOverlay; });
 }
 
 void GestureLabOverlay::show(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/SharedInstance.h"
 
 namespace kestramond {
 
@@ -27,11 +28,6 @@ namespace {
 // The system's cyan, for contacts of finger size.
 const Color scopeCyan =
     Color::dynamic(Color::rgb(0.196, 0.678, 0.902), Color::rgb(0.392, 0.824, 1), "cyan");
-
-TouchScope*& touchScopeInstance() {
-    static TouchScope* instance = nullptr;
-    return instance;
-}
 
 std::string scopeRectText(const Rect& r) {
     return "(" + touch::shortestText(r.minX()) + ", " + touch::shortestText(r.minY()) + ", " +
@@ -125,16 +121,8 @@ ui::View TouchScopeView::body(ui::Context& ctx) const {
 // ---- The scope ------------------------------------------------------------------------------
 
 TouchScope& TouchScope::shared() {
-    auto& instance = touchScopeInstance();
-    if (!instance) {
-        instance = new TouchScope;
-        platform::ResetHooks::add("TouchScope", [] {
-            enabled_ = false;
-            delete touchScopeInstance();
-            touchScopeInstance() = nullptr;
-        });
-    }
-    return *instance;
+    return platform::SharedInstance<TouchScope>::get(
+        "TouchScope", [] { return new TouchScope; }, [](TouchScope&) { enabled_ = false; });
 }
 
 void TouchScope::publish(std::vector<ScopeTouch> touches) {

@@ -33,16 +33,11 @@ void RingFiring::fireSliceDirect(int index) {
         DebugLog::write("[FLICK-FIRE] session already committed → inert");
         return;
     }
-    if (model()) {
-        if (const std::optional<int> open = model()->satelliteParent.peek();
-            open && *open != index) {
-            DebugLog::write("[SATELLITE] fireSliceDirect(" + std::to_string(index) +
-                            ") blocked — faded root pill");
-            ringFolders().closeSatellite(BloomClose::Reason::clickedFadedPill,
-                                         "fireSliceDirect(_:)");
-            return;
-        }
-    }
+    if (ringFolders().closesForFadedRoot(
+            index,
+            "[SATELLITE] fireSliceDirect(" + std::to_string(index) + ") blocked — faded root pill",
+            "fireSliceDirect(_:)"))
+        return;
     const std::vector<SliceConfig> rows = ringComposition().resolvedSlices(false);
     if (index < 0 || index >= static_cast<int>(rows.size())) {
         session().dismiss(true, "unspecified");

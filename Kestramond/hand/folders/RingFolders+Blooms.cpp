@@ -229,6 +229,16 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
     }
 }
 
+bool RingFolders::closesForFadedRoot(int index, const std::string& logLine,
+                                     const std::string& from) {
+    if (!model()) return false;
+    const std::optional<int> open = model()->satelliteParent.peek();
+    if (!open || *open == index) return false;
+    DebugLog::write(logLine);
+    closeSatellite(BloomClose::Reason::clickedFadedPill, from);
+    return true;
+}
+
 void RingFolders::closeSatellite(BloomClose::Reason reason, const std::string& from) {
     // 1.
     ringHand().setSuppressReArmIndex(std::nullopt);

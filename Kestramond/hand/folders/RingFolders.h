@@ -112,6 +112,9 @@ public:
                                bool infiniteReach) const override;
     void openSatellite(int parentIndex, const std::vector<SliceConfig>& childrenRaw);
     void closeSatellite(BloomClose::Reason reason, const std::string& from);
+    // With a folder open on another root pill, a click or flick on root pill `index` only closes
+    // that folder: writes `logLine`, closes it and answers true.
+    bool closesForFadedRoot(int index, const std::string& logLine, const std::string& from);
     // Glides the pointer toward an opened folder: `centre` answers the target when asked (none
     // once the folder is no longer the open one).
     void folderOpenGlide(const std::string& label, std::optional<platform::Point> folder,

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the content view tests: a model with eight pills on the default look, its content
-// view, pill makers, the ring centre and a folder opener.
+// view, pill makers, the ring centre, a folder opener and the ring the pictures show.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,11 @@
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/config/TestPills.h"
 
 namespace kestramond::testing {
 
-class ContentFixture : public platform::testing::PlatformFixture {
+class ContentFixture : public platform::testing::PlatformFixture, protected TestPills {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
@@ -48,22 +49,45 @@ protected:
         ConfigManager::shared().save(config);
     }
 
-    static SliceConfig pill(std::string label, std::optional<int> slot = std::nullopt) {
-        SliceConfig p;
-        p.id = platform::Uuid::random();
-        p.label = std::move(label);
-        p.slot = slot;
-        return p;
-    }
-    static std::vector<SliceConfig> pills(const std::string& prefix, int n) {
-        std::vector<SliceConfig> out;
-        for (int i = 0; i < n; ++i) out.push_back(pill(prefix + std::to_string(i)));
-        return out;
-    }
     static SliceConfig folder(std::string label) {
         SliceConfig p = pill(std::move(label));
         p.actionType = "submenu";
         return p;
+    }
+
+    // The pills of the ring's pictures, with these icons: the Apps folder at 1, a volume dial at
+    // 2 and a tinted pill at 5.
+    std::vector<SliceConfig> picturedPills(const char* const (&icons)[8]) {
+        std::vector<SliceConfig> rows = model.slices();
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].icon = icons[i];
+        rows[1] = folder("Apps");
+        makeDial(rows[2], "Volume", "volume");
+        rows[5].tint = "#CC5533";
+        return rows;
+    }
+    // `pill` made a dial that turns the system's `what` up and down.
+    static void makeDial(SliceConfig& pill, std::string label, const std::string& what) {
+        pill.actionType = "dial";
+        pill.label = std::move(label);
+        pill.hotkey = "sys:" + what + "+";
+        pill.script = "sys:" + what + "-";
+    }
+    // Root pill `index` open on the pictures' four petals, one tinted, one with an icon of its
+    // own; returns them.
+    std::vector<SliceConfig> openPicturedFolder(int index) {
+        std::vector<SliceConfig> petals = pills("Petal ", 4);
+        petals[0].tint = "#33AA66";
+        petals[2].icon = "bolt";
+        model.satelliteParent = index;
+        model.satelliteSlices = petals;
+        model.satOpenT = 1;
+        return petals;
+    }
+    // The ring emerged and shown, as a picture of the open ring wants it.
+    void presentEmerged() {
+        model.primedPulse = model.emergePulse();
+        model.emergence.bodyT = 1;
+        model.isPresented = true;
     }
 
     // Root pill `index` opens a folder of `petals` children.

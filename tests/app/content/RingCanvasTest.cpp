@@ -20,28 +20,14 @@ class RingCanvasTest : public testing::ContentFixture {};
 TEST_F(RingCanvasTest, RingCanvasSnapshot) {
     const char* icons[] = {"doc.on.doc",     "",     "speaker.wave.2", "safari",
                            "gearshape.fill", "bolt", "moon",           "scope"};
-    std::vector<SliceConfig> rows = model.slices();
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].icon = icons[i];
-    rows[1] = folder("Apps");
+    std::vector<SliceConfig> rows = picturedPills(icons);
     rows[1].tint = "#3366CC";
-    rows[2].actionType = "dial";
-    rows[2].label = "Volume";
-    rows[2].hotkey = "sys:volume+";
-    rows[2].script = "sys:volume-";
-    rows[5].tint = "#CC5533";
     model.slices = rows;
-    std::vector<SliceConfig> petals = pills("Petal ", 4);
-    petals[0].tint = "#33AA66";
-    petals[2].icon = "bolt";
-    model.satelliteParent = 1;
-    model.satelliteSlices = petals;
-    model.satOpenT = 1;
+    const std::vector<SliceConfig> petals = openPicturedFolder(1);
     AppearanceConfig look;
     look.glassPad = true;
     model.appearance = look;
-    model.primedPulse = model.emergePulse();
-    model.emergence.bodyT = 1;
-    model.isPresented = true;
+    presentEmerged();
     setStyle("centered");
 
     const double p = model.appearance().pillSize;

@@ -13,11 +13,12 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/config/TestPills.h"
 #include "tests/app/log/LogCapture.h"
 
 namespace kestramond::testing {
 
-class ProbeFixture : public platform::testing::PlatformFixture {
+class ProbeFixture : public platform::testing::PlatformFixture, protected TestPills {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
@@ -33,18 +34,6 @@ protected:
     // Whether the test runs as a developer build (decided before anything reads it).
     virtual bool developerBuild() const { return false; }
 
-    static SliceConfig pill(std::string label, std::optional<int> slot = std::nullopt) {
-        SliceConfig p;
-        p.id = platform::Uuid::random();
-        p.label = std::move(label);
-        p.slot = slot;
-        return p;
-    }
-    static std::vector<SliceConfig> pills(const std::string& prefix, int n) {
-        std::vector<SliceConfig> out;
-        for (int i = 0; i < n; ++i) out.push_back(pill(prefix + std::to_string(i)));
-        return out;
-    }
     static SliceConfig folder(std::string label, int children) {
         SliceConfig p = pill(label);
         p.actionType = "submenu";

@@ -8,6 +8,7 @@
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/usage/PillLibrary.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 #include "tests/app/log/LogCapture.h"
 
 namespace kestramond::testing {
@@ -22,13 +23,6 @@ SliceConfig sheetPill(const std::string& kind, const std::string& label = "Pill"
     p.label = label;
     p.icon = "star";
     if (!kind.empty()) p.actionType = kind;
-    return p;
-}
-
-SliceConfig stepPill(const std::string& kind, const std::string& script) {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.actionType = kind;
-    p.script = script;
     return p;
 }
 
@@ -167,7 +161,7 @@ TEST_F(AddShortcutSheetTest, Assembly) {
     State ss = seqSheet.initialState();
     ss.actionType = "url";
     ss.script = "https://a.example";
-    ss.thenSteps = {stepPill("shell", "ls")};
+    ss.thenSteps = {editorStep("shell", "ls")};
     out = seqSheet.assembleSlice(seq, ss);
     EXPECT_EQ(out.steps, seq.steps) << "the base's steps stay";
     ASSERT_TRUE(out.thenSteps);
@@ -264,7 +258,7 @@ TEST_F(AddShortcutSheetTest, LoadingActionsAndRows) {
 
     State rows = s.initialState();
     rows.script = "https://a.example";
-    const SliceConfig step = stepPill("shell", "ls");
+    const SliceConfig step = editorStep("shell", "ls");
     rows.thenSteps = {step};
     auto list = s.actionRows(rows);
     ASSERT_EQ(list.size(), 2u);
@@ -410,7 +404,7 @@ TEST_F(AddShortcutSheetTest, TitlesBackAndHowTheActionShows) {
     EXPECT_TRUE(existing.hasBackAction(es));
     EXPECT_FALSE(existing.backReturnsToStart(es));
     EXPECT_TRUE(existing.showsFirstGrid(es)) << "an empty chord and no Then steps";
-    es.thenSteps = {stepPill("url", "https://a.example")};
+    es.thenSteps = {editorStep("url", "https://a.example")};
     EXPECT_FALSE(existing.showsFirstGrid(es));
 
     AddShortcutSheet step = sheet(sheetPill("paste"));
@@ -432,8 +426,8 @@ TEST_F(AddShortcutSheetTest, ValidityAndReasons) {
         std::optional<std::string> reason;  // absent: valid
         bool stepMode = false;
     };
-    const SliceConfig done = stepPill("shell", "ls");
-    const SliceConfig open = stepPill("shell", "");
+    const SliceConfig done = editorStep("shell", "ls");
+    const SliceConfig open = editorStep("shell", "");
     const auto seqStep = [](const std::string& kind, const std::string& value) {
         return SequenceStep{Uuid::random(), kind, value, std::nullopt};
     };
@@ -539,7 +533,7 @@ TEST_F(AddShortcutSheetTest, Commit) {
     AddShortcutSheet s = sheet(url);
     s.onCommit = [&](const SliceConfig& p) { got.push_back(p); };
     State st = s.initialState();
-    st.thenSteps = {stepPill("shell", "ls"), stepPill("shortcut", "Run")};
+    st.thenSteps = {editorStep("shell", "ls"), editorStep("shortcut", "Run")};
     ASSERT_TRUE(s.promotesFirstStep(st));
     const std::size_t kept = PillLibrary::shared().history().size();
     s.commit(st);

@@ -13,6 +13,14 @@
 
 namespace kestramond::testing {
 
+// A sequence step: its kind and its value, nothing else.
+inline SliceConfig editorStep(const std::string& kind, const std::string& script) {
+    SliceConfig p = SliceConfig::blank(platform::Uuid::random());
+    p.actionType = kind;
+    p.script = script;
+    return p;
+}
+
 class EditorFixture : public platform::testing::PlatformFixture {
 protected:
     static constexpr const char* kNotes = "com.example.notes";

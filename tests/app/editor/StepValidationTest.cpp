@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Platform/testing/PlatformFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -13,20 +12,7 @@ namespace {
 using platform::Uuid;
 using State = AddShortcutSheet::EditState;
 
-SliceConfig validationStep(const std::string& kind, const std::string& script) {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.actionType = kind;
-    p.script = script;
-    return p;
-}
-
-class StepValidationTest : public platform::testing::PlatformFixture {
-protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-    }
-};
+class StepValidationTest : public EditorFixture {};
 
 // This test verifies the sequence step check: six lower-case kinds, emptiness on the untrimmed
 // value, a key that must name a key, a wait that must be a number over its whole text, a pill
@@ -77,9 +63,9 @@ TEST_F(StepValidationTest, SequenceStepsByKind) {
 // action with only complete Then steps is promoted (and valid) for kinds that take steps and are
 // not list kinds, outside step mode.
 TEST_F(StepValidationTest, PromotionAndValidity) {
-    const SliceConfig done = validationStep("shell", "ls");
-    const SliceConfig done2 = validationStep("url", "https://a.example");
-    const SliceConfig open = validationStep("shell", "  ");
+    const SliceConfig done = editorStep("shell", "ls");
+    const SliceConfig done2 = editorStep("url", "https://a.example");
+    const SliceConfig open = editorStep("shell", "  ");
     struct Case {
         const char* what;
         std::string kind;
@@ -123,8 +109,8 @@ TEST_F(StepValidationTest, SaveMovesTheFirstStepUp) {
     State st = s.initialState();
     st.started = true;
     st.actionType = "launch";
-    const SliceConfig second = validationStep("url", "https://a.example");
-    st.thenSteps = {validationStep("shell", "open ~/Downloads"), second};
+    const SliceConfig second = editorStep("url", "https://a.example");
+    st.thenSteps = {editorStep("shell", "open ~/Downloads"), second};
     ASSERT_TRUE(s.saveEnabled(st));
     s.commit(st);
     ASSERT_EQ(saved.size(), 1u);

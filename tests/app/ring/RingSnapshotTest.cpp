@@ -21,31 +21,14 @@ protected:
 TEST_F(RingSnapshotTest, ComposedRing) {
     const char* icons[] = {"doc.on.doc",     "",     "speaker.wave.2", "safari",
                            "gearshape.fill", "bolt", "sun.max",        "scope"};
-    std::vector<SliceConfig> rows = model.slices();
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].icon = icons[i];
-    rows[1] = folder("Apps");
-    rows[2].actionType = "dial";
-    rows[2].label = "Volume";
-    rows[2].hotkey = "sys:volume+";
-    rows[2].script = "sys:volume-";
-    rows[6].actionType = "dial";
-    rows[6].label = "Brightness";
-    rows[6].hotkey = "sys:brightness+";
-    rows[6].script = "sys:brightness-";
-    rows[5].tint = "#CC5533";
+    std::vector<SliceConfig> rows = picturedPills(icons);
+    makeDial(rows[6], "Brightness", "brightness");
     rows[4].label = "Quit";
     rows[4].requireConfirm = true;
     model.slices = rows;
-    std::vector<SliceConfig> petals = pills("Petal ", 4);
-    petals[0].tint = "#33AA66";
-    petals[2].icon = "bolt";
-    model.satelliteParent = 1;
-    model.satelliteSlices = petals;
-    model.satOpenT = 1;
+    openPicturedFolder(1);
     model.fanOpen = true;
-    model.primedPulse = model.emergePulse();
-    model.emergence.bodyT = 1;
-    model.isPresented = true;
+    presentEmerged();
     model.annotateActive = false;
     setStyle("centered");
 

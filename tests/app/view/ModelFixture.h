@@ -13,22 +13,15 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/Observation.h"
+#include "tests/app/config/TestPills.h"
 
 namespace kestramond::testing {
 
-class ModelFixture : public platform::testing::PlatformFixture {
+class ModelFixture : public platform::testing::PlatformFixture, protected TestPills {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         StandInCalls::clear();
-    }
-
-    static SliceConfig pill(std::string label, std::optional<int> slot = std::nullopt) {
-        SliceConfig p;
-        p.id = platform::Uuid::random();
-        p.label = std::move(label);
-        p.slot = slot;
-        return p;
     }
 
     // How many times a change reaches a tracking scope that ran `read`, across `write`.
