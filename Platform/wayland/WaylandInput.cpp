@@ -44,7 +44,7 @@ constexpr double kInputPostsWait = 0.5;
 constexpr int kInputReadsBeforeGoing = 16;
 // What one write may hold: the client library's buffer, and what the compositor reads of a
 // client at once before it turns to the others (libwayland's 4 KB on either side); room is
-// kept for the catchers' going that leads the write (about 32 bytes an output).
+// kept for the catchers' going that leads the write (some 40 bytes an output).
 constexpr std::size_t kInputWriteBytes = 4096;
 constexpr std::size_t kInputGoingBytes = 512;
 // The requests' sizes on the wire: a virtual keyboard's key and its modifiers; a pointer's post
@@ -505,6 +505,7 @@ void WaylandInput::postEvent(const Event& event, EventPost::Location) {
 }
 
 void WaylandInput::flushDeferred() {
+    bool unwritten = false;
     for (;;) {
         Event next;
         {
@@ -514,6 +515,7 @@ void WaylandInput::flushDeferred() {
             deferred_.pop_front();
         }
         send(next);
+        unwritten = true;
         // All in one write while it fits in what the compositor reads at once: the catcher's
         // going and the keys that follow it are then handled before any key of the user's
         // keyboard, which would come between two writes. Only a longer burst than a hand types
@@ -521,10 +523,13 @@ void WaylandInput::flushDeferred() {
         if (unflushed_ + kInputLargestPost > kInputWriteBytes - kInputGoingBytes) {
             connection_.flushAll();
             unflushed_ = 0;
+            unwritten = false;
+            if (onPostsWritten) onPostsWritten();
         }
     }
     connection_.flushAll();
     unflushed_ = 0;
+    if (unwritten && onPostsWritten) onPostsWritten();
 }
 
 std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {

@@ -100,6 +100,8 @@ public:
     void pointerEntered();
     // Told of each group whose chords the taps' owner named anew (main thread).
     std::function<void(int group)> onChordsHeld;
+    // Told after each write of posts that waited (main thread), the catcher's going among them.
+    std::function<void()> onPostsWritten;
 
     // Posts made so far through the virtual devices, and trigger commands played.
     std::uint64_t posts() const { return posts_.load(); }
