@@ -42,9 +42,17 @@ constexpr double kInputPostsWait = 0.5;
 // How many reads a ring's close makes at most for keys that keep coming before its catcher goes
 // (each read waits for what it found to be judged; a hand types far fewer keys meanwhile).
 constexpr int kInputReadsBeforeGoing = 16;
-// How many posts go into the client library's buffer between two flushes: a key's requests
-// take about 70 bytes of its 4 KB.
-constexpr std::size_t kInputPostsPerFlush = 32;
+// What one write may hold: the client library's buffer, and what the compositor reads of a
+// client at once before it turns to the others (libwayland's 4 KB on either side); room is
+// kept for the catchers' going that leads the write (some 40 bytes an output).
+constexpr std::size_t kInputWriteBytes = 4096;
+constexpr std::size_t kInputGoingBytes = 512;
+// The requests' sizes on the wire: a virtual keyboard's key and its modifiers; a pointer's post
+// at most (two wheel axes and their frame); a post at most (a key between modifiers of its own).
+constexpr std::size_t kInputKeyBytes = 20;
+constexpr std::size_t kInputModifiersBytes = 24;
+constexpr std::size_t kInputPointerBytes = 56;
+constexpr std::size_t kInputLargestPost = 2 * kInputModifiersBytes + kInputKeyBytes;
 
 // The modifier keys a chord's flags press, in order: Shift, Control, Option, Command.
 constexpr std::uint16_t kInputModifierKeys[] = {56, 59, 58, 55};
@@ -173,6 +181,10 @@ void WaylandInput::finishClose(bool atOnce) {
         handing_.clear();
         return;
     }
+    // The write that takes the catcher away starts on an empty buffer, so that all that follows
+    // its going fits in it.
+    connection_.flushAll();
+    unflushed_ = 0;
     layers_.hideCatchers(false);
     // In the one write that takes the catcher away, so that no key typed after its going comes
     // between: what the program posted meanwhile (a pill's keys), then the keys typed for the
@@ -489,10 +501,11 @@ void WaylandInput::postEvent(const Event& event, EventPost::Location) {
     }
     send(event);
     connection_.flush();
+    unflushed_ = 0;
 }
 
 void WaylandInput::flushDeferred() {
-    std::size_t sent = 0;
+    bool unwritten = false;
     for (;;) {
         Event next;
         {
@@ -502,11 +515,21 @@ void WaylandInput::flushDeferred() {
             deferred_.pop_front();
         }
         send(next);
-        // A burst (keys typed for long while a close waited) goes out as fast as the
-        // compositor reads it.
-        if (++sent % kInputPostsPerFlush == 0) connection_.flushAll();
+        unwritten = true;
+        // All in one write while it fits in what the compositor reads at once: the catcher's
+        // going and the keys that follow it are then handled before any key of the user's
+        // keyboard, which would come between two writes. Only a longer burst than a hand types
+        // while a close waits goes in more, before the client library's buffer fills.
+        if (unflushed_ + kInputLargestPost > kInputWriteBytes - kInputGoingBytes) {
+            connection_.flushAll();
+            unflushed_ = 0;
+            unwritten = false;
+            if (onPostsWritten) onPostsWritten();
+        }
     }
     connection_.flushAll();
+    unflushed_ = 0;
+    if (unwritten && onPostsWritten) onPostsWritten();
 }
 
 std::uint32_t WaylandInput::modifierMask(std::uint64_t flags) const {
@@ -527,11 +550,13 @@ void WaylandInput::send(const Event& event) {
         zwp_virtual_keyboard_v1_key(keyboard_, time, *x - 8u,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED
                                          : WL_KEYBOARD_KEY_STATE_RELEASED);
+        unflushed_ += kInputKeyBytes;
     };
     auto modifiers = [&](std::uint32_t mask) {
         if (mask == sentMask_) return;
         sentMask_ = mask;
         zwp_virtual_keyboard_v1_modifiers(keyboard_, mask, 0, 0, 0);
+        unflushed_ += kInputModifiersBytes;
     };
     switch (event.type) {
         case EventType::keyDown:
@@ -611,6 +636,9 @@ void WaylandInput::send(const Event& event) {
         default:
             return;
     }
+    if (event.type != EventType::keyDown && event.type != EventType::keyUp &&
+        event.type != EventType::flagsChanged)
+        unflushed_ += kInputPointerBytes;
     ++posts_;
 }
 
@@ -620,6 +648,7 @@ void WaylandInput::warp(Point display) {
     move.location = display;
     send(move);
     connection_.flush();
+    unflushed_ = 0;
     shared_.setPointer(shared_.layout().displayToRoot(display));
 }
 

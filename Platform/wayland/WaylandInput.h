@@ -28,6 +28,7 @@
 // it gave the catcher in the instant before its going follows them as soon as it is read.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -99,6 +100,8 @@ public:
     void pointerEntered();
     // Told of each group whose chords the taps' owner named anew (main thread).
     std::function<void(int group)> onChordsHeld;
+    // Told after each write of posts that waited (main thread), the catcher's going among them.
+    std::function<void()> onPostsWritten;
 
     // Posts made so far through the virtual devices, and trigger commands played.
     std::uint64_t posts() const { return posts_.load(); }
@@ -141,6 +144,8 @@ private:
     std::uint32_t heldMask_ = 0;  // modifiers a posted flag change holds
     std::uint32_t sentMask_ = 0;  // the modifiers the virtual keyboard was told last
     std::string uploaded_;        // the user's keymap the virtual keyboard has
+    // Main thread: about how many bytes of posts wait in the client library's buffer.
+    std::size_t unflushed_ = 0;
     std::atomic<std::uint64_t> posts_{0};
     // Main thread: the chord each group's trigger holds pressed.
     std::map<int, TapChord> pressed_;

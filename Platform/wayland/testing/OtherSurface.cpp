@@ -1,5 +1,6 @@
 #include "Platform/wayland/testing/OtherSurface.h"
 
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -38,9 +39,29 @@ const wl_pointer_listener kOtherPointer = {
     otherEnter, otherLeave,      otherMotion,   otherButton,       otherAxis,
     otherFrame, otherAxisSource, otherAxisStop, otherAxisDiscrete, otherAxisDiscrete};
 
+void otherKeymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
+    ::close(fd);
+}
+void otherKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {
+    static_cast<OtherSurface*>(data)->keyboardFocused(true);
+}
+void otherKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    static_cast<OtherSurface*>(data)->keyboardFocused(false);
+}
+void otherKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+              std::uint32_t state) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<OtherSurface*>(data)->keyPressed(key);
+}
+void otherModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+                    std::uint32_t, std::uint32_t) {}
+void otherRepeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+const wl_keyboard_listener kOtherKeyboard = {otherKeymap, otherKeyboardEnter, otherKeyboardLeave,
+                                             otherKey,    otherModifiers,     otherRepeat};
+
 }  // namespace
 
-std::unique_ptr<OtherSurface> OtherSurface::open(const Sway& sway, std::string& why) {
+std::unique_ptr<OtherSurface> OtherSurface::open(const Sway& sway, std::string& why,
+                                                 bool takesKeys) {
     std::unique_ptr<OtherSurface> made(new OtherSurface);
     made->connection_ = Connection::open((sway.runtimeDir() / sway.display()).string(), why);
     if (!made->connection_) return nullptr;
@@ -59,6 +80,11 @@ std::unique_ptr<OtherSurface> OtherSurface::open(const Sway& sway, std::string& 
         made->layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_exclusive_zone(made->layer_, -1);
+    if (takesKeys) {
+        made->keyboard_ = wl_seat_get_keyboard(c.seat);
+        wl_keyboard_add_listener(made->keyboard_, &kOtherKeyboard, made.get());
+        zwlr_layer_surface_v1_set_keyboard_interactivity(made->layer_, 1);
+    }
     wl_surface_commit(made->surface_);
     OtherSurface* self = made.get();
     if (!c.dispatchUntil([self] { return self->width_ > 0 && self->height_ > 0; }, 5)) {
@@ -87,6 +113,7 @@ std::unique_ptr<OtherSurface> OtherSurface::open(const Sway& sway, std::string& 
 
 OtherSurface::~OtherSurface() {
     if (pointer_) wl_pointer_destroy(pointer_);
+    if (keyboard_) wl_keyboard_destroy(keyboard_);
     if (layer_) zwlr_layer_surface_v1_destroy(layer_);
     if (surface_) wl_surface_destroy(surface_);
     if (connection_) connection_->roundtrip();
@@ -103,6 +130,16 @@ void OtherSurface::configured(zwlr_layer_surface_v1* layer, std::uint32_t serial
 int OtherSurface::presses() {
     connection_->roundtrip();
     return presses_;
+}
+
+std::vector<std::uint32_t> OtherSurface::keys() {
+    connection_->roundtrip();
+    return keys_;
+}
+
+bool OtherSurface::hasKeyboard() {
+    connection_->roundtrip();
+    return focused_;
 }
 
 }  // namespace platform::wayland::testing
