@@ -207,9 +207,12 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
 }
 
 Sway::~Sway() {
+    // The wait reaps it however it ends, killing it when it outstays the deadline; nothing is
+    // signalled after that, since its id may by then be another process's.
     if (pid_) {
         ::kill(pid_, SIGTERM);
-        if (!swayWait(pid_, Steady::now() + std::chrono::seconds(10))) ::kill(pid_, SIGKILL);
+        swayWait(pid_, Steady::now() + std::chrono::seconds(10));
+        pid_ = 0;
     }
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
