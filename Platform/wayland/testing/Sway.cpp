@@ -123,6 +123,7 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
         return nullptr;
     }
     made->folder_ = pattern;
+    made->folderRemoval_ = std::make_unique<TiedRemoval>(pattern);
     made->runtime_ = made->folder_ / "runtime";
     fs::create_directories(made->runtime_);
     fs::create_directories(made->folder_ / "home");
@@ -214,8 +215,7 @@ Sway::~Sway() {
         swayWait(pid_, Steady::now() + std::chrono::seconds(10));
         pid_ = 0;
     }
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    folderRemoval_.reset();
 }
 
 void Sway::handOver(const fs::path& folder) const {
