@@ -19,7 +19,8 @@ inline constexpr std::string_view kSupportAddress = "reports@kestramond.invalid"
 inline constexpr std::string_view kSupportAddresseeName = "Robin";
 
 // Fixed when the build is configured: the source revision, the last commit's time (ISO 8601
-// with its offset, empty without git) and message (possibly empty), and the configure time.
+// with its offset, empty without git) and message (possibly empty), and the time the build was
+// first configured at that revision.
 extern const std::string_view revision;
 extern const std::string_view commitDate;
 extern const std::string_view commitMessage;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -342,6 +343,32 @@ private:
 std::vector<std::string> tiedChildPrefix() {
     if (!spawnTiedHelper()) return {};
     return {*spawnTiedHelper(), std::to_string(::getpid())};
+}
+
+TiedRemoval::TiedRemoval(std::string path) : path_(std::move(path)) {
+    const std::optional<std::string>& helper = spawnTiedHelper();
+    if (!helper) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+    const std::vector<std::string> argv{*helper, std::to_string(::getpid()), "--remove", path_};
+    pid_t pid = 0;
+    // From the tied children's thread, whose end (the process's) is the helper's signal.
+    if (SpawnTiedThread::shared().run([&] { return spawnChild(pid, argv, actions); }) == 0)
+        helper_ = pid;
+}
+
+TiedRemoval::~TiedRemoval() {
+    if (helper_ > 0) {
+        // Not reaped before this, so the id is still the helper's.
+        ::kill(helper_, SIGTERM);
+        while (::waitpid(helper_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // A helper signalled before it was ready ends without removing it.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 int spawnChild(pid_t& pid, const std::vector<std::string>& argv,

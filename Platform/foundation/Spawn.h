@@ -45,6 +45,26 @@ inline constexpr const char* kTiedChildHelper = "kestramond-tied";
 // helper and this process's id, for it to ask again as the new user. None where it is missing.
 std::vector<std::string> tiedChildPrefix();
 
+// A test harness's temporary file or folder (a server's authority file, a compositor's folder)
+// that goes with this process however it ends, as a tied child does: the helper, started as one
+// (`kestramond-tied PARENT --remove PATH`), stays and removes it once this process is gone.
+// Ended, it has the helper remove it now and waits for that (where the helper is missing, it
+// removes it itself).
+class TiedRemoval {
+public:
+    explicit TiedRemoval(std::string path);
+    ~TiedRemoval();
+    TiedRemoval(const TiedRemoval&) = delete;
+    TiedRemoval& operator=(const TiedRemoval&) = delete;
+
+    // The helper's process; 0 where it did not start.
+    pid_t helper() const { return helper_; }
+
+private:
+    std::string path_;
+    pid_t helper_ = 0;
+};
+
 // Spawns `argv` (the first names the executable) with `actions`, which are destroyed here.
 // 0, or the error number; `pid` is the child's when it started.
 int spawnChild(pid_t& pid, const std::vector<std::string>& argv,

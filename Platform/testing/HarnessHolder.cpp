@@ -140,6 +140,19 @@ std::vector<std::string> HarnessHolder::outlivingItsKill(int signal, double seco
     return outliving;
 }
 
+std::optional<std::string> commandLineValue(pid_t pid, const std::string& flag) {
+    const std::string line = Files::read("/proc/" + std::to_string(pid) + "/cmdline").bytes;
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t end = std::min(line.find('\0', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    const auto it = std::find(words.begin(), words.end(), flag);
+    if (it == words.end() || it + 1 == words.end()) return std::nullopt;
+    return *(it + 1);
+}
+
 std::string holderSignalName(const ::testing::TestParamInfo<int>& info) {
     const char* name = sigabbrev_np(info.param);
     return name ? std::string("SIG") + name : std::to_string(info.param);

@@ -51,6 +51,10 @@ private:
     std::unique_ptr<ChildProgram> program_;
 };
 
+// The argument after `flag` on the command line of process `pid` (where a server was told its
+// files are); none when it has no such argument or is gone.
+std::optional<std::string> commandLineValue(pid_t pid, const std::string& flag);
+
 // The name of a holder test's case by the signal it kills with ("SIGKILL", "SIGTERM").
 std::string holderSignalName(const ::testing::TestParamInfo<int>& info);
 

@@ -123,6 +123,7 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
         return nullptr;
     }
     made->folder_ = pattern;
+    made->folderRemoval_ = std::make_unique<TiedRemoval>(pattern);
     made->runtime_ = made->folder_ / "runtime";
     fs::create_directories(made->runtime_);
     fs::create_directories(made->folder_ / "home");
@@ -207,12 +208,14 @@ std::unique_ptr<Sway> Sway::start(std::string& why, const std::string& config) {
 }
 
 Sway::~Sway() {
+    // The wait reaps it however it ends, killing it when it outstays the deadline; nothing is
+    // signalled after that, since its id may by then be another process's.
     if (pid_) {
         ::kill(pid_, SIGTERM);
-        if (!swayWait(pid_, Steady::now() + std::chrono::seconds(10))) ::kill(pid_, SIGKILL);
+        swayWait(pid_, Steady::now() + std::chrono::seconds(10));
+        pid_ = 0;
     }
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    folderRemoval_.reset();
 }
 
 void Sway::handOver(const fs::path& folder) const {

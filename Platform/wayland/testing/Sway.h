@@ -28,6 +28,10 @@ struct zwlr_virtual_pointer_v1;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwp_virtual_keyboard_v1;
 
+namespace platform {
+class TiedRemoval;
+}
+
 namespace platform::wayland::testing {
 
 class Sway {
@@ -75,6 +79,8 @@ private:
     std::optional<std::filesystem::path> controlSocket() const;
 
     std::filesystem::path folder_;
+    // The folder goes with the test program however it ends.
+    std::unique_ptr<TiedRemoval> folderRemoval_;
     std::filesystem::path runtime_;
     std::string display_;
     uid_t uid_ = 0;

@@ -48,11 +48,11 @@ std::optional<std::string> xvfbReadDisplay(int fd, double seconds) {
 // Display numbers are shared by every program on the machine and given again as soon as a server
 // ends: a client still naming an ended server's display would otherwise reach whichever server
 // took its number next, another test program's, and type into it.
+// It goes with this process however it ends.
 struct XvfbAuthorityFile {
     std::optional<std::string> path;
-    ~XvfbAuthorityFile() {
-        if (path) ::unlink(path->c_str());
-    }
+    std::unique_ptr<TiedRemoval> removal =
+        path ? std::make_unique<TiedRemoval>(*path) : nullptr;
 };
 
 std::optional<std::string> xvfbAuthority() {

@@ -298,6 +298,35 @@ TEST(SpawnTiedChild, BecomesItsProgramOnlyUnderTheParentItWasStartedFor) {
     std::filesystem::remove_all(folder);
 }
 
+// A tied removal's folder stays while it lasts and goes, with all in it, when it ends; the
+// helper asked for a parent already gone removes it at once (the process killed as it started).
+TEST(TiedRemoval, RemovesItsFolderWhenEndedOrWhenItsParentIsGone) {
+    const auto tied = platform::tiedChildPrefix();
+    ASSERT_EQ(tied.size(), 2u) << "no " << platform::kTiedChildHelper << " beside this program";
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("kestramond-removal-" + std::to_string(::getpid()));
+    const auto folder = base / "removed";
+    const auto fill = [&] {
+        std::filesystem::create_directories(folder / "inner");
+        std::ofstream(folder / "inner" / "file") << "x";
+    };
+    fill();
+    {
+        platform::TiedRemoval removal(folder.string());
+        EXPECT_GT(removal.helper(), 0);
+        EXPECT_TRUE(std::filesystem::exists(folder / "inner" / "file"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    fill();
+    // Another process than its parent: kthreadd's.
+    platform::testing::ChildProgram child(tied[0], base, "remover", {"2", "--remove", folder.string()});
+    ASSERT_GT(child.pid(), 0);
+    ASSERT_TRUE(waitFor([&] { return child.ended(); }));
+    EXPECT_EQ(child.exitStatus(), 0) << child.err();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::filesystem::remove_all(base);
+}
+
 TEST(SpawnProcessStart, MissingProgramIsALaunchError) {
     auto error = SpawnProcess().start({"/usr/bin/no-such-tool", {}});
     ASSERT_TRUE(error);

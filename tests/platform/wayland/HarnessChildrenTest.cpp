@@ -1,10 +1,11 @@
 // The headless Sway a Wayland test starts, and a client it runs there as the compositor's user,
 // end with the test program when it is killed from outside (SIGKILL, SIGTERM: no destructor
-// runs), though the user they run as is another: this program, run again as a holder, starts
-// them from a thread that ends before it reports, and is killed.
+// runs), though the user they run as is another, and the compositor's folder goes: this program,
+// run again as a holder, starts them from a thread that ends before it reports, and is killed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +55,13 @@ TEST_P(SwayHarnessTest, EndsWithTheTestProgramKilledFromOutside) {
     if (!pids && why.find("sway") != std::string::npos && why.find("missing") != std::string::npos)
         GTEST_SKIP() << why;
     ASSERT_TRUE(pids) << why;
+    // The compositor's folder (its configuration, runtime folder and log).
+    const auto config = platform::testing::commandLineValue(pids->front(), "-c");
+    ASSERT_TRUE(config);
+    const std::filesystem::path folder = std::filesystem::path(*config).parent_path();
+    ASSERT_TRUE(std::filesystem::exists(folder));
     EXPECT_EQ(holder.outlivingItsKill(GetParam(), 30), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SwayHarnessTest, ::testing::Values(SIGKILL, SIGTERM),

@@ -2,12 +2,11 @@
 // outside, as a CI timeout or ctest's timeout kills it (SIGKILL, SIGTERM: no destructor runs):
 // this program, run again as a holder, starts an Xvfb, openbox, the compositing manager and the
 // panel where they are installed and a session bus, from a thread that ends before it reports,
-// and is killed; each of them ends too.
+// and is killed; each of them ends too, and the servers' authority file goes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +44,6 @@ std::optional<std::vector<pid_t>> harnessChildrenStart(std::string& why) {
     }
     manager.release();
     server.release();
-    // Nothing else reads the cookie: the holder never ends normally to remove it.
-    if (const char* authority = std::getenv("XAUTHORITY")) ::unlink(authority);
     return pids;
 }
 
@@ -64,7 +61,12 @@ TEST_P(HarnessChildrenTest, EndWithTheTestProgramKilledFromOutside) {
     const auto pids = holder.started(120, why);
     ASSERT_TRUE(pids) << why;
     ASSERT_GE(pids->size(), 2u);
+    // The server's authority file, which the holder never ends normally to remove.
+    const auto authority = platform::testing::commandLineValue(pids->front(), "-auth");
+    ASSERT_TRUE(authority);
+    ASSERT_TRUE(std::filesystem::exists(*authority));
     EXPECT_EQ(holder.outlivingItsKill(GetParam(), 30), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(*authority)) << *authority;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HarnessChildrenTest, ::testing::Values(SIGKILL, SIGTERM),
