@@ -937,20 +937,30 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     const bool mayGoBlank =
         shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {
-        const std::uint32_t least = shaped ? 0x80u : 1u;
-        const int w = std::min(width, picture.pixelWidth());
-        const int h = std::min(height, picture.pixelHeight());
-        drawing::DamageRegion scan;
-        if (mirror.drawnWhole || mirror.drawn.minAlpha() != least || mirror.drawn.width() != w ||
-            mirror.drawn.height() != h) {
-            mirror.drawn.reset(w, h, least);
-            scan.add(all);
-        } else if (drawnAgain) {
-            scan = *drawnAgain;
+        bool drawsNothing = false;
+        if (shaped || cutToDrawn) {
+            const std::uint32_t least = shaped ? 0x80u : 1u;
+            const int w = std::min(width, picture.pixelWidth());
+            const int h = std::min(height, picture.pixelHeight());
+            drawing::DamageRegion scan;
+            if (mirror.drawnWhole || mirror.drawn.minAlpha() != least ||
+                mirror.drawn.width() != w || mirror.drawn.height() != h) {
+                mirror.drawn.reset(w, h, least);
+                scan.add(all);
+            } else if (drawnAgain) {
+                scan = *drawnAgain;
+            }
+            mirror.drawnWhole = false;
+            mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
+            drawsNothing = mirror.drawn.empty();
+        } else {
+            // Only whether it draws anything at all: the backing's squares of ink say so (a
+            // premultiplied pixel of alpha 0 is 0) without scanning a full-screen window's rows
+            // at its every step. Cut or shaped later, its region is scanned whole.
+            mirror.drawnWhole = true;
+            drawsNothing = mirror.backing->inked().empty();
         }
-        mirror.drawnWhole = false;
-        mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
-        if (mirror.drawn.empty()) {
+        if (drawsNothing) {
             if (mirror.mapped) {
                 xcb_unmap_window(connection_.raw(), mirror.id);
                 mirror.mapped = false;
