@@ -930,10 +930,12 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
     // and no keys draws anything at all. A window that draws nothing shows nothing: it is
     // unmapped (and not copied) until it draws something, then copied whole.
-    // Composed on the server and drawing nothing of what lies behind it, a window is cut to
-    // what it draws at all: the windows below show as they are elsewhere, and the server
-    // composes only that part.
-    const bool cutToDrawn = mirror.onServer && !backdrops;
+    // Composed on the server, a window is cut to what it draws at all: the windows below show
+    // as they are elsewhere, and the server composes only that part. So too one whose views
+    // blur what lies behind them: where it draws nothing its frame would be what lies under it,
+    // which the windows below show already (the ring's window is mostly the space between its
+    // pills, and each step of the veil under it had the whole window composed again).
+    const bool cutToDrawn = mirror.onServer;
     const bool mayGoBlank =
         shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {

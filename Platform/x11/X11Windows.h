@@ -104,8 +104,10 @@ public:
     std::uint64_t imageRequests() const;
     std::uint64_t imageBytes() const;
     std::uint64_t pixelsDrawn() const;
-    // Composite requests sent to draw over the screen's picture on the server so far.
+    // Composite requests sent to draw over the screen's picture on the server so far, and the
+    // pixels they composed there.
     std::uint64_t serverComposites() const { return render_ ? render_->composites() : 0; }
+    std::uint64_t serverPixelsComposed() const { return render_ ? render_->pixelsComposed() : 0; }
     // Whether a compositing manager ran when this started.
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager), and
