@@ -148,6 +148,21 @@ protected:
             kDeadline);
         return gap;
     }
+    // Expects the screen in `topRoot` within 3/255 of the renderer's picture of `top` over
+    // `veil` at `at` over the screen `before`; what it showed goes to the snapshot `name` if any.
+    void expectTopOverVeil(const Bitmap& before, const Window& veil, const Rect& veilRoot,
+                           double at, const Window& top, const Rect& topRoot, const char* name) {
+        const Bitmap expected =
+            testing::crop(rendererScreen(before, {{&veil, veilRoot, at}}, {&top, topRoot, 1}),
+                          topRoot);
+        Bitmap onScreen;
+        const int gap = settledGap(expected, topRoot, 3, onScreen);
+        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the top window is " << gap
+                          << "/255 off the renderer's picture";
+        if (name)
+            drawing::Image::fromBitmap(onScreen, 1)
+                .writePng(platform::testing::snapshotPath(name, "x11"));
+    }
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);
@@ -282,15 +297,8 @@ TEST_F(X11BackdropTest, APanelOverAFadingVeilShowsItsBlurAtEveryStep) {
         pixels = windows.pixelsDrawn();
         bytes = windows.imageBytes();
 
-        const Bitmap expected = testing::crop(
-            rendererScreen(before, {{veil.get(), veilRoot, at}}, {top.get(), topRoot, 1}), topRoot);
-        Bitmap onScreen;
-        const int gap = settledGap(expected, topRoot, 3, onScreen);
-        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the panel is " << gap
-                          << "/255 off the renderer's picture";
-        if (step == 3)
-            drawing::Image::fromBitmap(onScreen, 1)
-                .writePng(platform::testing::snapshotPath("panel-over-fading-veil", "x11"));
+        expectTopOverVeil(before, *veil, veilRoot, at, *top, topRoot,
+                          step == 3 ? "panel-over-fading-veil" : nullptr);
     }
     EXPECT_FALSE(veil->isAnimatingAlpha());
     EXPECT_EQ(windows.snapshots(), 1u);
@@ -333,15 +341,8 @@ TEST_F(X11BackdropTest, AWindowBlurringBehindPartOfItselfIsComposedOnlyWhereItDr
         EXPECT_LT(windows.serverPixelsComposed() - composed, veilShare + topPixels / 2)
             << "at the veil's alpha " << at;
 
-        const Bitmap expected = testing::crop(
-            rendererScreen(before, {{veil.get(), veilRoot, at}}, {top.get(), topRoot, 1}), topRoot);
-        Bitmap onScreen;
-        const int gap = settledGap(expected, topRoot, 3, onScreen);
-        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the window is " << gap
-                          << "/255 off the renderer's picture";
-        if (step == 3)
-            drawing::Image::fromBitmap(onScreen, 1)
-                .writePng(platform::testing::snapshotPath("card-over-fading-veil", "x11"));
+        expectTopOverVeil(before, *veil, veilRoot, at, *top, topRoot,
+                          step == 3 ? "card-over-fading-veil" : nullptr);
     }
 }
 
