@@ -936,11 +936,16 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // which the windows below show already (the ring's window is mostly the space between its
     // pills, and each step of the veil under it had the whole window composed again).
     const bool cutToDrawn = mirror.onServer;
+    // Such a window is cut to the box of its backing's squares of ink, not to the pixels it
+    // draws: within the box its frame is what lies under it where it draws nothing, so the cut
+    // needs no scan of its rows and no shape of a thousand rows that changes at every step (a
+    // veil's growing disc).
+    const bool cutToBox = cutToDrawn && backdrops;
     const bool mayGoBlank =
         shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {
         bool drawsNothing = false;
-        if (shaped || cutToDrawn) {
+        if (shaped || (cutToDrawn && !cutToBox)) {
             const std::uint32_t least = shaped ? 0x80u : 1u;
             const int w = std::min(width, picture.pixelWidth());
             const int h = std::min(height, picture.pixelHeight());
@@ -956,9 +961,10 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
             mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
             drawsNothing = mirror.drawn.empty();
         } else {
-            // Only whether it draws anything at all: the backing's squares of ink say so (a
-            // premultiplied pixel of alpha 0 is 0) without scanning a full-screen window's rows
-            // at its every step. Cut or shaped later, its region is scanned whole.
+            // Only whether it draws anything at all (a click-through window, or one cut to its
+            // box): the backing's squares of ink say so (a premultiplied pixel of alpha 0 is 0)
+            // without scanning a full-screen window's rows at its every step. Cut to what it
+            // draws or shaped later, its region is scanned whole.
             mirror.drawnWhole = true;
             drawsNothing = mirror.backing->inked().empty();
         }
@@ -1023,7 +1029,10 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.shownInk.clear();
         mirror.shownInk.add(all);  // it holds what the window draws there
     }
-    if (shaped || cutToDrawn)
+    const drawing::PixelRect inkBox = mirror.backing->inked().bounds().intersection(all);
+    if (cutToBox)
+        shapeToBox(mirror, inkBox);
+    else if (shaped || cutToDrawn)
         sendShape(mirror);
     else
         unshape(mirror);  // the whole window shows
@@ -1034,8 +1043,9 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     if (mirror.onServer)
         composeOnServer(mirror, below, alpha, drawnAgain, serverUnder, present,
-                        cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
-                                                    : std::nullopt);
+                        cutToBox                       ? std::optional(inkBox)
+                        : cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
+                                                      : std::nullopt);
     else {
         if (!cleared.empty())
             xcb_poly_fill_rectangle(connection_.raw(), mirror.id, mirror.gc,
@@ -1059,8 +1069,20 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     if (onCopy) onCopy(window.windowNumber());
 }
 
+void WindowMirror::shapeToBox(Mirror& mirror, const drawing::PixelRect& box) {
+    if (mirror.shaped && mirror.shapeBox == box) return;
+    const xcb_rectangle_t rect{static_cast<std::int16_t>(box.x0), static_cast<std::int16_t>(box.y0),
+                               static_cast<std::uint16_t>(box.x1 - box.x0),
+                               static_cast<std::uint16_t>(box.y1 - box.y0)};
+    xcb_shape_rectangles(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, mirror.id, 0, 0, 1, &rect);
+    mirror.shaped = true;
+    mirror.shapeBox = box;
+}
+
 void WindowMirror::sendShape(Mirror& mirror) {
-    if (mirror.shaped && !mirror.drawn.changed()) return;
+    if (mirror.shaped && !mirror.shapeBox && !mirror.drawn.changed()) return;
+    mirror.shapeBox.reset();
     const std::vector<xcb_rectangle_t>& rects = mirror.drawn.take();
     if (rects.size() > kWindowsMostShapeRects) {
         unshape(mirror);
@@ -1073,6 +1095,7 @@ void WindowMirror::sendShape(Mirror& mirror) {
 }
 
 void WindowMirror::unshape(Mirror& mirror) {
+    mirror.shapeBox.reset();
     if (!mirror.shaped) return;
     xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
                    XCB_NONE);

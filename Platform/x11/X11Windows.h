@@ -178,6 +178,8 @@ private:
         DrawnShape drawn;
         bool drawnWhole = true;
         bool shaped = false;
+        // The one rectangle sent as the bounding shape instead of the drawn region (see `frame`).
+        std::optional<drawing::PixelRect> shapeBox;
         // Drawn over the screen's picture (it came up while the program held the input).
         bool overPicture = false;
         // Over the screen's picture: what lies under the window (the picture, and the windows
@@ -295,6 +297,8 @@ private:
     void releaseIdle();
     // Sends the drawn region as the bounding shape where it changed.
     void sendShape(Mirror& mirror);
+    // Sends `box` as the bounding shape where it changed.
+    void shapeToBox(Mirror& mirror, const drawing::PixelRect& box);
     void unshape(Mirror& mirror);
     // Brings the window's input-only window in line: mapped, taking what the picture draws
     // (`changed`: what it drew again, none when nothing), while the window is mapped, shaped

@@ -335,10 +335,10 @@ TEST_F(X11BackdropTest, AWindowBlurringBehindPartOfItselfIsComposedOnlyWhereItDr
         ASSERT_TRUE(mapped(*veil) && mapped(*top));
         const double at = veil->alphaValue();
         // The veil's own frame: its finished frame made (two composites) and mixed toward at
-        // the first step, mixed toward alone after; then the card's box a few times, not the
-        // window's whole box.
+        // the first step, mixed toward alone after; then the card's box a few times, less than
+        // the window's whole box once (each of its frames is a few composites).
         const std::uint64_t veilShare = (step == 1 ? 3 : 1) * veilPixels;
-        EXPECT_LT(windows.serverPixelsComposed() - composed, veilShare + topPixels / 2)
+        EXPECT_LT(windows.serverPixelsComposed() - composed, veilShare + topPixels)
             << "at the veil's alpha " << at;
 
         expectTopOverVeil(before, *veil, veilRoot, at, *top, topRoot,
