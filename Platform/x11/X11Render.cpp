@@ -79,6 +79,7 @@ void RenderKit::compose(xcb_render_picture_t source, xcb_render_picture_t target
                          static_cast<std::uint16_t>(r.y1 - r.y0));
     if (mask != XCB_NONE) xcb_render_free_picture(raw, mask);
     ++composites_;
+    pixelsComposed_ += static_cast<std::uint64_t>(r.area());
 }
 
 void ServerPicture::resize(int width, int height) {

@@ -35,13 +35,15 @@ public:
     // the target's 0,0), at `alpha` (1: no mask); `replace` puts it in place of what was there.
     void compose(xcb_render_picture_t source, xcb_render_picture_t target,
                  const drawing::PixelRect& r, int sx, int sy, double alpha, bool replace);
-    // Composite requests sent so far.
+    // Composite requests sent so far, and the target pixels they covered.
     std::uint64_t composites() const { return composites_; }
+    std::uint64_t pixelsComposed() const { return pixelsComposed_; }
 
 private:
     Connection& connection_;
     xcb_render_pictformat_t argb_ = 0;
     std::uint64_t composites_ = 0;
+    std::uint64_t pixelsComposed_ = 0;
     struct VisualFormat {
         xcb_visualid_t visual;
         xcb_render_pictformat_t format;

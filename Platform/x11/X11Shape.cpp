@@ -34,12 +34,24 @@ void DrawnShape::reset(int width, int height, std::uint32_t minAlpha) {
     changed_ = true;
 }
 
-void DrawnShape::scanRow(const std::uint32_t* row, int y) {
+void DrawnShape::scanRow(const std::uint32_t* row, int y, int x0, int x1) {
     std::vector<Run>& runs = rows_[static_cast<std::size_t>(y)];
     const bool wasDrawn = !runs.empty();
-    // Compared in place: a row that scans as before changes nothing.
-    std::size_t at = 0;
-    bool same = true;
+    // Outside [x0, x1) the row is as it was: its runs there are kept (cut at the edges) and only
+    // the columns between are scanned, then runs meeting at an edge are joined. A frame changes a
+    // box of a few hundred pixels across a window as wide as the screen.
+    std::vector<Run>& out = rowScratch_;
+    out.clear();
+    const auto append = [&out](int from, int to) {
+        if (!out.empty() && out.back().x + out.back().width == from) {
+            out.back().width = static_cast<std::uint16_t>(to - out.back().x);
+            return;
+        }
+        out.push_back({static_cast<std::int16_t>(from), static_cast<std::uint16_t>(to - from)});
+    };
+    std::size_t next = 0;
+    for (; next < runs.size() && runs[next].x < x0; ++next)
+        append(runs[next].x, std::min(runs[next].x + runs[next].width, x0));
     const std::uint32_t least = minAlpha_;
     const auto drawn = [least](std::uint32_t pixel) { return (pixel >> 24) >= least; };
     // Blocks of pixels all clear or all drawn are passed whole: a block's largest and smallest
@@ -55,8 +67,8 @@ void DrawnShape::scanRow(const std::uint32_t* row, int y) {
         for (int i = 0; i < kScanBlock; ++i) m = std::min(m, row[x + i] >> 24);
         return m;
     };
-    for (int x = 0; x < width_;) {
-        if (x + kScanBlock <= width_ && blockMost(x) < least) {
+    for (int x = x0; x < x1;) {
+        if (x + kScanBlock <= x1 && blockMost(x) < least) {
             x += kScanBlock;
             continue;
         }
@@ -65,24 +77,17 @@ void DrawnShape::scanRow(const std::uint32_t* row, int y) {
             continue;
         }
         const int from = x;
-        while (x < width_ && drawn(row[x]))
-            x += x + kScanBlock <= width_ && blockLeast(x) >= least ? kScanBlock : 1;
-        const Run run{static_cast<std::int16_t>(from), static_cast<std::uint16_t>(x - from)};
-        if (same && at < runs.size() && runs[at] == run) {
-            ++at;
-            continue;
-        }
-        if (same) {
-            runs.resize(at);
-            same = false;
-        }
-        runs.push_back(run);
+        while (x < x1 && drawn(row[x]))
+            x += x + kScanBlock <= x1 && blockLeast(x) >= least ? kScanBlock : 1;
+        append(from, x);
     }
-    if (same && at != runs.size()) {
-        runs.resize(at);
-        same = false;
+    // The last run begun before x0 may reach past x1 too.
+    for (next = next > 0 ? next - 1 : 0; next < runs.size(); ++next) {
+        const int end = runs[next].x + runs[next].width;
+        if (end > x1) append(std::max<int>(runs[next].x, x1), end);
     }
-    if (same) return;
+    if (out == runs) return;
+    runs.swap(out);
     changed_ = true;
     drawnRows_ += static_cast<int>(!runs.empty()) - static_cast<int>(wasDrawn);
 }
@@ -92,8 +97,9 @@ void DrawnShape::update(const std::uint32_t* pixels, int stride,
     const drawing::PixelRect all{0, 0, width_, height_};
     for (const drawing::PixelRect& each : changed.rects()) {
         const drawing::PixelRect r = each.intersection(all);
+        if (r.empty()) continue;
         for (int y = r.y0; y < r.y1; ++y)
-            scanRow(pixels + static_cast<std::ptrdiff_t>(y) * stride, y);
+            scanRow(pixels + static_cast<std::ptrdiff_t>(y) * stride, y, r.x0, r.x1);
     }
 }
 

@@ -30,7 +30,8 @@ public:
     // A picture of `width` × `height` whose pixels count as drawn from `minAlpha` (of 255) on,
     // every row to be scanned.
     void reset(int width, int height, std::uint32_t minAlpha);
-    // Scans again the rows `changed` touches (premultiplied pixels, `stride` pixels a row).
+    // Scans again the pixels `changed` holds (premultiplied, `stride` pixels a row): the
+    // pixels outside it must be as they were at their last scan.
     void update(const std::uint32_t* pixels, int stride, const drawing::DamageRegion& changed);
     // Whether no pixel is drawn.
     bool empty() const { return drawnRows_ == 0; }
@@ -50,7 +51,8 @@ private:
         std::uint16_t width = 0;
         bool operator==(const Run&) const = default;
     };
-    void scanRow(const std::uint32_t* row, int y);
+    // Scans the row's pixels from `x0` to `x1`, the rest of the row unchanged since its last scan.
+    void scanRow(const std::uint32_t* row, int y, int x0, int x1);
 
     int width_ = 0;
     int height_ = 0;
@@ -59,6 +61,7 @@ private:
     int drawnRows_ = 0;
     bool changed_ = true;
     std::vector<xcb_rectangle_t> rects_;
+    std::vector<Run> rowScratch_;  // a row's runs as rescanned, swapped in when they changed
 };
 
 }  // namespace platform::x11

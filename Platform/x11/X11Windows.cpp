@@ -930,27 +930,45 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     // shaped window (its pixels at half opacity or more), and whether one that takes no clicks
     // and no keys draws anything at all. A window that draws nothing shows nothing: it is
     // unmapped (and not copied) until it draws something, then copied whole.
-    // Composed on the server and drawing nothing of what lies behind it, a window is cut to
-    // what it draws at all: the windows below show as they are elsewhere, and the server
-    // composes only that part.
-    const bool cutToDrawn = mirror.onServer && !backdrops;
+    // Composed on the server, a window is cut to what it draws at all: the windows below show
+    // as they are elsewhere, and the server composes only that part. So too one whose views
+    // blur what lies behind them: where it draws nothing its frame would be what lies under it,
+    // which the windows below show already (the ring's window is mostly the space between its
+    // pills, and each step of the veil under it had the whole window composed again).
+    const bool cutToDrawn = mirror.onServer;
+    // Such a window is cut to the box of its backing's squares of ink, not to the pixels it
+    // draws: within the box its frame is what lies under it where it draws nothing, so the cut
+    // needs no scan of its rows and no shape of a thousand rows that changes at every step (a
+    // veil's growing disc).
+    const bool cutToBox = cutToDrawn && backdrops;
     const bool mayGoBlank =
         shaped || cutToDrawn || (mirror.ignoresMouse && !window.isKeyWindow());
     if (mayGoBlank) {
-        const std::uint32_t least = shaped ? 0x80u : 1u;
-        const int w = std::min(width, picture.pixelWidth());
-        const int h = std::min(height, picture.pixelHeight());
-        drawing::DamageRegion scan;
-        if (mirror.drawnWhole || mirror.drawn.minAlpha() != least || mirror.drawn.width() != w ||
-            mirror.drawn.height() != h) {
-            mirror.drawn.reset(w, h, least);
-            scan.add(all);
-        } else if (drawnAgain) {
-            scan = *drawnAgain;
+        bool drawsNothing = false;
+        if (shaped || (cutToDrawn && !cutToBox)) {
+            const std::uint32_t least = shaped ? 0x80u : 1u;
+            const int w = std::min(width, picture.pixelWidth());
+            const int h = std::min(height, picture.pixelHeight());
+            drawing::DamageRegion scan;
+            if (mirror.drawnWhole || mirror.drawn.minAlpha() != least ||
+                mirror.drawn.width() != w || mirror.drawn.height() != h) {
+                mirror.drawn.reset(w, h, least);
+                scan.add(all);
+            } else if (drawnAgain) {
+                scan = *drawnAgain;
+            }
+            mirror.drawnWhole = false;
+            mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
+            drawsNothing = mirror.drawn.empty();
+        } else {
+            // Only whether it draws anything at all (a click-through window, or one cut to its
+            // box): the backing's squares of ink say so (a premultiplied pixel of alpha 0 is 0)
+            // without scanning a full-screen window's rows at its every step. Cut to what it
+            // draws or shaped later, its region is scanned whole.
+            mirror.drawnWhole = true;
+            drawsNothing = mirror.backing->inked().empty();
         }
-        mirror.drawnWhole = false;
-        mirror.drawn.update(picture.pixels(), picture.stride() / 4, scan);
-        if (mirror.drawn.empty()) {
+        if (drawsNothing) {
             if (mirror.mapped) {
                 xcb_unmap_window(connection_.raw(), mirror.id);
                 mirror.mapped = false;
@@ -1011,7 +1029,10 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.shownInk.clear();
         mirror.shownInk.add(all);  // it holds what the window draws there
     }
-    if (shaped || cutToDrawn)
+    const drawing::PixelRect inkBox = mirror.backing->inked().bounds().intersection(all);
+    if (cutToBox)
+        shapeToBox(mirror, inkBox);
+    else if (shaped || cutToDrawn)
         sendShape(mirror);
     else
         unshape(mirror);  // the whole window shows
@@ -1022,8 +1043,9 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     if (mirror.onServer)
         composeOnServer(mirror, below, alpha, drawnAgain, serverUnder, present,
-                        cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
-                                                    : std::nullopt);
+                        cutToBox                       ? std::optional(inkBox)
+                        : cutToDrawn && mirror.shaped ? std::optional(mirror.drawn.bounds())
+                                                      : std::nullopt);
     else {
         if (!cleared.empty())
             xcb_poly_fill_rectangle(connection_.raw(), mirror.id, mirror.gc,
@@ -1047,8 +1069,20 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     if (onCopy) onCopy(window.windowNumber());
 }
 
+void WindowMirror::shapeToBox(Mirror& mirror, const drawing::PixelRect& box) {
+    if (mirror.shaped && mirror.shapeBox == box) return;
+    const xcb_rectangle_t rect{static_cast<std::int16_t>(box.x0), static_cast<std::int16_t>(box.y0),
+                               static_cast<std::uint16_t>(box.x1 - box.x0),
+                               static_cast<std::uint16_t>(box.y1 - box.y0)};
+    xcb_shape_rectangles(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, mirror.id, 0, 0, 1, &rect);
+    mirror.shaped = true;
+    mirror.shapeBox = box;
+}
+
 void WindowMirror::sendShape(Mirror& mirror) {
-    if (mirror.shaped && !mirror.drawn.changed()) return;
+    if (mirror.shaped && !mirror.shapeBox && !mirror.drawn.changed()) return;
+    mirror.shapeBox.reset();
     const std::vector<xcb_rectangle_t>& rects = mirror.drawn.take();
     if (rects.size() > kWindowsMostShapeRects) {
         unshape(mirror);
@@ -1061,6 +1095,7 @@ void WindowMirror::sendShape(Mirror& mirror) {
 }
 
 void WindowMirror::unshape(Mirror& mirror) {
+    mirror.shapeBox.reset();
     if (!mirror.shaped) return;
     xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
                    XCB_NONE);

@@ -104,8 +104,10 @@ public:
     std::uint64_t imageRequests() const;
     std::uint64_t imageBytes() const;
     std::uint64_t pixelsDrawn() const;
-    // Composite requests sent to draw over the screen's picture on the server so far.
+    // Composite requests sent to draw over the screen's picture on the server so far, and the
+    // pixels they composed there.
     std::uint64_t serverComposites() const { return render_ ? render_->composites() : 0; }
+    std::uint64_t serverPixelsComposed() const { return render_ ? render_->pixelsComposed() : 0; }
     // Whether a compositing manager ran when this started.
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager), and
@@ -176,6 +178,8 @@ private:
         DrawnShape drawn;
         bool drawnWhole = true;
         bool shaped = false;
+        // The one rectangle sent as the bounding shape instead of the drawn region (see `frame`).
+        std::optional<drawing::PixelRect> shapeBox;
         // Drawn over the screen's picture (it came up while the program held the input).
         bool overPicture = false;
         // Over the screen's picture: what lies under the window (the picture, and the windows
@@ -293,6 +297,8 @@ private:
     void releaseIdle();
     // Sends the drawn region as the bounding shape where it changed.
     void sendShape(Mirror& mirror);
+    // Sends `box` as the bounding shape where it changed.
+    void shapeToBox(Mirror& mirror, const drawing::PixelRect& box);
     void unshape(Mirror& mirror);
     // Brings the window's input-only window in line: mapped, taking what the picture draws
     // (`changed`: what it drew again, none when nothing), while the window is mapped, shaped

@@ -148,6 +148,21 @@ protected:
             kDeadline);
         return gap;
     }
+    // Expects the screen in `topRoot` within 3/255 of the renderer's picture of `top` over
+    // `veil` at `at` over the screen `before`; what it showed goes to the snapshot `name` if any.
+    void expectTopOverVeil(const Bitmap& before, const Window& veil, const Rect& veilRoot,
+                           double at, const Window& top, const Rect& topRoot, const char* name) {
+        const Bitmap expected =
+            testing::crop(rendererScreen(before, {{&veil, veilRoot, at}}, {&top, topRoot, 1}),
+                          topRoot);
+        Bitmap onScreen;
+        const int gap = settledGap(expected, topRoot, 3, onScreen);
+        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the top window is " << gap
+                          << "/255 off the renderer's picture";
+        if (name)
+            drawing::Image::fromBitmap(onScreen, 1)
+                .writePng(platform::testing::snapshotPath(name, "x11"));
+    }
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);
@@ -282,18 +297,53 @@ TEST_F(X11BackdropTest, APanelOverAFadingVeilShowsItsBlurAtEveryStep) {
         pixels = windows.pixelsDrawn();
         bytes = windows.imageBytes();
 
-        const Bitmap expected = testing::crop(
-            rendererScreen(before, {{veil.get(), veilRoot, at}}, {top.get(), topRoot, 1}), topRoot);
-        Bitmap onScreen;
-        const int gap = settledGap(expected, topRoot, 3, onScreen);
-        EXPECT_LE(gap, 3) << "at the veil's alpha " << at << " the panel is " << gap
-                          << "/255 off the renderer's picture";
-        if (step == 3)
-            drawing::Image::fromBitmap(onScreen, 1)
-                .writePng(platform::testing::snapshotPath("panel-over-fading-veil", "x11"));
+        expectTopOverVeil(before, *veil, veilRoot, at, *top, topRoot,
+                          step == 3 ? "panel-over-fading-veil" : nullptr);
     }
     EXPECT_FALSE(veil->isAnimatingAlpha());
     EXPECT_EQ(windows.snapshots(), 1u);
+}
+
+// A large clear window with one blurred card in it (the ring's window: pills in the space
+// around them) over a veil fading in: at every step the whole window's part of the screen is the
+// renderer's picture (the veil as it is where the window draws nothing, the card blurring it),
+// and the server composes the window only where it draws, not the whole window at every step.
+TEST_F(X11BackdropTest, AWindowBlurringBehindPartOfItselfIsComposedOnlyWhereItDraws) {
+    const Bitmap before = stripedScreen();
+
+    const Rect veilRoot(100, 100, 1000, 700), topRoot(250, 200, 700, 500);
+    const Rect cardAt(250, 200, 200, 100);  // the card, in the window's points
+    auto veil = veilAt(veilRoot, Rect(150, 100, 300, 200));
+    auto top = panelAt(topRoot, drawing::Color::clear);
+    auto card = std::make_shared<VisualEffectView>(cardAt);
+    card->setMaterial(VisualEffectMaterial::hudWindow);
+    top->contentView()->addSubview(card);
+    auto& windows = x11().windows();
+
+    constexpr double kFade = 0.3, kStep = 0.05;
+    veil->setAlphaValue(0.05);
+    veil->orderFrontRegardless();
+    top->orderFrontRegardless();
+    runUntilIdle();
+    veil->animateAlpha(0.8, kFade, CubicBezier{0.42, 0, 0.58, 1});
+    const auto veilPixels = static_cast<std::uint64_t>(veilRoot.width() * veilRoot.height());
+    const auto topPixels = static_cast<std::uint64_t>(topRoot.width() * topRoot.height());
+    for (int step = 1; step * kStep <= kFade; ++step) {
+        const std::uint64_t composed = windows.serverPixelsComposed();
+        advance(kStep);
+        runUntilIdle();
+        ASSERT_TRUE(mapped(*veil) && mapped(*top));
+        const double at = veil->alphaValue();
+        // The veil's own frame: its finished frame made (two composites) and mixed toward at
+        // the first step, mixed toward alone after; then the card's box a few times, less than
+        // the window's whole box once (each of its frames is a few composites).
+        const std::uint64_t veilShare = (step == 1 ? 3 : 1) * veilPixels;
+        EXPECT_LT(windows.serverPixelsComposed() - composed, veilShare + topPixels)
+            << "at the veil's alpha " << at;
+
+        expectTopOverVeil(before, *veil, veilRoot, at, *top, topRoot,
+                          step == 3 ? "card-over-fading-veil" : nullptr);
+    }
 }
 
 // A veil fading in and then out over the screen's picture, step by step: at every step the

@@ -276,7 +276,8 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
 
 // This test verifies that, over a compositing manager, a click-through window that draws nothing
 // (every pixel transparent, as it would show nothing) is neither mapped nor copied, however its
-// alpha changes, and that once it draws something it maps and is copied whole, once.
+// alpha changes, that once it draws something it maps and is copied whole, once, and that it
+// is unmapped again once it draws nothing again.
 TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     std::string why;
     auto compositor = startCompositor(why);
@@ -302,7 +303,7 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     EXPECT_EQ(windows.copies(), copies);
     EXPECT_EQ(windows.imageBytes(), bytes);
 
-    box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
+    auto red = box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
     frames(1);
     EXPECT_TRUE(mapped(*panel));
     frames(24);
@@ -310,6 +311,15 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     EXPECT_EQ(windows.imageBytes(), bytes + inkSquares({19, 19, 81, 61}) * 4)
         << "once, what it draws (the rest cleared on the server): the server's exposure of the "
            "map asks for what was already sent";
+
+    // Drawing nothing again, it goes from the screen again.
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        red->backgroundColor = Color::clear;
+    }
+    frames(2);
+    EXPECT_FALSE(shown()) << "unmapped once it draws nothing again";
 
     panel.reset();
     stopCompositor(std::move(compositor));

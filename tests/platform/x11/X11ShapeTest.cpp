@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
@@ -45,6 +46,10 @@ struct ShapeBox {
     int x, y, width, height;
     bool operator==(const ShapeBox&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const ShapeBox& b) {
+    return out << b.x << "," << b.y << " " << b.width << "x" << b.height;
+}
 
 std::vector<ShapeBox> shapeBoxes(const std::vector<xcb_rectangle_t>& rects) {
     std::vector<ShapeBox> out;
@@ -139,6 +144,46 @@ TEST(DrawnShapeTest, EveryRunIsFoundWhereverItStartsAndEnds) {
             }
         }
         EXPECT_EQ(found, expected) << "least alpha " << least;
+    }
+}
+
+// A frame rescans only the box it drew again, not whole rows: runs crossing the box's edges, runs
+// beside it and rows drawn only outside it come out as one scan of the whole picture finds them.
+TEST(DrawnShapeTest, ARescannedBoxJoinsTheRunsKeptEitherSideOfIt) {
+    const int width = 53, height = 9;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    const std::uint32_t alphas[] = {0x00u, 0x01u, 0x7Fu, 0x80u, 0xFFu};
+    const drawing::PixelRect all{0, 0, width, height};
+    for (const std::uint32_t least : {0x80u, 1u}) {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        DrawnShape kept;
+        kept.reset(width, height, least);
+        kept.update(pixels.data(), width, shapeRegion(all));
+        for (int frame = 0; frame < 300; ++frame) {
+            // A box of any size anywhere, drawn with runs of a few alphas (often all drawn or all
+            // clear, so that runs meet its edges).
+            const int x0 = static_cast<int>(next(width)), y0 = static_cast<int>(next(height));
+            const drawing::PixelRect box{x0, y0, x0 + 1 + static_cast<int>(next(width - x0)),
+                                         y0 + 1 + static_cast<int>(next(height - y0))};
+            const std::uint32_t fill = alphas[next(5)] << 24;
+            for (int y = box.y0; y < box.y1; ++y)
+                for (int x = box.x0; x < box.x1; ++x)
+                    pixels[static_cast<std::size_t>(y) * width + x] =
+                        next(4) == 0 ? alphas[next(5)] << 24 : fill;
+            kept.update(pixels.data(), width, shapeRegion(box));
+            DrawnShape whole;
+            whole.reset(width, height, least);
+            whole.update(pixels.data(), width, shapeRegion(all));
+            ASSERT_EQ(kept.empty(), whole.empty()) << "frame " << frame;
+            ASSERT_EQ(kept.bounds(), whole.bounds()) << "frame " << frame;
+            ASSERT_EQ(shapeBoxes(kept.take()), shapeBoxes(whole.take()))
+                << "least alpha " << least << ", frame " << frame;
+        }
     }
 }
 
