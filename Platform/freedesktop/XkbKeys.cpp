@@ -1,6 +1,7 @@
 #include "Platform/freedesktop/XkbKeys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace platform::freedesktop {
 
@@ -190,6 +191,16 @@ std::vector<std::uint16_t> XkbKeys::lockVariants(std::uint16_t modifiers) {
         if (!known) variants.push_back(variant);
     }
     return variants;
+}
+
+std::string_view XkbKeys::pressText(std::string_view typed, std::uint32_t keysym,
+                                    std::array<char, 8>& own) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (typed.size() != 1 || !control(static_cast<unsigned char>(typed[0]))) return typed;
+    // The length counts the terminating NUL; 0 for a symbol of no character.
+    const int length = xkb_keysym_to_utf8(keysym, own.data(), own.size());
+    if (length < 2 || control(static_cast<unsigned char>(own[0]))) return typed;
+    return {own.data(), static_cast<std::size_t>(length - 1)};
 }
 
 bool XkbKeys::appendUtf16(std::string_view utf8, std::u16string& out, std::size_t room) {

@@ -65,6 +65,13 @@ struct XkbKeys {
     // sequence it cannot read (a bad lead byte, one cut short) or for want of room.
     static bool appendUtf16(std::string_view utf8, std::u16string& out,
                             std::size_t room = std::numeric_limits<std::size_t>::max());
+    // The text a key press types, from `typed`, the UTF-8 text XKB gives it under the modifiers
+    // held: a control character that Control makes of a key with a character of its own
+    // (Control+A's U+0001) is that character instead, the one `keysym`, the key's symbol, names,
+    // as the editing shortcuts read it; `own` holds it. Any other text, Return's and Tab's among
+    // them, is `typed` as it is.
+    static std::string_view pressText(std::string_view typed, std::uint32_t keysym,
+                                      std::array<char, 8>& own);
 };
 
 }  // namespace platform::freedesktop

@@ -355,33 +355,34 @@ KeyPressResult controlsEdit(const KeyPress& key, std::string& text, ControlsEdit
             }
             return KeyPressResult::handled;
         case keys::leftArrow:
+        case keys::rightArrow: {
+            const bool left = key.keyCode == keys::leftArrow;
             if (withControl && key.has(controlKey)) {
                 // By word, as Linux text fields move with Control.
-                e.caret = controlsSnap(bounds, controlsWordBefore(text, e.caret));
-                if (!key.has(shiftKey)) e.anchor = e.caret;
-                return KeyPressResult::handled;
+                e.caret = controlsSnap(bounds, left ? controlsWordBefore(text, e.caret)
+                                                    : controlsWordAfter(text, e.caret));
+            } else if (key.has(shiftKey)) {
+                e.caret = left ? prev(e.caret) : next(e.caret);
+            } else {
+                // A selection collapses to its side; none, the caret steps.
+                e.caret = lo != hi ? (left ? lo : hi) : (left ? prev(lo) : next(hi));
             }
-            e.caret = e.anchor = key.has(shiftKey) ? prev(e.caret) : (lo != hi ? lo : prev(lo));
-            if (key.has(shiftKey)) e.anchor = hi == e.anchor ? hi : e.anchor;
+            // Shift moves the caret alone: the selection grows or shrinks from the anchor.
+            if (!key.has(shiftKey)) e.anchor = e.caret;
             return KeyPressResult::handled;
-        case keys::rightArrow:
-            if (withControl && key.has(controlKey)) {
-                e.caret = controlsSnap(bounds, controlsWordAfter(text, e.caret));
-                if (!key.has(shiftKey)) e.anchor = e.caret;
-                return KeyPressResult::handled;
-            }
-            e.caret = e.anchor = lo != hi ? hi : next(hi);
-            return KeyPressResult::handled;
+        }
         case keys::home:
         case keys::upArrow:
-            if (multiline && key.keyCode == keys::upArrow) return KeyPressResult::ignored;
-            e.caret = e.anchor = 0;
-            return KeyPressResult::handled;
         case keys::end:
-        case keys::downArrow:
-            if (multiline && key.keyCode == keys::downArrow) return KeyPressResult::ignored;
-            e.caret = e.anchor = text.size();
+        case keys::downArrow: {
+            // A text editor's lines are its own to move between.
+            if (multiline && (key.keyCode == keys::upArrow || key.keyCode == keys::downArrow))
+                return KeyPressResult::ignored;
+            const bool start = key.keyCode == keys::home || key.keyCode == keys::upArrow;
+            e.caret = start ? 0 : text.size();
+            if (!key.has(shiftKey)) e.anchor = e.caret;
             return KeyPressResult::handled;
+        }
         case keys::tab:
         case keys::escape:
             return KeyPressResult::ignored;

@@ -86,9 +86,13 @@ const wl_keyboard_listener kSeatKeyboard = {keyboardKeymap, keyboardEnter,     k
                                             keyboardKey,    keyboardModifiers, keyboardRepeat};
 
 // The event's text from UTF-8 `bytes`, as many units as fit; none where a sequence is unreadable.
-void seatAppendText(Event& event, const char* bytes, int length) {
+// Control with a letter carries the letter, as a field's editing shortcuts read it.
+void seatAppendText(Event& event, const char* bytes, int length, std::uint32_t symbol) {
+    std::array<char, 8> own{};
     std::u16string text;
-    if (!XkbKeys::appendUtf16({bytes, static_cast<std::size_t>(length)}, text)) return;
+    if (!XkbKeys::appendUtf16(
+            XkbKeys::pressText({bytes, static_cast<std::size_t>(length)}, symbol, own), text))
+        return;
     event.setUnicodeString(text);
 }
 
@@ -406,7 +410,7 @@ void Seat::keyEvent(std::uint32_t x, bool down, bool repeat) {
             char bytes[16];
             const int length = xkb_state_key_get_utf8(state_, x, bytes, sizeof bytes);
             if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
-                seatAppendText(event, bytes, length);
+                seatAppendText(event, bytes, length, symbol);
         }
     }
     event.keyCode = *code;

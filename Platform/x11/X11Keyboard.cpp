@@ -2,6 +2,9 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <array>
+#include <string>
+
 #include "Platform/freedesktop/XkbKeys.h"
 
 namespace platform::x11 {
@@ -11,10 +14,13 @@ using freedesktop::XkbKeys;
 namespace {
 
 // Appends the UTF-16 units of the UTF-8 text in `bytes` to `key`, as many as fit.
-void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length) {
+void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length, std::uint32_t symbol) {
+    // Control with a letter carries the letter, as it does to the windows' typing: the keys the
+    // tap passes on while it holds the keyboard (an editor over the open ring) reach a field.
+    std::array<char, 8> own{};
     std::u16string text;
-    XkbKeys::appendUtf16({bytes, static_cast<std::size_t>(length)}, text,
-                         key.text.size() - key.textLength);
+    XkbKeys::appendUtf16(XkbKeys::pressText({bytes, static_cast<std::size_t>(length)}, symbol, own),
+                         text, key.text.size() - key.textLength);
     for (char16_t unit : text) key.text[key.textLength++] = unit;
 }
 
@@ -78,14 +84,15 @@ std::vector<std::uint8_t> Keyboard::xKeysOf(std::uint16_t keyCode) const {
 
 Keyboard::Key Keyboard::key(std::uint8_t xKeyCode, bool down, bool repeat) {
     Key key;
-    key.keyCode = codeOf(xKeyCode, xkb_state_key_get_one_sym(xkb_.state(), xKeyCode), key.modifier);
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(xkb_.state(), xKeyCode);
+    key.keyCode = codeOf(xKeyCode, symbol, key.modifier);
     key.repeat = down && repeat;
     if (down && !key.modifier) {
         // The text the key types with the modifiers held before it.
         char bytes[16];
         const int length = xkb_state_key_get_utf8(xkb_.state(), xKeyCode, bytes, sizeof bytes);
         if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
-            keyboardAppendText(key, bytes, length);
+            keyboardAppendText(key, bytes, length, symbol);
     }
     if (!key.repeat) {
         if (down && down_.test(xKeyCode)) xkb_state_update_key(xkb_.state(), xKeyCode, XKB_KEY_UP);

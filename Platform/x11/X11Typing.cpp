@@ -4,8 +4,10 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
@@ -25,17 +27,13 @@ std::string typingLocale() {
 }
 
 void typingSetText(Event& event, const char* utf8, xkb_keysym_t symbol) {
+    // Control with a letter carries the key's own character, as a shortcut reads it.
+    std::array<char, 8> own{};
+    const std::string_view text = XkbKeys::pressText(utf8, symbol, own);
     std::u16string units;
-    for (const auto& character : text::characters16(utf8)) units += character;
-    if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) {
-        // A control character (Control with a letter) carries the key's own character, as a
-        // shortcut reads it; Return, Tab, Escape and the deletes carry none.
-        char own[16];
-        const int length = xkb_keysym_to_utf8(symbol, own, sizeof own);
-        units.clear();
-        if (length > 1 && static_cast<unsigned char>(own[0]) >= 0x20 && own[0] != 0x7F)
-            for (const auto& character : text::characters16(own)) units += character;
-    }
+    for (const auto& character : text::characters16(text)) units += character;
+    // Return, Tab, Escape and the deletes carry none.
+    if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) units.clear();
     for (char16_t unit : units) {
         if (event.textLength == Event::kMaxText) break;
         event.text[event.textLength++] = unit;

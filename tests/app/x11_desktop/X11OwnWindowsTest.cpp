@@ -6,8 +6,10 @@
 // dialogs over their parent, answered by Return, Escape and their buttons
 // (build/snapshots/x11/alert.png). Text selected in a field is the PRIMARY selection, the middle
 // button pastes it; the wheel scrolls, the sideways wheel across. Files dropped from a test XDND
-// source arrive as file URLs, from the source that entered only, a browser's link as its address. A view that tracks the pointer
-// hears it come and go. A window manager that restarts frames the windows again.
+// source arrive as file URLs, from the source that entered only, a browser's link as its address. A
+// view that tracks the pointer hears it come and go. A window manager that restarts frames the
+// windows again. The pill editor over the open ring, which holds keyboard and pointer, takes the
+// editing keys xdotool types into its fields.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -19,13 +21,17 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/input/EventTaps.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/Semaphore.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
@@ -944,6 +950,128 @@ TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
     EXPECT_EQ(tracker->entered, 1);
     window.close();
     runUntilIdle();
+}
+
+// Lets every event go, as the open ring's tap lets go what it does not take.
+std::optional<platform::Event> ownWindowsPassAll(void*, platform::EventType,
+                                                 const platform::Event& event, void*) {
+    return event;
+}
+
+// This test verifies the pill editor over the open ring, typed into as a user types, with
+// xdotool, on the keymap the server has: while the ring holds keyboard and pointer (arrange
+// mode), the keys reach the editor through the tap, and in its Label and search fields Control
+// with a letter selects all and pastes what another program copied, as in any window, and Shift
+// with Home and End selects.
+TEST_F(X11OwnWindowsTest, ThePillEditorOverTheOpenRingTakesTheEditingKeysInItsFields) {
+    auto tap = platform::EventTaps::shared().createSessionTap(
+        platform::EventTapPlacement::head, platform::EventTapOptions::activeFilter,
+        ~platform::EventMask{0}, &ownWindowsPassAll, nullptr);
+    ASSERT_TRUE(tap);
+    platform::RunLoop& tapLoop = platform::testing::threadLoop("X11OwnWindowsTap");
+    tap->addTo(tapLoop);
+    tap->setEnabled(true);
+    platform::EventTaps::shared().setExclusive(true);
+    const auto settleTap = [&] {
+        auto done = std::make_shared<platform::Semaphore>();
+        tapLoop.perform([done] { done->signal(); });
+        done->wait(kDeadline);
+    };
+    settleTap();
+
+    // What follows ends early at a fatal failure; the editor and the hold end after it anyway.
+    auto& shell = EditorShellWindowController::shared();
+    [&] {
+        // A new pill's editor, as an empty seat's "+" opens it.
+        const SliceConfig pill = SliceConfig::blank(platform::Uuid::random());
+        EditorShellHandlers handlers;
+        handlers.pill = [pill](const platform::Uuid&) -> std::optional<SliceConfig> {
+            return pill;
+        };
+        handlers.saveMain = [](const platform::Uuid&, const SliceConfig&) {};
+        handlers.saveAlt = [](const platform::Uuid&, const SliceConfig&) {};
+        handlers.liveChange = [](const SliceConfig&) {};
+        handlers.pickApp = [](EditorShellHandlers::AppChosen) {};
+        handlers.configureChildren = [](const platform::Uuid&, std::vector<SliceConfig>,
+                                        EditorShellHandlers::ChildrenChosen) {};
+        handlers.closed = [] {};
+        handlers.discardLive = [] {};
+        handlers.openFolderWorkspace = [](const platform::Uuid&) { return false; };
+        handlers.pickPreset = [](EditorShellHandlers::PillChosen) {};
+        shell.present(EditorRoute::main(pill.id), handlers, true);
+        ASSERT_TRUE(shell.panel);
+        advance(1);  // faded in
+        const auto id = shown(*shell.panel);
+        ASSERT_TRUE(id) << "the editor never showed";
+        ASSERT_TRUE(waitUntil([&] { return shell.panel->isKeyWindow(); }, kDeadline));
+        const auto root = client().rootFrame(*id);
+        ASSERT_TRUE(root);
+
+        const auto copied = home() / "editor-clipboard.txt";
+        ASSERT_TRUE(platform::Files::write(copied, "clipword").ok());
+        ASSERT_TRUE(xclip({"-i", copied.string()}));
+        // xclip's parent can end before its background child has taken the clipboard.
+        ASSERT_TRUE(waitUntil([&] { return xclip({"-o"}) == "clipword"; }, kDeadline));
+
+        platform::testing::Probe form(shell.hostController->hostingView());
+        const auto fields =
+            form.findAll(platform::testing::control(platform::ui::ControlInfo::Kind::textField));
+        std::vector<std::pair<std::string, platform::testing::Found>> named;
+        for (const auto& field : fields) {
+            const std::string label = field.control()->label;
+            if (label == "Text under the icon" || label.starts_with("Paste a link"))
+                named.emplace_back(label, field);
+        }
+        ASSERT_EQ(named.size(), 2u) << form.dump();
+        const auto xdotool = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), "xdotool");
+            EXPECT_TRUE(runXTool(args, display())) << args[1] << " " << args[2];
+        };
+        for (auto& [label, field] : named) {
+            SCOPED_TRACE(label);
+            const platform::Point at = field.center();
+            client().moveTo(static_cast<int>(root->minX() + at.x),
+                            static_cast<int>(root->minY() + at.y));
+            client().button(1, true);
+            client().button(1, false);
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    form.refresh();
+                    return field.isFocused();
+                },
+                kDeadline))
+                << "the click focuses the field";
+            const auto reads = [&](const std::string& text) {
+                return waitUntil(
+                    [&] {
+                        form.refresh();
+                        return field.value() == text;
+                    },
+                    kDeadline);
+            };
+            xdotool({"type", "abc"});
+            EXPECT_TRUE(reads("abc")) << field.value();
+            xdotool({"key", "ctrl+a"});
+            xdotool({"type", "Z"});
+            EXPECT_TRUE(reads("Z")) << "Control+A selects all: " << field.value();
+            xdotool({"key", "ctrl+a", "ctrl+v"});
+            EXPECT_TRUE(reads("clipword")) << "Control+V pastes: " << field.value();
+            xdotool({"key", "End", "shift+Home"});
+            xdotool({"type", "Y"});
+            EXPECT_TRUE(reads("Y")) << "Shift+Home selects to the start: " << field.value();
+            xdotool({"key", "Home", "shift+End"});
+            xdotool({"type", "V"});
+            EXPECT_TRUE(reads("V")) << "Shift+End selects to the end: " << field.value();
+        }
+    }();
+
+    shell.close();
+    runUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return !shell.panel || !shell.panel->isVisible(); }, kDeadline));
+    platform::EventTaps::shared().setExclusive(false);
+    settleTap();
+    tap->invalidate();
+    settleTap();
 }
 
 }  // namespace

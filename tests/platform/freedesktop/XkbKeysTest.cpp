@@ -1,7 +1,9 @@
 // The keys of the Linux desktops in the program's terms: keys by position and modifier symbol,
-// and the masks a chord is held under.
+// the masks a chord is held under, and the text a key press types.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <array>
 
 #include "Platform/freedesktop/XkbKeys.h"
 
@@ -99,6 +101,31 @@ TEST(XkbKeys, KeyTextReadsAsUtf16WhileItFits) {
         std::u16string out;
         EXPECT_EQ(XkbKeys::appendUtf16(c.utf8, out, c.room), c.whole) << c.utf8;
         EXPECT_EQ(out, c.text) << c.utf8;
+    }
+}
+
+// Control with a key of a character of its own types that character, as the editing shortcuts
+// read it; the keys whose own character is a control one keep theirs.
+TEST(XkbKeys, ControlWithALetterTypesTheLetter) {
+    struct Case {
+        const char* typed;  // as XKB gives it under the modifiers held
+        std::uint32_t keysym;
+        const char* text;
+    } cases[] = {
+        {"\x01", XKB_KEY_a, "a"},            // Control+A
+        {"\x1A", XKB_KEY_Z, "Z"},            // Control+Shift+Z
+        {"\x1B", XKB_KEY_bracketleft, "["},  // Control+[
+        {"\r", XKB_KEY_Return, "\r"},
+        {"\t", XKB_KEY_Tab, "\t"},
+        {"\x1B", XKB_KEY_Escape, "\x1B"},
+        {"\x7F", XKB_KEY_Delete, "\x7F"},
+        {"\x08", XKB_KEY_BackSpace, "\x08"},
+        {"a", XKB_KEY_a, "a"},
+        {"\xC3\xA9", XKB_KEY_eacute, "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        std::array<char, 8> own{};
+        EXPECT_EQ(XkbKeys::pressText(c.typed, c.keysym, own), c.text) << c.keysym;
     }
 }
 

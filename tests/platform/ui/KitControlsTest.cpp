@@ -112,6 +112,59 @@ TEST_F(KitControlsTest, TypingEditsByGraphemeAndEachKeyReachesTheBinding) {
     EXPECT_EQ(field.value(), "aXb");
 }
 
+// Shift moves the caret alone, so the selection grows or shrinks from where it began: by
+// character, to either end with Home and End (and Up and Down in a one-line field); without
+// Shift the caret goes there and a selection collapses to its side. What is typed next replaces
+// the selection.
+TEST_F(KitControlsTest, ShiftWithTheCaretKeysSelectsFromWhereTheSelectionBegan) {
+    struct Key {
+        std::uint16_t code;
+        unsigned modifiers = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // after "hello" is typed, the caret at its end
+        const char* typed;      // once "Z" is typed
+    } cases[] = {
+        {"Shift+Home", {{keys::home, shiftKey}}, "Z"},
+        {"Shift+Up", {{keys::upArrow, shiftKey}}, "Z"},
+        {"Home, Shift+End", {{keys::home}, {keys::end, shiftKey}}, "Z"},
+        {"Home, Shift+Down", {{keys::home}, {keys::downArrow, shiftKey}}, "Z"},
+        {"Shift+Left twice", {{keys::leftArrow, shiftKey}, {keys::leftArrow, shiftKey}}, "helZ"},
+        {"Home, Shift+Right twice",
+         {{keys::home}, {keys::rightArrow, shiftKey}, {keys::rightArrow, shiftKey}},
+         "Zllo"},
+        {"Shift+Left twice, Shift+Right: shrunk",
+         {{keys::leftArrow, shiftKey}, {keys::leftArrow, shiftKey}, {keys::rightArrow, shiftKey}},
+         "hellZ"},
+        {"Shift+Left twice, Left: at its start",
+         {{keys::leftArrow, shiftKey}, {keys::leftArrow, shiftKey}, {keys::leftArrow}},
+         "helZlo"},
+        {"Home, Shift+Right twice, Right: at its end",
+         {{keys::home},
+          {keys::rightArrow, shiftKey},
+          {keys::rightArrow, shiftKey},
+          {keys::rightArrow}},
+         "heZllo"},
+        {"Shift+Home, End: nothing selected", {{keys::home, shiftKey}, {keys::end}}, "helloZ"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        HostingView host{View(KitControlsBody{[&](Context& ctx) {
+            auto value = ctx.state<std::string>("text", "");
+            text = value.get();
+            return TextField("Name", value.binding()).frame(200, std::nullopt);
+        }})};
+        Probe p(host);
+        auto field = p.find(testing::control(ControlInfo::Kind::textField));
+        field.type("hello");
+        for (const Key& key : c.keys) EXPECT_TRUE(p.key(key.code, key.modifiers)) << c.name;
+        host.keyDown({0, "Z", 0});
+        p.refresh();
+        EXPECT_EQ(text, c.typed) << c.name;
+    }
+}
+
 TEST_F(KitControlsTest, FocusMovesWithTabInOrderAndFollowsItsBinding) {
     bool secondFocused = false;
     std::string a, b, c;
