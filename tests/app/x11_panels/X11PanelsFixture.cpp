@@ -140,6 +140,13 @@ void X11PanelsFixture::SetUp() {
         xcb_input_xi_select_events(listener_, screen->root, 1, &presses.head);
         xcb_flush(listener_);
     }
+    if (const std::vector<std::string> manager = compositorAtStart(); !manager.empty()) {
+        compositor_ = platform::x11::testing::XProgram::start(manager, display(), why);
+        ASSERT_TRUE(compositor_) << "no " << manager.front() << " (" << why
+                                 << "): bash scripts/setup installs it";
+        ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
+            << manager.front() << " did not take the screen";
+    }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
     x11_->install(appKit());
@@ -189,6 +196,8 @@ void X11PanelsFixture::TearDown() {
     platform::Application::setExitHandler(nullptr);
     x11_.reset();
     tray_.reset();
+    // The next test's screen has no compositing manager of this one's.
+    if (compositor_) stopCompositor();
     client_.reset();
     if (listener_) xcb_disconnect(listener_);
     listener_ = nullptr;
@@ -196,6 +205,13 @@ void X11PanelsFixture::TearDown() {
     presses_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
+}
+
+bool X11PanelsFixture::stopCompositor() {
+    compositor_.reset();
+    const bool gone = waitUntil([&] { return !client_->composited(); }, kDeadline);
+    EXPECT_TRUE(gone) << "the compositing manager kept the screen";
+    return gone;
 }
 
 RadialMenuController& X11PanelsFixture::ring() {
