@@ -141,11 +141,7 @@ void X11PanelsFixture::SetUp() {
         xcb_flush(listener_);
     }
     if (const std::vector<std::string> manager = compositorAtStart(); !manager.empty()) {
-        compositor_ = platform::x11::testing::XProgram::start(manager, display(), why);
-        ASSERT_TRUE(compositor_) << "no " << manager.front() << " (" << why
-                                 << "): bash scripts/setup installs it";
-        ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
-            << manager.front() << " did not take the screen";
+        ASSERT_TRUE(startCompositor(manager));
     }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
@@ -205,6 +201,18 @@ void X11PanelsFixture::TearDown() {
     presses_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
+}
+
+bool X11PanelsFixture::startCompositor(const std::vector<std::string>& argv) {
+    std::string why;
+    compositor_ = platform::x11::testing::XProgram::start(argv, display(), why);
+    if (!compositor_) {
+        ADD_FAILURE() << "no " << argv.front() << " (" << why << "): bash scripts/setup installs it";
+        return false;
+    }
+    const bool taken = waitUntil([&] { return client_->composited(); }, kDeadline);
+    EXPECT_TRUE(taken) << argv.front() << " did not take the screen";
+    return taken;
 }
 
 bool X11PanelsFixture::stopCompositor() {

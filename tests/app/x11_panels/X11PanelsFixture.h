@@ -52,8 +52,9 @@ protected:
     // The compositing manager that takes the screen before the desktop opens; none by default.
     virtual std::vector<std::string> compositorAtStart() const { return {}; }
     void TearDown() override;
-    // Ends that compositing manager and waits until the screen has none (false, with a
-    // failure, when it keeps it).
+    // Starts a compositing manager and waits until it takes the screen, or ends it and waits
+    // until the screen has none (false, with a failure, when it cannot).
+    bool startCompositor(const std::vector<std::string>& argv);
     bool stopCompositor();
 
     const std::string& display() const;
