@@ -210,8 +210,8 @@ void X11Desktop::pump() {
     bool screensMoved = false, windowsMoved = false, managerChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (windows_->stackingNotice(*event)) {
-            // The root's children as they stack.
+        if (windows_->stackingNotice(*event) || windows_->managerNotice(*event)) {
+            // The root's children as they stack; a compositing manager coming or going.
         } else if (statusBar_->handle(*event) || drops_->handle(*event) ||
                    dragSource_->handle(*event) || titled_->handle(*event) ||
                    panelInput_->handle(*event)) {

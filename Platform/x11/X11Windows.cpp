@@ -189,13 +189,22 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
     typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
     popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     opacityAtom_ = connection_.atom("_NET_WM_WINDOW_OPACITY");
-    // A compositing manager owns this selection while it runs.
-    const xcb_atom_t manager =
-        connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
+    // A compositing manager owns this selection while it runs. Its owner's changes are asked
+    // for before the owner is read, so that none falls between.
+    managerAtom_ = connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
     composited_ = false;
-    if (manager != XCB_ATOM_NONE) {
+    if (managerAtom_ != XCB_ATOM_NONE) {
+        if (const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(raw, &xcb_xfixes_id);
+            fixes && fixes->present) {
+            fixesEvents_ = fixes->first_event;
+            xcb_xfixes_select_selection_input(
+                raw, screen->root, managerAtom_,
+                XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                    XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                    XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        }
         xcb_get_selection_owner_reply_t* owner = replyWithin<xcb_get_selection_owner_reply_t>(
-            raw, xcb_get_selection_owner(raw, manager));
+            raw, xcb_get_selection_owner(raw, managerAtom_));
         composited_ = owner && owner->owner != XCB_NONE;
         std::free(owner);
     }
@@ -1159,6 +1168,36 @@ void WindowMirror::followStacking() {
 
 bool WindowMirror::stackingNotice(const xcb_generic_event_t& event) {
     return rootStacking_.notice(event, connection_.root());
+}
+
+bool WindowMirror::managerNotice(const xcb_generic_event_t& event) {
+    if (fixesEvents_ == 0 || (event.response_type & 0x7F) != fixesEvents_ + XCB_XFIXES_SELECTION_NOTIFY)
+        return false;
+    const auto& notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notice.selection != managerAtom_) return false;
+    // A manager that goes (its window destroyed, its connection closed) leaves the selection
+    // without an owner; a new one sets itself as the owner.
+    const bool now =
+        notice.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notice.owner != XCB_NONE;
+    if (now != composited_) managerChanged(now);
+    return true;
+}
+
+void WindowMirror::managerChanged(bool composited) {
+    composited_ = composited;
+    xcb_connection_t* raw = connection_.raw();
+    for (auto& [number, mirror] : mirrors_) {
+        // Drawn again whole: a shaped window's pixels were made opaque where it draws and
+        // left as they were elsewhere; a translucent one's show black without a manager, and
+        // the server a manager redirects it to holds a copy of what lay under it.
+        mirror.whole = true;
+        mirror.drawnWhole = true;
+        mirror.touchedFresh = false;
+        // Its alpha is the manager's opacity, or composed into its pixels.
+        mirror.alpha = -1;
+        if (!composited_ && opacityAtom_ && !connection_.broken())
+            xcb_delete_property(raw, mirror.id, opacityAtom_);
+    }
 }
 
 bool WindowMirror::liftAgain(const std::vector<xcb_window_t>& order, bool mapping) {

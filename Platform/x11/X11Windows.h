@@ -36,6 +36,9 @@
 // them. Over a compositing manager the windows are translucent on the server, and one that takes
 // no clicks and draws nothing is unmapped too. Each window takes the input `PanelInput` reads (a
 // shaped one through an input-only window over it that takes the hand wherever it draws at all).
+// A compositing manager is followed as it comes and goes (the owner of its selection): each
+// window shown then is drawn again whole the new way, shaped or translucent, since what the
+// server shows of a translucent window without one is black where it draws nothing.
 // Windows with a title bar are `TitledWindows`'. Main thread only.
 
 #include <xcb/xcb.h>
@@ -90,6 +93,9 @@ public:
     bool stackingNotice(const xcb_generic_event_t& event);
     // Times ours were lifted again over a window raised above them.
     std::uint64_t lifts() const { return lifts_; }
+    // Takes a notice of a compositing manager taking the screen or leaving it into account
+    // (whether it was one): the windows shown are drawn again whole at the next sync.
+    bool managerNotice(const xcb_generic_event_t& event);
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
@@ -108,7 +114,7 @@ public:
     // pixels they composed there.
     std::uint64_t serverComposites() const { return render_ ? render_->composites() : 0; }
     std::uint64_t serverPixelsComposed() const { return render_ ? render_->pixelsComposed() : 0; }
-    // Whether a compositing manager ran when this started.
+    // Whether a compositing manager runs, as the last notice of its selection said.
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager), and
     // whether one is held now.
@@ -314,6 +320,12 @@ private:
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
     bool composited_ = true;
+    // The compositing manager's selection, and the first event number of XFixes, whose
+    // selection notices tell when its owner changes.
+    xcb_atom_t managerAtom_ = XCB_ATOM_NONE;
+    std::uint8_t fixesEvents_ = 0;
+    // Every window is to be drawn again whole for the way the server now shows it.
+    void managerChanged(bool composited);
     ScreenGrab grab_;
     // The screen as it was before our windows showed (root coordinates), while one is shown;
     // the part of it read so far (none: all of it).

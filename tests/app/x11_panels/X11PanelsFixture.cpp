@@ -140,6 +140,9 @@ void X11PanelsFixture::SetUp() {
         xcb_input_xi_select_events(listener_, screen->root, 1, &presses.head);
         xcb_flush(listener_);
     }
+    if (const std::vector<std::string> manager = compositorAtStart(); !manager.empty()) {
+        ASSERT_TRUE(startCompositor(manager));
+    }
     x11_ = platform::x11::X11Desktop::open(display(), why);
     ASSERT_TRUE(x11_) << why;
     x11_->install(appKit());
@@ -189,6 +192,8 @@ void X11PanelsFixture::TearDown() {
     platform::Application::setExitHandler(nullptr);
     x11_.reset();
     tray_.reset();
+    // The next test's screen has no compositing manager of this one's.
+    if (compositor_) stopCompositor();
     client_.reset();
     if (listener_) xcb_disconnect(listener_);
     listener_ = nullptr;
@@ -196,6 +201,25 @@ void X11PanelsFixture::TearDown() {
     presses_.clear();
     platform::Clock::install(&clock());
     PlatformFixture::TearDown();
+}
+
+bool X11PanelsFixture::startCompositor(const std::vector<std::string>& argv) {
+    std::string why;
+    compositor_ = platform::x11::testing::XProgram::start(argv, display(), why);
+    if (!compositor_) {
+        ADD_FAILURE() << "no " << argv.front() << " (" << why << "): bash scripts/setup installs it";
+        return false;
+    }
+    const bool taken = waitUntil([&] { return client_->composited(); }, kDeadline);
+    EXPECT_TRUE(taken) << argv.front() << " did not take the screen";
+    return taken;
+}
+
+bool X11PanelsFixture::stopCompositor() {
+    compositor_.reset();
+    const bool gone = waitUntil([&] { return !client_->composited(); }, kDeadline);
+    EXPECT_TRUE(gone) << "the compositing manager kept the screen";
+    return gone;
 }
 
 RadialMenuController& X11PanelsFixture::ring() {

@@ -49,7 +49,13 @@ protected:
     // Whether the test is a new user's first run (the intro and onboarding come); by default a
     // user past it.
     virtual bool firstRun() const { return false; }
+    // The compositing manager that takes the screen before the desktop opens; none by default.
+    virtual std::vector<std::string> compositorAtStart() const { return {}; }
     void TearDown() override;
+    // Starts a compositing manager and waits until it takes the screen, or ends it and waits
+    // until the screen has none (false, with a failure, when it cannot).
+    bool startCompositor(const std::vector<std::string>& argv);
+    bool stopCompositor();
 
     const std::string& display() const;
     platform::x11::testing::Client& client() { return *client_; }
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<platform::x11::X11Desktop> x11_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<platform::x11::testing::XProgram> tray_;
+    std::unique_ptr<platform::x11::testing::XProgram> compositor_;
 };
 
 }  // namespace kestramond
