@@ -7,7 +7,10 @@
 // (build/snapshots/x11/alert.png). Text selected in a field is the PRIMARY selection, the middle
 // button pastes it; the wheel scrolls, the sideways wheel across. Files dropped from a test XDND
 // source arrive as file URLs, from the source that entered only, a browser's link as its address. A view that tracks the pointer
-// hears it come and go. A window manager that restarts frames the windows again.
+// hears it come and go. A window manager that restarts frames the windows again. An idle window
+// is drawn no more while other work turns the run loop (what it shows once typed into is
+// build/snapshots/x11/idle-field-typed.png); one drawn turn after turn with no input is told to
+// the restless hook once.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -257,6 +260,19 @@ protected:
             typed = value.get();
             return TextField("Name", value.binding()).frame(360, 120);
         }}));
+    }
+    // A click in the middle of `made`; whether the text field in `host` takes the focus.
+    bool clickToFocus(const Titled& made, platform::ui::HostingView& host) {
+        client().moveTo(static_cast<int>(made.root.midX()), static_cast<int>(made.root.midY()));
+        client().button(1, true);
+        client().button(1, false);
+        platform::testing::Probe probe(host);
+        return waitUntil(
+            [&] {
+                return probe.find(platform::testing::control(platform::ui::ControlInfo::Kind::textField))
+                    .isFocused();
+            },
+            kDeadline);
     }
     void tapAt(std::uint8_t xKeyCode) {
         client().keyAt(xKeyCode, true);
@@ -691,15 +707,7 @@ TEST_F(X11OwnWindowsTest, AComposeKeySequenceTypesTheCharacterItNames) {
     auto host = oneFieldHost(typed);
     Titled composed = showTitled({300, 300, 360, 120}, "Composed", host);
     ASSERT_TRUE(composed.id);
-    client().moveTo(static_cast<int>(composed.root.midX()), static_cast<int>(composed.root.midY()));
-    client().button(1, true);
-    client().button(1, false);
-    platform::testing::Probe probe(*host);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
-        },
-        kDeadline));
+    ASSERT_TRUE(clickToFocus(composed, *host));
     // The right Alt key as the Compose key, as a user sets it.
     ASSERT_TRUE(runXTool({"setxkbmap", "-layout", "us", "-option", "", "-option", "compose:ralt"},
                          display()));
@@ -924,6 +932,103 @@ TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
     EXPECT_TRUE(waitUntil([&] { return tracker->exited == 1; }, kDeadline));
     EXPECT_EQ(tracker->entered, 1);
     window.close();
+    runUntilIdle();
+}
+
+// A titled window showing a count that `bump` raises without any input, as a view fed by a
+// timer or a file watcher would.
+struct OwnWindowsCounter {
+    int count = 0;
+    std::shared_ptr<platform::ui::HostingView> host =
+        std::make_shared<platform::ui::HostingView>(view());
+    platform::ui::View view() const {
+        return platform::ui::Text("Count " + std::to_string(count)).frame(360, 120);
+    }
+    void bump() {
+        ++count;
+        host->setRootView(view());
+    }
+};
+
+// Turns the main run loop `turns` times with work of its own (another window's animation, a
+// queue's blocks), no input among it.
+void ownWindowsTurn(int turns) {
+    // Held by the blocks: the last one asked for runs after this returns.
+    auto done = std::make_shared<int>(0);
+    platform::testing::waitUntil(
+        [&] {
+            platform::MainQueue::async([done] { ++*done; });
+            return *done >= turns;
+        },
+        30);
+}
+
+TEST_F(X11OwnWindowsTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheLoop) {
+    std::string typed;
+    auto host = oneFieldHost(typed);
+    Titled made = showTitled({300, 400, 360, 120}, "Idle field", host);
+    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    auto& titled = x11().titledWindows();
+    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
+    runUntilIdle();
+
+    const std::uint64_t drawn = titled.drawings(), copied = titled.copies();
+    ownWindowsTurn(60);
+    EXPECT_EQ(titled.drawings(), drawn) << "turns that change nothing in it draw nothing";
+    EXPECT_EQ(titled.copies(), copied);
+
+    // What changes in it is still drawn and copied in: a click focuses the field, a key types.
+    ASSERT_TRUE(clickToFocus(made, *host));
+    client().tap(XKB_KEY_q);
+    EXPECT_TRUE(waitUntil([&] { return typed == "q"; }, kDeadline)) << typed;
+    runUntilIdle();
+    EXPECT_GT(titled.drawings(), drawn);
+    EXPECT_GT(titled.copies(), copied) << "the typed letter reaches the server";
+    const auto picture = platform::x11::testing::crop(client().capture(), made.root);
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "idle field typed")
+                    .writePng(platform::testing::snapshotPath("idle-field-typed", "x11")));
+    made.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AWindowDrawnAgainTurnAfterTurnWithNoInputIsToldToTheRestlessHookOnce) {
+    OwnWindowsCounter counter;
+    Titled made = showTitled({300, 400, 360, 120}, "Counting", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    auto& titled = x11().titledWindows();
+    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
+    runUntilIdle();
+    std::vector<std::string> heard;
+    titled.setRestlessHook([&heard](const std::string& line) { heard.push_back(line); }, 20);
+
+    // Raised on every turn: drawn on each, and heard of once however long it lasts.
+    int done = 0;
+    const std::uint64_t drawn = titled.drawings();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            platform::MainQueue::async([&] {
+                counter.bump();
+                ++done;
+            });
+            return done >= 60;
+        },
+        kDeadline));
+    runUntilIdle();
+    EXPECT_GE(titled.drawings(), drawn + 20);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("\"Counting\""), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("its views asked for display"), std::string::npos) << heard[0];
+
+    // Quiet, then raised a few turns: no streak.
+    heard.clear();
+    ownWindowsTurn(5);
+    for (int i = 0; i < 5; ++i) {
+        counter.bump();
+        runUntilIdle();
+    }
+    EXPECT_TRUE(heard.empty());
+    titled.setRestlessHook({});
+    made.window->close();
     runUntilIdle();
 }
 
