@@ -10,10 +10,12 @@
 // hears it come and go. A window manager that restarts frames the windows again. An idle window
 // is drawn no more while other work turns the run loop (what it shows once typed into is
 // build/snapshots/x11/idle-field-typed.png); one drawn turn after turn with no input is told to
-// the restless hook once.
+// the restless hook once. An iconified window draws nothing until it shows again, with what
+// changed meanwhile (build/snapshots/x11/iconified-count-shown-again.png).
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1028,6 +1030,52 @@ TEST_F(X11OwnWindowsTest, AWindowDrawnAgainTurnAfterTurnWithNoInputIsToldToTheRe
     }
     EXPECT_TRUE(heard.empty());
     titled.setRestlessHook({});
+    made.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AnIconifiedWindowDrawsNothingUntilItShowsAgainWithWhatChangedMeanwhile) {
+    OwnWindowsCounter counter;
+    Titled made = showTitled({300, 400, 360, 120}, "Iconified count", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    auto& titled = x11().titledWindows();
+    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
+    auto viewable = [&] {
+        platform::x11::Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                client().raw(), xcb_get_window_attributes(client().raw(), made.id), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+    ASSERT_TRUE(runXTool({"xdotool", "windowminimize", ownWindowsHex(made.id)}, display()));
+    ASSERT_TRUE(waitUntil([&] { return !viewable(); }, kDeadline)) << "the window manager hides it";
+    // The server's notice of it read.
+    ownWindowsTurn(3);
+
+    const std::uint64_t drawn = titled.drawings(), copied = titled.copies();
+    for (int i = 0; i < 30; ++i) {
+        counter.bump();
+        runUntilIdle();
+    }
+    EXPECT_EQ(titled.drawings(), drawn) << "a count nobody sees is not drawn";
+
+    ASSERT_TRUE(runXTool({"wmctrl", "-i", "-a", ownWindowsHex(made.id)}, display()));
+    ASSERT_TRUE(waitUntil([&] { return viewable() && titled.copies() > copied; }, kDeadline))
+        << "shown again, it is drawn and copied in";
+    EXPECT_EQ(titled.drawings(), drawn + 1) << "once, with the count it reached";
+    // Where the window manager puts it back (it may place it anew).
+    platform::drawing::Bitmap picture;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto at = client().rootFrame(made.id);
+            if (!at) return false;
+            picture = platform::x11::testing::crop(client().capture(), *at);
+            return std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                               [](std::uint32_t p) { return (p & 0xFFFFFF) > 0xC0C0C0; });
+        },
+        kDeadline))
+        << "the server shows the window's light background again";
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "count shown again")
+                    .writePng(platform::testing::snapshotPath("iconified-count-shown-again", "x11")));
     made.window->close();
     runUntilIdle();
 }
