@@ -263,6 +263,14 @@ protected:
             return TextField("Name", value.binding()).frame(360, 120);
         }}));
     }
+    // `host` in a titled window at 300, 400 (360×120), shown and focused as `showTitled` does, once
+    // its first frame is copied in (its id 0 if it never was).
+    Titled showDrawn(const std::string& title, std::shared_ptr<platform::ui::HostingView> host) {
+        Titled made = showTitled({300, 400, 360, 120}, title, std::move(host));
+        if (made.id && !waitUntil([&] { return x11().titledWindows().copies() > 0; }, kDeadline))
+            made.id = 0;
+        return made;
+    }
     // A click in the middle of `made`; whether the text field in `host` takes the focus.
     bool clickToFocus(const Titled& made, platform::ui::HostingView& host) {
         client().moveTo(static_cast<int>(made.root.midX()), static_cast<int>(made.root.midY()));
@@ -968,10 +976,9 @@ void ownWindowsTurn(int turns) {
 TEST_F(X11OwnWindowsTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheLoop) {
     std::string typed;
     auto host = oneFieldHost(typed);
-    Titled made = showTitled({300, 400, 360, 120}, "Idle field", host);
-    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    Titled made = showDrawn("Idle field", host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
     auto& titled = x11().titledWindows();
-    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
     runUntilIdle();
 
     const std::uint64_t drawn = titled.drawings(), copied = titled.copies();
@@ -995,10 +1002,9 @@ TEST_F(X11OwnWindowsTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheL
 
 TEST_F(X11OwnWindowsTest, AWindowDrawnAgainTurnAfterTurnWithNoInputIsToldToTheRestlessHookOnce) {
     OwnWindowsCounter counter;
-    Titled made = showTitled({300, 400, 360, 120}, "Counting", counter.host);
-    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    Titled made = showDrawn("Counting", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
     auto& titled = x11().titledWindows();
-    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
     runUntilIdle();
     std::vector<std::string> heard;
     titled.setRestlessHook([&heard](const std::string& line) { heard.push_back(line); }, 20);
@@ -1036,10 +1042,9 @@ TEST_F(X11OwnWindowsTest, AWindowDrawnAgainTurnAfterTurnWithNoInputIsToldToTheRe
 
 TEST_F(X11OwnWindowsTest, AnIconifiedWindowDrawsNothingUntilItShowsAgainWithWhatChangedMeanwhile) {
     OwnWindowsCounter counter;
-    Titled made = showTitled({300, 400, 360, 120}, "Iconified count", counter.host);
-    ASSERT_TRUE(made.id) << "the window never showed or took the focus";
+    Titled made = showDrawn("Iconified count", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
     auto& titled = x11().titledWindows();
-    ASSERT_TRUE(waitUntil([&] { return titled.copies() > 0; }, kDeadline));
     auto viewable = [&] {
         platform::x11::Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(
