@@ -18,6 +18,7 @@
 #include "Kestramond/app/FloorHooks.h"
 #include "Kestramond/app/InstanceGuard.h"
 #include "Kestramond/app/LaunchOptions.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
@@ -46,6 +47,7 @@
 #include "Platform/wayland/WaylandDesktop.h"
 #include "Platform/x11/AvahiAdvertiser.h"
 #include "Platform/x11/X11Desktop.h"
+#include "Platform/x11/X11TitledWindows.h"
 
 namespace {
 
@@ -150,6 +152,10 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
     x11Desktop = opened.release();
     mirrorScreens(desktop, x11Desktop->screens());
     x11Desktop->install(appKit);
+    // A titled window drawn again turn after turn with nothing typed or clicked costs a core: the
+    // trace says which one and why.
+    x11Desktop->titledWindows().setRestlessHook(
+        [](const std::string& line) { kestramond::DebugLog::write(line); });
     installLinuxServices();
     platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
                              ")");

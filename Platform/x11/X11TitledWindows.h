@@ -15,14 +15,20 @@
 // program as its own events do (its local monitors, then the window's views), a click once the taps
 // that may swallow it let it go (`SharedState::clickFate`), each noted as the program's own
 // (`SharedState::noteOwn`: no global monitor hears it); keys are read through the keyboard's layout
-// with dead keys and compose sequences (`Typing`). Each window draws what changed since its last
-// frame (`WindowBacking`) and copies only that in; an exposure copies the exposed part again. Main
-// thread only.
+// with dead keys and compose sequences (`Typing`). A window is drawn again only when it may show
+// something new: its views asked for display, a layer, view frame, size, key state or scheme
+// changed, or it animates (its alpha, a layer, a display link of its own); then it draws what
+// changed since its last frame (`WindowBacking`) and copies only that in. A turn of the run loop
+// turned by anything else (another window's display link) draws nothing, and a window the server
+// does not show is not drawn until it shows. An exposure copies the exposed part again. A window
+// drawn again on `kRestlessTurns` turns in a row with no input between is told to the restless
+// hook once, with what made it draw. Main thread only.
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +76,17 @@ public:
     Window* windowOf(xcb_window_t id) const;
     // Frames copied in so far.
     std::uint64_t copies() const { return copies_; }
+    // Times a window's views were drawn (recorded and compared with their last frame) so far.
+    std::uint64_t drawings() const { return drawings_; }
+    // Turns in a row a window may be drawn with no input before the restless hook hears of it.
+    static constexpr int kRestlessTurns = 600;
+    // Hears, once a streak, of a window drawn again on `turns` turns in a row with no input
+    // between: a line naming it and what made it draw (a developer's trace).
+    void setRestlessHook(std::function<void(const std::string&)> hook,
+                         int turns = kRestlessTurns) {
+        restless_ = std::move(hook);
+        restlessTurns_ = turns;
+    }
     // Window `number` is a modal dialog of window `owner` (0: of none) until `endModal`: typed
     // as a dialog, transient for its owner, `_NET_WM_STATE_MODAL`; the others take no input.
     void beginModal(int number, int owner);
@@ -94,12 +111,21 @@ private:
         int transientFor = 0;
         bool above = false;
         bool pressed = false;  // the left button went down in it
+        // What its views, layers and state made at its last drawing (`titledPrint`).
+        std::uint64_t print = 0;
+        // It may show something new that was not drawn while the server hid it.
+        bool behind = true;
+        // Turns in a row it was drawn with no input between, and whether the hook heard of it.
+        int restless = 0;
+        bool toldRestless = false;
     };
 
     Shown make(const Window& window);
     void describe(Shown& shown, const Window& window);
     void destroy(Shown& shown);
-    void frame(Shown& shown, Window& window);
+    // Draws what changed when anything may have (`inputSince`: input reached the program since
+    // the last sync) and copies in what the server should show again.
+    void frame(Shown& shown, Window& window, bool inputSince);
     // Queues an input event for the program (a click with its stamp, for the taps' verdict);
     // `deliverPending` hands in the first.
     void deliver(Event event, std::int16_t rootX, std::int16_t rootY,
@@ -133,6 +159,12 @@ private:
     int focused_ = 0;
     int asked_ = 0;
     std::uint64_t copies_ = 0;
+    std::uint64_t drawings_ = 0;
+    // Input handed to the program so far, and as of the last sync.
+    std::uint64_t delivered_ = 0;
+    std::uint64_t deliveredAtSync_ = 0;
+    std::function<void(const std::string&)> restless_;
+    int restlessTurns_ = kRestlessTurns;
     std::vector<std::uint32_t> icon_;
     int modal_ = 0;
     int modalOwner_ = 0;

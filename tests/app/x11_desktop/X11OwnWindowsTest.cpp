@@ -9,7 +9,11 @@
 // source arrive as file URLs, from the source that entered only, a browser's link as its address. A
 // view that tracks the pointer hears it come and go. A window manager that restarts frames the
 // windows again. The pill editor over the open ring, which holds keyboard and pointer, takes the
-// editing keys xdotool types into its fields.
+// editing keys xdotool types into its fields. An idle window is drawn no more while other work
+// turns the run loop (what it shows once typed into is build/snapshots/x11/idle-field-typed.png);
+// one drawn turn after turn with no input is told to the restless hook once. An iconified window
+// draws nothing until it shows again, with what changed meanwhile
+// (build/snapshots/x11/iconified-count-shown-again.png).
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -264,6 +268,27 @@ protected:
             typed = value.get();
             return TextField("Name", value.binding()).frame(360, 120);
         }}));
+    }
+    // `host` in a titled window at 300, 400 (360×120), shown and focused as `showTitled` does, once
+    // its first frame is copied in (its id 0 if it never was).
+    Titled showDrawn(const std::string& title, std::shared_ptr<platform::ui::HostingView> host) {
+        Titled made = showTitled({300, 400, 360, 120}, title, std::move(host));
+        if (made.id && !waitUntil([&] { return x11().titledWindows().copies() > 0; }, kDeadline))
+            made.id = 0;
+        return made;
+    }
+    // A click in the middle of `made`; whether the text field in `host` takes the focus.
+    bool clickToFocus(const Titled& made, platform::ui::HostingView& host) {
+        client().moveTo(static_cast<int>(made.root.midX()), static_cast<int>(made.root.midY()));
+        client().button(1, true);
+        client().button(1, false);
+        platform::testing::Probe probe(host);
+        return waitUntil(
+            [&] {
+                return probe.find(platform::testing::control(platform::ui::ControlInfo::Kind::textField))
+                    .isFocused();
+            },
+            kDeadline);
     }
     void tapAt(std::uint8_t xKeyCode) {
         client().keyAt(xKeyCode, true);
@@ -716,15 +741,7 @@ TEST_F(X11OwnWindowsTest, AComposeKeySequenceTypesTheCharacterItNames) {
     auto host = oneFieldHost(typed);
     Titled composed = showTitled({300, 300, 360, 120}, "Composed", host);
     ASSERT_TRUE(composed.id);
-    client().moveTo(static_cast<int>(composed.root.midX()), static_cast<int>(composed.root.midY()));
-    client().button(1, true);
-    client().button(1, false);
-    platform::testing::Probe probe(*host);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
-        },
-        kDeadline));
+    ASSERT_TRUE(clickToFocus(composed, *host));
     // The right Alt key as the Compose key, as a user sets it.
     ASSERT_TRUE(runXTool({"setxkbmap", "-layout", "us", "-option", "", "-option", "compose:ralt"},
                          display()));
@@ -1072,6 +1089,146 @@ TEST_F(X11OwnWindowsTest, ThePillEditorOverTheOpenRingTakesTheEditingKeysInItsFi
     settleTap();
     tap->invalidate();
     settleTap();
+}
+
+// A titled window showing a count that `bump` raises without any input, as a view fed by a
+// timer or a file watcher would.
+struct OwnWindowsCounter {
+    int count = 0;
+    std::shared_ptr<platform::ui::HostingView> host =
+        std::make_shared<platform::ui::HostingView>(view());
+    platform::ui::View view() const {
+        return platform::ui::Text("Count " + std::to_string(count)).frame(360, 120);
+    }
+    void bump() {
+        ++count;
+        host->setRootView(view());
+    }
+};
+
+// Turns the main run loop `turns` times with work of its own (another window's animation, a
+// queue's blocks), no input among it.
+void ownWindowsTurn(int turns) {
+    // Held by the blocks: the last one asked for runs after this returns.
+    auto done = std::make_shared<int>(0);
+    platform::testing::waitUntil(
+        [&] {
+            platform::MainQueue::async([done] { ++*done; });
+            return *done >= turns;
+        },
+        30);
+}
+
+TEST_F(X11OwnWindowsTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheLoop) {
+    std::string typed;
+    auto host = oneFieldHost(typed);
+    Titled made = showDrawn("Idle field", host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
+    auto& titled = x11().titledWindows();
+    runUntilIdle();
+
+    const std::uint64_t drawn = titled.drawings(), copied = titled.copies();
+    ownWindowsTurn(60);
+    EXPECT_EQ(titled.drawings(), drawn) << "turns that change nothing in it draw nothing";
+    EXPECT_EQ(titled.copies(), copied);
+
+    // What changes in it is still drawn and copied in: a click focuses the field, a key types.
+    ASSERT_TRUE(clickToFocus(made, *host));
+    client().tap(XKB_KEY_q);
+    EXPECT_TRUE(waitUntil([&] { return typed == "q"; }, kDeadline)) << typed;
+    runUntilIdle();
+    EXPECT_GT(titled.drawings(), drawn);
+    EXPECT_GT(titled.copies(), copied) << "the typed letter reaches the server";
+    const auto picture = platform::x11::testing::crop(client().capture(), made.root);
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "idle field typed")
+                    .writePng(platform::testing::snapshotPath("idle-field-typed", "x11")));
+    made.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AWindowDrawnAgainTurnAfterTurnWithNoInputIsToldToTheRestlessHookOnce) {
+    OwnWindowsCounter counter;
+    Titled made = showDrawn("Counting", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
+    auto& titled = x11().titledWindows();
+    runUntilIdle();
+    std::vector<std::string> heard;
+    titled.setRestlessHook([&heard](const std::string& line) { heard.push_back(line); }, 20);
+
+    // Raised on every turn: drawn on each, and heard of once however long it lasts.
+    int done = 0;
+    const std::uint64_t drawn = titled.drawings();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            platform::MainQueue::async([&] {
+                counter.bump();
+                ++done;
+            });
+            return done >= 60;
+        },
+        kDeadline));
+    runUntilIdle();
+    EXPECT_GE(titled.drawings(), drawn + 20);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("\"Counting\""), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("its views asked for display"), std::string::npos) << heard[0];
+
+    // Quiet, then raised a few turns: no streak.
+    heard.clear();
+    ownWindowsTurn(5);
+    for (int i = 0; i < 5; ++i) {
+        counter.bump();
+        runUntilIdle();
+    }
+    EXPECT_TRUE(heard.empty());
+    titled.setRestlessHook({});
+    made.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AnIconifiedWindowDrawsNothingUntilItShowsAgainWithWhatChangedMeanwhile) {
+    OwnWindowsCounter counter;
+    Titled made = showDrawn("Iconified count", counter.host);
+    ASSERT_TRUE(made.id) << "the window never showed, took the focus or drew";
+    auto& titled = x11().titledWindows();
+    auto viewable = [&] {
+        platform::x11::Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                client().raw(), xcb_get_window_attributes(client().raw(), made.id), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+    ASSERT_TRUE(runXTool({"xdotool", "windowminimize", ownWindowsHex(made.id)}, display()));
+    ASSERT_TRUE(waitUntil([&] { return !viewable(); }, kDeadline)) << "the window manager hides it";
+    // The server's notice of it read.
+    ownWindowsTurn(3);
+
+    const std::uint64_t drawn = titled.drawings(), copied = titled.copies();
+    for (int i = 0; i < 30; ++i) {
+        counter.bump();
+        runUntilIdle();
+    }
+    EXPECT_EQ(titled.drawings(), drawn) << "a count nobody sees is not drawn";
+
+    ASSERT_TRUE(runXTool({"wmctrl", "-i", "-a", ownWindowsHex(made.id)}, display()));
+    ASSERT_TRUE(waitUntil([&] { return viewable() && titled.copies() > copied; }, kDeadline))
+        << "shown again, it is drawn and copied in";
+    EXPECT_EQ(titled.drawings(), drawn + 1) << "once, with the count it reached";
+    // Where the window manager puts it back (it may place it anew).
+    platform::drawing::Bitmap picture;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto at = client().rootFrame(made.id);
+            if (!at) return false;
+            picture = platform::x11::testing::crop(client().capture(), *at);
+            return std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                               [](std::uint32_t p) { return (p & 0xFFFFFF) > 0xC0C0C0; });
+        },
+        kDeadline))
+        << "the server shows the window's light background again";
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "count shown again")
+                    .writePng(platform::testing::snapshotPath("iconified-count-shown-again", "x11")));
+    made.window->close();
+    runUntilIdle();
 }
 
 }  // namespace
