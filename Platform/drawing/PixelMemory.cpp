@@ -61,3 +61,5 @@ void freePixelMemory(void* memory, std::size_t bytes) noexcept {
 }
 
 }  // namespace platform::drawing
+
+template class std::vector<std::uint32_t, platform::drawing::PixelAllocator<std::uint32_t>>;

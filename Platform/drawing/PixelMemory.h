@@ -59,3 +59,10 @@ struct PixelAllocator {
 using PixelWords = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
 
 }  // namespace platform::drawing
+
+// Compiled once, in PixelMemory.cpp, at the drawing library's optimisation. Without it a unit
+// compiled at -O0 (the test programs') makes, copies and destroys a bitmap through its own copy,
+// a few calls for every pixel: a million pixels took 20 ms to make and let go of (1.6 ms at
+// -Og), a third of the CPU of the X11 backend's tests, which read the screen many times a
+// second. Optimised units still inline what they call.
+extern template class std::vector<std::uint32_t, platform::drawing::PixelAllocator<std::uint32_t>>;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <algorithm>
 
+#include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/ui/HostParts.h"
 #include "Platform/runtime/Clock.h"
@@ -799,12 +801,68 @@ bool libraryMapped(const std::string& library) {
 }
 
 int largestChannelGap(const drawing::Bitmap& a, const drawing::Bitmap& b) {
-    int gap = 0;
-    for (std::size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i)
-        for (int shift : {0, 8, 16, 24})
-            gap = std::max(gap, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFFu) -
-                                         static_cast<int>((b.pixels[i] >> shift) & 0xFFu)));
-    return gap;
+    const std::size_t n = std::min(a.pixels.size(), b.pixels.size());
+    const auto stride = static_cast<std::ptrdiff_t>(n * sizeof(std::uint32_t));
+    return comparePixels(a.pixels.data(), stride, b.pixels.data(), stride, static_cast<int>(n), n ? 1 : 0)
+        .largestGap;
+}
+
+PixelDifference comparePixels(const std::uint32_t* a, std::ptrdiff_t strideA, const std::uint32_t* b,
+                              std::ptrdiff_t strideB, int width, int height, std::uint32_t channels) {
+    PixelDifference out;
+    const std::size_t rowBytes = static_cast<std::size_t>(std::max(width, 0)) * sizeof(std::uint32_t);
+    for (int y = 0; y < height; ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const unsigned char*>(a) + static_cast<std::ptrdiff_t>(y) * strideA);
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const unsigned char*>(b) + static_cast<std::ptrdiff_t>(y) * strideB);
+        if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = rowA[x] & channels, q = rowB[x] & channels;
+            if (p == q) continue;
+            if (out.differing++ == 0) {
+                out.firstX = x;
+                out.firstY = y;
+            }
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int gap = std::abs(static_cast<int>((p >> shift) & 0xFFu) -
+                                         static_cast<int>((q >> shift) & 0xFFu));
+                if (gap > out.largestGap) {
+                    out.largestGap = gap;
+                    out.largestX = x;
+                    out.largestY = y;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+PixelDifference comparePixels(const drawing::RenderSurface& a, const drawing::Bitmap& b) {
+    return comparePixels(a.pixels(), a.stride(), b.pixels.data(),
+                         static_cast<std::ptrdiff_t>(b.width) * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)),
+                         std::min(a.pixelWidth(), b.width), std::min(a.pixelHeight(), b.height));
+}
+
+PixelDifference comparePixels(const drawing::Bitmap& a, const drawing::Bitmap& b, int margin,
+                              std::uint32_t channels) {
+    const int width = std::min(a.width, b.width) - 2 * margin;
+    const int height = std::min(a.height, b.height) - 2 * margin;
+    if (width <= 0 || height <= 0) return {};
+    const auto at = [margin](const drawing::Bitmap& m) {
+        return m.pixels.data() + static_cast<std::size_t>(margin) * m.width + margin;
+    };
+    const auto stride = [](const drawing::Bitmap& m) {
+        return static_cast<std::ptrdiff_t>(m.width) * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+    };
+    PixelDifference out = comparePixels(at(a), stride(a), at(b), stride(b), width, height, channels);
+    if (out.differing > 0) {
+        out.firstX += margin;
+        out.firstY += margin;
+        out.largestX += margin;
+        out.largestY += margin;
+    }
+    return out;
 }
 
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite) {

@@ -4,6 +4,8 @@
 // visibility, hit testing, text and evaluation counts; dumps the tree as stable text for golden
 // files, and writes PNG snapshots (with Pango text) for people to look at.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +15,10 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
+
+namespace platform::drawing {
+class RenderSurface;
+}  // namespace platform::drawing
 
 namespace platform::testing {
 
@@ -150,6 +156,28 @@ bool libraryMapped(const std::string& library);
 
 // The largest difference of a channel between two bitmaps of one size (0...255).
 int largestChannelGap(const drawing::Bitmap& a, const drawing::Bitmap& b);
+
+// How two pictures of one size differ, pixel for pixel, in the channels compared: how many
+// pixels differ, the first of them (row by row from the top), the largest difference of a
+// channel (0...255) and the first pixel that shows it.
+struct PixelDifference {
+    long differing = 0;
+    int firstX = -1;
+    int firstY = -1;
+    int largestGap = 0;
+    int largestX = -1;
+    int largestY = -1;
+};
+// Each picture given by its first row and the bytes from one row to the next; `channels` masks
+// the bits of a pixel compared (0x00FFFFFF: the colour, not the alpha). Equal rows are passed
+// over whole, so comparing every frame of an animation costs little more than a copy.
+PixelDifference comparePixels(const std::uint32_t* a, std::ptrdiff_t strideA, const std::uint32_t* b,
+                              std::ptrdiff_t strideB, int width, int height,
+                              std::uint32_t channels = 0xFFFFFFFFu);
+PixelDifference comparePixels(const drawing::RenderSurface& a, const drawing::Bitmap& b);
+// Two bitmaps of one size, leaving out `margin` pixels along each edge.
+PixelDifference comparePixels(const drawing::Bitmap& a, const drawing::Bitmap& b, int margin = 0,
+                              std::uint32_t channels = 0xFFFFFFFFu);
 
 // build/snapshots/<suite>/<name>.png; the suite is the current test suite's when empty.
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite = {});

@@ -548,31 +548,58 @@ void Client::capture(drawing::Bitmap& bitmap, const Rect& area) {
     const int y0 = std::max(0, static_cast<int>(area.minY()));
     const int y1 = std::min(height, static_cast<int>(area.maxY()));
     if (x1 <= x0 || y1 <= y0) return;
-    const int columns = x1 - x0;
+    readPixels(x0, y0, x1 - x0, y1 - y0,
+               bitmap.pixels.data() + static_cast<std::size_t>(y0) * width + x0,
+               static_cast<std::size_t>(width));
+}
+
+drawing::Bitmap Client::capture(const Rect& rect) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    drawing::Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    const int left = static_cast<int>(rect.minX()), top = static_cast<int>(rect.minY());
+    // What lies off the screen stays transparent.
+    const int x0 = std::max(0, left), y0 = std::max(0, top);
+    const int x1 = std::min<int>(screen->width_in_pixels, left + out.width);
+    const int y1 = std::min<int>(screen->height_in_pixels, top + out.height);
+    if (x1 <= x0 || y1 <= y0) return out;
+    readPixels(x0, y0, x1 - x0, y1 - y0,
+               out.pixels.data() + static_cast<std::size_t>(y0 - top) * out.width + (x0 - left),
+               static_cast<std::size_t>(out.width));
+    return out;
+}
+
+std::uint32_t Client::pixelAt(int x, int y) {
+    std::uint32_t pixel = 0;
+    readPixels(x, y, 1, 1, &pixel, 1);
+    return pixel;
+}
+
+void Client::readPixels(int x0, int y0, int columns, int rows, std::uint32_t* out,
+                        std::size_t stride) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     // Row bands keep each reply well under the request size limit.
-    const int band = std::max(1, 128 * width / columns);
-    for (int top = y0; top < y1; top += band) {
-        const int rows = std::min(band, y1 - top);
+    const int band = std::max(1, 128 * screen->width_in_pixels / columns);
+    for (int top = 0; top < rows; top += band) {
+        const int count = std::min(band, rows - top);
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             connection_,
             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
-                          static_cast<std::int16_t>(x0), static_cast<std::int16_t>(top),
-                          static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(rows),
+                          static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0 + top),
+                          static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(count),
                           ~0u),
             nullptr));
-        const bool whole = image && xcb_get_image_data_length(image.get()) >= columns * rows * 4;
+        const bool whole = image && xcb_get_image_data_length(image.get()) >= columns * count * 4;
         const auto* data =
             whole ? reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()))
                   : nullptr;
-        for (int row = 0; row < rows; ++row) {
-            std::uint32_t* out =
-                bitmap.pixels.data() + static_cast<std::size_t>(top + row) * width + x0;
+        for (int row = 0; row < count; ++row) {
+            std::uint32_t* to = out + static_cast<std::size_t>(top + row) * stride;
             if (!data) {
-                std::fill(out, out + columns, 0u);
+                std::fill(to, to + columns, 0u);
                 continue;
             }
             const std::uint32_t* in = data + static_cast<std::size_t>(row) * columns;
-            for (int x = 0; x < columns; ++x) out[x] = 0xFF000000u | (in[x] & 0xFFFFFFu);
+            for (int x = 0; x < columns; ++x) to[x] = 0xFF000000u | (in[x] & 0xFFFFFFu);
         }
     }
 }

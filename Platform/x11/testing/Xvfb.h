@@ -135,6 +135,12 @@ public:
     // screen; the others keep what they held (black in a fresh picture). A test that watches one
     // window reads a fraction of the screen.
     void capture(drawing::Bitmap& into, const Rect& area);
+    // `rect` (whole pixels inside the screen) as `crop(capture(), rect)` cuts it, reading only
+    // its pixels from the server: a test that waits for one window to show polls a fraction of
+    // the screen.
+    drawing::Bitmap capture(const Rect& rect);
+    // One pixel of the screen, alpha opaque, read alone.
+    std::uint32_t pixelAt(int x, int y);
 
     // ---- How it came to show ----
     // From now on, follows the top-level windows as the server makes, stacks, maps, unmaps and
@@ -151,6 +157,9 @@ private:
     Client() = default;
     // Handles the events that arrived.
     void readEvents();
+    // The screen's pixels from (x0, y0), `columns` by `rows` (inside the screen), alpha opaque,
+    // into rows `stride` words apart from `out`.
+    void readPixels(int x0, int y0, int columns, int rows, std::uint32_t* out, std::size_t stride);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;

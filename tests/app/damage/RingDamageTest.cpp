@@ -44,21 +44,11 @@ protected:
         EXPECT_EQ(kept.pixelHeight(), whole.pixelHeight()) << step;
         if (kept.pixelWidth() != whole.pixelWidth() || kept.pixelHeight() != whole.pixelHeight())
             return drawn;
-        int wrong = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < kept.pixelHeight(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                reinterpret_cast<const unsigned char*>(kept.pixels()) +
-                static_cast<std::ptrdiff_t>(y) * kept.stride());
-            for (int x = 0; x < kept.pixelWidth(); ++x)
-                if (row[x] != whole.bitmap->at(x, y)) {
-                    if (wrong++ == 0) {
-                        firstX = x;
-                        firstY = y;
-                    }
-                }
-        }
-        EXPECT_EQ(wrong, 0) << step << ": first at (" << firstX << ", " << firstY << ")";
-        if (wrong > 0 && !failed_) {
+        const platform::testing::PixelDifference wrong =
+            platform::testing::comparePixels(kept, *whole.bitmap);
+        EXPECT_EQ(wrong.differing, 0)
+            << step << ": first at (" << wrong.firstX << ", " << wrong.firstY << ")";
+        if (wrong.differing > 0 && !failed_) {
             // The first wrong frame, whole and as kept, for a person to compare.
             failed_ = true;
             whole.writePng(platform::testing::snapshotPath("wrong-whole", "damage"));

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -77,16 +76,7 @@ protected:
         EXPECT_EQ(kept.pixelWidth(), whole.pixelWidth()) << step;
         if (kept.pixelWidth() != whole.pixelWidth() || kept.pixelHeight() != whole.pixelHeight())
             return 255;
-        int gap = 0;
-        for (int y = 0; y < kept.pixelHeight(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                reinterpret_cast<const unsigned char*>(kept.pixels()) +
-                static_cast<std::ptrdiff_t>(y) * kept.stride());
-            for (int x = 0; x < kept.pixelWidth(); ++x)
-                for (int shift : {0, 8, 16, 24})
-                    gap = std::max(gap, std::abs(static_cast<int>((row[x] >> shift) & 0xFFu) -
-                                                 static_cast<int>((whole.bitmap->at(x, y) >> shift) & 0xFFu)));
-        }
+        const int gap = platform::testing::comparePixels(kept, *whole.bitmap).largestGap;
         EXPECT_LE(gap, kMostGap) << step;
         if (snapshot || (gap > kMostGap && !failed_)) {
             failed_ = failed_ || gap > kMostGap;

@@ -281,7 +281,7 @@ TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeRepl
         // Once drawn, the panel framed by the window manager.
         EXPECT_TRUE(waitUntil(
             [&] {
-                const auto shot = platform::x11::testing::crop(client().capture(), s->root);
+                const auto shot = client().capture(s->root);
                 int dark = 0;
                 for (std::uint32_t p : shot.pixels) dark += (p & 0xFF) < 0x60;
                 return dark > 200;  // the list's names and the field's text
@@ -290,7 +290,7 @@ TEST_F(X11FilePanelTest, TheSavePanelTakesATypedPathCompletesItAndAsksBeforeRepl
         const platform::Rect framed(s->root.minX() - 8, s->root.minY() - 32, s->root.width() + 16,
                                     s->root.height() + 40);
         EXPECT_TRUE(platform::drawing::Image::fromBitmap(
-                        platform::x11::testing::crop(client().capture(), framed), 1, "file panel")
+                        client().capture(framed), 1, "file panel")
                         .writePng(platform::testing::snapshotPath("file-panel", "x11")));
 
         // The whole name goes; a folder's start completes with Tab.

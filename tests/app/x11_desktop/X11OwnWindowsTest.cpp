@@ -457,7 +457,7 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
     EXPECT_TRUE(waitUntil(
         [&] {
             if (x11().titledWindows().copies() == 0) return false;
-            const auto shot = platform::x11::testing::crop(client().capture(), *at);
+            const auto shot = client().capture(*at);
             for (std::uint32_t p : shot.pixels)
                 if ((p & 0xFFFFFF) != (shot.pixels.front() & 0xFFFFFF)) return true;
             return false;
@@ -473,7 +473,7 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
         framed = platform::Rect(at->minX() - left, at->minY() - top, at->width() + left + right,
                                 at->height() + top + bottom);
     EXPECT_GT(top, 0) << "the window manager gives it a title bar: " << extents;
-    const auto picture = platform::x11::testing::crop(client().capture(), framed);
+    const auto picture = client().capture(framed);
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "titled window")
                     .writePng(platform::testing::snapshotPath("titled-window", "x11")));
 
@@ -571,7 +571,7 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
                     // Once drawn (the default button in the accent colour), the parent and its dialog.
                     EXPECT_TRUE(waitUntil(
                         [&] {
-                            const auto picture = platform::x11::testing::crop(client().capture(), *at);
+                            const auto picture = client().capture(*at);
                             for (int y = picture.height / 2; y < picture.height; ++y)
                                 for (int x = picture.width / 2; x < picture.width; ++x) {
                                     const std::uint32_t p = picture.at(x, y);

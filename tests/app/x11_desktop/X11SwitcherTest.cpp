@@ -172,7 +172,7 @@ TEST_F(X11SwitcherTest, TheSwitcherChordOpensARingOfTheRunningAppsWithTheirIcons
     for (const auto& window : client_->windows())
         if (window.id == *id) where = window.root;
     ASSERT_TRUE(where);
-    const auto picture = platform::x11::testing::crop(client_->capture(), *where);
+    const auto picture = client_->capture(*where);
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "switcher")
                     .writePng(platform::testing::snapshotPath("switcher", "x11")));
 }

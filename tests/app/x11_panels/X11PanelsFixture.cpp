@@ -408,7 +408,7 @@ bool X11PanelsFixture::settled(const platform::Rect& rect) {
         const double now = platform::Clock::shared().uptime();
         if (now - readAt < 0.15) return false;
         readAt = now;
-        platform::drawing::Bitmap shot = platform::x11::testing::crop(client_->capture(), rect);
+        platform::drawing::Bitmap shot = client_->capture(rect);
         still = shot.pixels == last.pixels ? still + 1 : 0;
         last = std::move(shot);
         return still >= 3;

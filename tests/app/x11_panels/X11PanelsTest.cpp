@@ -98,7 +98,7 @@ protected:
     void iconAnswers(const Rect& icon, const std::string& pictureName) {
         // Drawn: the icon's picture, once it is in, holds the image's ink over the background.
         EXPECT_TRUE(frames([&] {
-            const auto shot = platform::x11::testing::crop(client().capture(), icon);
+            const auto shot = client().capture(icon);
             return panelsColours(shot) > 4;
         })) << "the status item's icon shows nothing";
         picture(pictureName,
@@ -140,8 +140,8 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
     const auto first = waitFor(tag("tab open"), side.panel());
     const auto second = waitFor(tag("tab use"), side.panel());
     ASSERT_TRUE(first && second);
-    const double firstBefore = panelsBrightness(platform::x11::testing::crop(client().capture(), rootRect(*first)));
-    const double secondBefore = panelsBrightness(platform::x11::testing::crop(client().capture(), rootRect(*second)));
+    const double firstBefore = panelsBrightness(client().capture(rootRect(*first)));
+    const double secondBefore = panelsBrightness(client().capture(rootRect(*second)));
     click(rootOf(*second));
     EXPECT_TRUE(frames([&] {
         const auto shot = client().capture();
@@ -152,14 +152,14 @@ TEST_F(X11PanelsTest, TheTrayIconThePanelsTabsWheelSearchFieldAndAllSettingsTake
 
     // The wheel scrolls the column under the pointer.
     const Rect column(panelRoot.minX() + 20, 200, panelRoot.width() - 40, 600);
-    const auto before = platform::x11::testing::crop(client().capture(), column);
+    const auto before = client().capture(column);
     client().moveTo(static_cast<int>(column.midX()), static_cast<int>(column.midY()));
     for (int notch = 0; notch < 3; ++notch) {
         client().button(5, true);
         client().button(5, false);
     }
     EXPECT_TRUE(frames([&] {
-        return panelsChanged(before, platform::x11::testing::crop(client().capture(), column)) > 0.2;
+        return panelsChanged(before, client().capture(column)) > 0.2;
     })) << "the wheel did not scroll the side panel";
 
     // The Look tab's hub icon opens the symbol picker; its search field takes the keyboard from

@@ -38,15 +38,9 @@ struct ParityGap {
     int x = 0, y = 0;
 };
 ParityGap parityLargestGap(const Bitmap& a, const Bitmap& b) {
-    ParityGap worst;
-    for (int y = 1; y + 1 < a.height; ++y)
-        for (int x = 1; x + 1 < a.width; ++x)
-            for (int shift : {0, 8, 16}) {
-                const int gap = std::abs(static_cast<int>((a.at(x, y) >> shift) & 0xFFu) -
-                                         static_cast<int>((b.at(x, y) >> shift) & 0xFFu));
-                if (gap > worst.gap) worst = {gap, x, y};
-            }
-    return worst;
+    const platform::testing::PixelDifference d = platform::testing::comparePixels(a, b, 1, 0x00FFFFFFu);
+    if (d.largestGap == 0) return {};
+    return {d.largestGap, d.largestX, d.largestY};
 }
 
 class X11RingParityTest : public X11RingFixture {
@@ -92,7 +86,7 @@ protected:
                                             desktopBefore_, platform::Rect(0, 0, 1920, 1080))
                                             .bitmap,
                                        where);
-                shown = platform::x11::testing::crop(client_->capture(), where);
+                shown = client_->capture(where);
                 gap = parityLargestGap(shown, simulated);
                 return gap.gap <= 2 &&
                        (!changedFrom || parityLargestGap(shown, *changedFrom).gap > 100);

@@ -83,9 +83,11 @@ TEST(GooParityTest, TheReducedFieldDrawsTheSamePictureOffItsRim) {
         ASSERT_EQ(full.width, reduced.width);
         ASSERT_EQ(full.height, reduced.height);
         int offRim = 0, onRim = 0;
+        // Only pixels whose alpha differs can raise either figure; the rim is looked for there.
         for (int y = 0; y < full.height; ++y)
             for (int x = 0; x < full.width; ++x) {
                 const int d = std::abs(gooParityAlpha(full, x, y) - gooParityAlpha(reduced, x, y));
+                if (d == 0) continue;
                 int& worst = gooParityOnRim(full, reduced, x, y) ? onRim : offRim;
                 worst = std::max(worst, d);
             }
@@ -179,18 +181,11 @@ TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
                 fresh.render(run.frames[i]);
                 const Bitmap& A = *running.layer()->composite()->bitmap;
                 const Bitmap& B = *fresh.layer()->composite()->bitmap;
-                int worst = 0, count = 0, wx = 0, wy = 0;
-                for (int y = 0; y < A.height; ++y)
-                    for (int x = 0; x < A.width; ++x) {
-                        int d = std::abs(gooParityAlpha(A, x, y) - gooParityAlpha(B, x, y));
-                        if (A.at(x, y) != B.at(x, y)) ++count;
-                        if (d > worst) {
-                            worst = d;
-                            wx = x;
-                            wy = y;
-                        }
-                    }
-                EXPECT_EQ(count, 0) << "worst " << worst << " at " << wx << "," << wy;
+                ASSERT_EQ(A.width, B.width);
+                ASSERT_EQ(A.height, B.height);
+                const platform::testing::PixelDifference wrong = platform::testing::comparePixels(A, B);
+                EXPECT_EQ(wrong.differing, 0) << "largest channel gap " << wrong.largestGap
+                                              << ", first at " << wrong.firstX << "," << wrong.firstY;
             }
         }
 }

@@ -45,11 +45,7 @@ int backdropChannelGap(std::uint32_t a, std::uint32_t b) {
 // The largest difference of a colour channel between two pictures of one size, leaving out
 // their outermost pixels.
 int backdropLargestGap(const Bitmap& a, const Bitmap& b) {
-    int gap = 0;
-    for (int y = 1; y + 1 < a.height; ++y)
-        for (int x = 1; x + 1 < a.width; ++x)
-            gap = std::max(gap, backdropChannelGap(a.at(x, y), b.at(x, y)));
-    return gap;
+    return platform::testing::comparePixels(a, b, 1, 0x00FFFFFFu).largestGap;
 }
 
 // The spread of the green channel along one row of `rect` (root coordinates).
@@ -141,7 +137,7 @@ protected:
         int gap = 255;
         waitUntil(
             [&] {
-                onScreen = testing::crop(client().capture(), root);
+                onScreen = client().capture(root);
                 gap = backdropLargestGap(onScreen, expected);
                 return gap <= most;
             },
@@ -164,7 +160,7 @@ protected:
                 .writePng(platform::testing::snapshotPath(name, "x11"));
     }
     bool shows(int x, int y, std::uint32_t rgb) {
-        return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
+        return waitUntil([&] { return backdropChannelGap(client().pixelAt(x, y), rgb) <= 2; },
                          kDeadline);
     }
 };
@@ -204,7 +200,7 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
         << "the stripes show sharp through the plain part";
     const int blurred = backdropRowSpread(client().capture(), Rect(340, 320, 200, 20));
     EXPECT_LT(blurred, 60) << "the stripes are smoothed under the blur";
-    EXPECT_GT((client().capture().at(400, 330) >> 8) & 0xFFu, 0x30u) << "not black";
+    EXPECT_GT((client().pixelAt(400, 330) >> 8) & 0xFFu, 0x30u) << "not black";
     drawing::Image::fromBitmap(onScreen, 1)
         .writePng(platform::testing::snapshotPath("translucent-window-over-stripes", "x11"));
 }
@@ -465,7 +461,7 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
         panel->orderFrontRegardless();
         runUntilIdle();
         EXPECT_TRUE(mapped(*panel));
-        return testing::crop(client().capture(), root);
+        return client().capture(root);
     };
     const auto hide = [&] {
         panel->orderOut();
@@ -532,7 +528,7 @@ TEST_F(X11BackdropTest, IdleWindowsLetTheirViewTreesGoAndShowTheSamePixelsAfter)
     runUntilIdle();
     for (Shown* s : {&hidden, &parked, &warm}) {
         ASSERT_TRUE(mapped(*s->panel));
-        s->first = testing::crop(client().capture(), s->root);
+        s->first = client().capture(s->root);
     }
     hidden.panel->orderOut();
     parked.panel->setAlphaValue(0);
@@ -550,7 +546,7 @@ TEST_F(X11BackdropTest, IdleWindowsLetTheirViewTreesGoAndShowTheSamePixelsAfter)
     runUntilIdle();
     for (Shown* s : {&hidden, &parked, &warm}) {
         ASSERT_TRUE(mapped(*s->panel));
-        EXPECT_EQ(testing::crop(client().capture(), s->root), s->first);
+        EXPECT_EQ(client().capture(s->root), s->first);
         EXPECT_FALSE(s->host->isDrawingReleased());
     }
 }

@@ -78,7 +78,7 @@ protected:
         return layer;
     }
     bool shows(int x, int y, std::uint32_t rgb) {
-        return waitUntil([&] { return damageChannelGap(client().capture().at(x, y), rgb) <= 2; },
+        return waitUntil([&] { return damageChannelGap(client().pixelAt(x, y), rgb) <= 2; },
                          kDeadline);
     }
     // A compositing manager started and the desktop opened again under it; none, saying why,
@@ -167,7 +167,7 @@ TEST_F(X11DamageTest, AWindowShownAgainSoonDrawsOnlyWhatChangedWhileHidden) {
         panel->orderFrontRegardless();
         frames(2);
         EXPECT_TRUE(mapped(*panel));
-        return testing::crop(client().capture(), root);
+        return client().capture(root);
     };
     const auto hide = [&] {
         panel->orderOut();
@@ -227,6 +227,7 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
     ASSERT_TRUE(mapped(*lower));
     ASSERT_TRUE(mapped(*upper));
 
+    Bitmap shown;
     for (int frame = 0; frame < 36; ++frame) {
         {
             drawing::Transaction quiet;
@@ -260,7 +261,8 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
         int gap = 255;
         EXPECT_TRUE(waitUntil(
             [&] {
-                const Bitmap shown = client().capture();
+                // Only the lower window's pixels are compared: only they are read.
+                client().capture(shown, lowerRoot);
                 gap = 0;
                 for (int y = static_cast<int>(lowerRoot.minY()) + 1;
                      y + 1 < static_cast<int>(lowerRoot.maxY()); y += 3)
@@ -345,7 +347,7 @@ TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRigh
     ASSERT_TRUE(mapped(*panel));
     ASSERT_TRUE(shows(200 + 50, 200 + 40, 0xFF0000));
     // The desktop as the compositor paints it where the window draws nothing.
-    const std::uint32_t desk = client().capture().at(150, 150) & 0xFFFFFFu;
+    const std::uint32_t desk = client().pixelAt(150, 150) & 0xFFFFFFu;
 
     // Where the box goes by the time of the show (window pixels), and whether the memory is
     // given back in between; a pixel it then draws and one it no longer draws.
@@ -404,12 +406,12 @@ TEST_F(X11DamageTest, OverACompositorEachShowOfAWindowKeptWhenIdleIsWholeAndRigh
             << "the squares it draws in now or did at its last show";
     }
     drawing::Image::fromBitmap(
-        testing::crop(client().capture(), Rect(root.minX() - 20, root.minY() - 20, 340, 240)), 1)
+        client().capture(Rect(root.minX() - 20, root.minY() - 20, 340, 240)), 1)
         .writePng(platform::testing::snapshotPath("window-kept-when-idle-shown-again", "x11"));
     // The whole window as a fresh one shows it.
     EXPECT_TRUE(waitUntil(
         [&] {
-            const Bitmap shot = testing::crop(client().capture(), root);
+            const Bitmap shot = client().capture(root);
             for (int y = 0; y < shot.height; y += 4)
                 for (int x = 0; x < shot.width; x += 4) {
                     const bool inBox = x >= 21 && x < 79 && y >= 21 && y < 59;
@@ -463,13 +465,19 @@ TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
     EXPECT_FALSE(opacity()) << "opaque";
 
     // The desktop as the compositor paints it beside the window (its own root tile).
-    const std::uint32_t desk = client().capture().at(150, 150);
+    const std::uint32_t desk = client().pixelAt(150, 150);
     const std::uint64_t bytes = windows.imageBytes();
     for (double alpha : {0.75, 0.5, 0.25}) {
         panel->setAlphaValue(alpha);
         frames(1);
-        ASSERT_TRUE(opacity()) << alpha;
-        EXPECT_NEAR(*opacity() / 4294967295.0, alpha, 1e-6);
+        // Set on the program's connection: this client's query can reach the server first.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto set = opacity();
+                return set && std::abs(*set / 4294967295.0 - alpha) <= 1e-6;
+            },
+            kDeadline))
+            << alpha << ": " << opacity().value_or(0);
         const auto mix = [alpha, desk](std::uint32_t window, int shift) {
             const double under = (desk >> shift) & 0xFFu;
             return static_cast<std::uint32_t>(std::lround(window * alpha + under * (1 - alpha)))
@@ -477,15 +485,15 @@ TEST_F(X11DamageTest, OverACompositorAFadeIsTheWindowsOpacityAndSendsNoPixels) {
         };
         const std::uint32_t expected = mix(0xCC, 16) | mix(0x33, 8) | mix(0, 0);
         EXPECT_TRUE(waitUntil(
-            [&] { return damageChannelGap(client().capture().at(350, 300), expected) <= 3; },
+            [&] { return damageChannelGap(client().pixelAt(350, 300), expected) <= 3; },
             kDeadline))
             << "alpha " << alpha << ": " << std::hex
-            << (client().capture().at(350, 300) & 0xFFFFFFu) << " for " << expected << std::dec;
+            << (client().pixelAt(350, 300) & 0xFFFFFFu) << " for " << expected << std::dec;
     }
     EXPECT_EQ(windows.imageBytes(), bytes) << "a fade sends no pixels";
     panel->setAlphaValue(1);
     frames(1);
-    EXPECT_FALSE(opacity());
+    EXPECT_TRUE(waitUntil([&] { return !opacity(); }, kDeadline)) << "opaque again";
     EXPECT_TRUE(shows(350, 300, 0xCC3300));
 
     panel.reset();

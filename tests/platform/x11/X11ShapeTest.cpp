@@ -221,7 +221,7 @@ protected:
         return view;
     }
     bool shows(int x, int y, std::uint32_t rgb) {
-        return waitUntil([&] { return shapeChannelGap(client().capture().at(x, y), rgb) <= 2; },
+        return waitUntil([&] { return shapeChannelGap(client().pixelAt(x, y), rgb) <= 2; },
                          kDeadline);
     }
     bool isMapped(const Window& window) { return x11().windows().mapped(window.windowNumber()); }

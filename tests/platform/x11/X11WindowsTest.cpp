@@ -192,7 +192,7 @@ TEST_F(X11WindowsTest, WindowsStackAsTheProgramOrdersThemWhicheverMapsOrRisesLat
     painted(front, drawing::Color::rgb(0, 1, 0));
     painted(back, drawing::Color::rgb(1, 0, 0));
     // Root coordinates of a point inside the front window, and of one outside it.
-    const auto colourAt = [&](int x, int y) { return client().capture().at(x, y) & 0xFFFFFFu; };
+    const auto colourAt = [&](int x, int y) { return client().pixelAt(x, y) & 0xFFFFFFu; };
     const auto frontShows = [&] {
         return waitUntil(
             [&] { return colourAt(900, 580) == 0x00FF00u && colourAt(100, 100) == 0xFF0000u; },
