@@ -75,6 +75,15 @@ Window* panelInputWindowAt(Point global) {
     return nullptr;
 }
 
+// Modal dialog `number` when it is at `global`: it stands over the program's other windows,
+// whatever their levels.
+Window* panelInputModalAt(int number, Point global) {
+    for (Window* window : Application::shared().windows())
+        if (window->windowNumber() == number)
+            return window->isVisible() && window->frame().contains(global) ? window : nullptr;
+    return nullptr;
+}
+
 }  // namespace
 
 PanelInput::PanelInput(Connection& connection, std::shared_ptr<SharedState> shared,
@@ -207,16 +216,18 @@ bool PanelInput::handle(const xcb_generic_event_t& event) {
 
 bool PanelInput::takesPassed(const Event& event) {
     auto& app = Application::shared();
+    // A modal dialog up (a file panel opened from the editor over the open ring, whose taps hold
+    // the keyboard and the pointer): the dialog alone takes what they pass on.
+    const int modal = titled_.modalWindow();
     if (panelInputIsKey(event.type)) {
         // As the key window's program takes its keys: its local monitors, then that window.
         Window* key = app.keyWindow();
-        return key && key->isVisible() && !titled_.modalWindow();
+        return key && key->isVisible() && (!modal || key->windowNumber() == modal);
     }
     const auto screens = Screen::screens();
     const double top = screens.empty() ? 0 : screens.front().frame.maxY();
     const Point global{event.location.x, top - event.location.y};
-    Window* over = panelInputWindowAt(global);
-    if (titled_.modalWindow() && !panelInputIsMove(event.type)) return false;
+    Window* over = modal ? panelInputModalAt(modal, global) : panelInputWindowAt(global);
     if (const int button = panelInputButton(event.type)) {
         const std::uint32_t bit = 1u << button;
         if (panelInputIsPress(event.type)) {

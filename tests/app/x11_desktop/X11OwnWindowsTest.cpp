@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/windows/SystemPanel.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Pasteboard.h"
@@ -1080,6 +1083,54 @@ TEST_F(X11OwnWindowsTest, ThePillEditorOverTheOpenRingTakesTheEditingKeysInItsFi
             xdotool({"type", "V"});
             EXPECT_TRUE(reads("V")) << "Shift+End selects to the end: " << field.value();
         }
+
+        // A file panel the editor begins (the application chooser, a step's "Choose…") is modal
+        // over it: what the taps pass on, the row's click and the Return, goes to the panel.
+        namespace fs = std::filesystem;
+        const fs::path folder = home() / "Chooser";
+        fs::create_directories(folder);
+        ASSERT_TRUE(platform::Files::write(folder / "Alpha.json", "{}").ok());
+        platform::OpenPanel panel;
+        panel.directoryURL = folder;
+        std::optional<platform::ModalResponse> got;
+        // Should nothing reach the panel, it is closed rather than holding the test for ever.
+        platform::MainQueue::asyncAfter(kDeadline, [&] {
+            if (!got) panel.performClose();
+        });
+        SystemPanel::present(panel);
+        panel.begin([&](platform::ModalResponse r) { got = r; });
+        platform::MainQueue::async([&] {
+            const auto panelId = shown(panel);
+            auto* host = dynamic_cast<platform::ui::HostingView*>(panel.contentView());
+            if (!panelId || !host || !waitUntil([&] { return panel.isKeyWindow(); }, kDeadline)) {
+                ADD_FAILURE() << "the panel never showed as the key window";
+                return;
+            }
+            const auto at = client().rootFrame(*panelId);
+            platform::testing::Probe list(*host);
+            if (!at || !waitUntil([&] { return list.exists(tag("Alpha.json")); }, kDeadline)) {
+                ADD_FAILURE() << "the panel never listed its folder";
+                return;
+            }
+            const platform::Point row = list.find(tag("Alpha.json")).center();
+            client().moveTo(static_cast<int>(at->minX() + row.x), static_cast<int>(at->minY() + row.y));
+            client().button(1, true);
+            client().button(1, false);
+            if (!waitUntil(
+                    [&] {
+                        return platform::testing::Probe(*host).find(tag("filePanel.path")).value() ==
+                               "Alpha.json";
+                    },
+                    kDeadline)) {
+                ADD_FAILURE() << "the click never reached the panel";
+                panel.performClose();
+                return;
+            }
+            xdotool({"key", "Return"});
+        });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, kDeadline * 2));
+        EXPECT_EQ(*got, platform::ModalResponses::ok) << "the Return never reached the panel";
+        EXPECT_EQ(panel.url(), std::optional<fs::path>(folder / "Alpha.json"));
     }();
 
     shell.close();
