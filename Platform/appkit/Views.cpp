@@ -247,26 +247,36 @@ namespace {
 
 // A see-through title bar over full-size content: the title and the toolbar's items at the
 // trailing end (the buttons are views of their own).
-void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
+constexpr double kViewsTitleBar = 28;
+
+bool viewsTitleBarOverContent(const Window& window) {
     constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
-    if ((window.styleMask() & kOverContent) != kOverContent || !window.titlebarAppearsTransparent())
-        return;
-    constexpr double kBar = 28;
-    const Rect frame = window.frame();
+    return (window.styleMask() & kOverContent) == kOverContent && window.titlebarAppearsTransparent();
+}
+
+void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
+    if (!viewsTitleBarOverContent(window)) return;
     // A desktop that frames the window shows its title there.
     if (!window.titleHidden() && !window.title().empty() && !Window::desktopDrawsTitleBars())
         g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
-                   Color::label, {80, kBar / 2 - 8});
-    if (const auto& bar = window.toolbar()) {
-        const Size size = bar->frame().size;
+                   Color::label, {80, kViewsTitleBar / 2 - 8});
+    if (const auto at = titleBarToolbarFrame(window)) {
         g.save();
-        g.translate(frame.width() - size.width - 8, std::max(0.0, (kBar - size.height) / 2));
-        bar->drawContent(g);
+        g.translate(at->minX(), at->minY());
+        window.toolbar()->drawContent(g);
         g.restore();
     }
 }
 
 }  // namespace
+
+std::optional<Rect> titleBarToolbarFrame(const Window& window) {
+    const auto& bar = window.toolbar();
+    if (!bar || !viewsTitleBarOverContent(window)) return std::nullopt;
+    const Size size = bar->frame().size;
+    return Rect(window.frame().width() - size.width - 8,
+                std::max(0.0, (kViewsTitleBar - size.height) / 2), size.width, size.height);
+}
 
 void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
     const Rect frame = window.frame();

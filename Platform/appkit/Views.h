@@ -184,5 +184,9 @@ T* findView(ui::NativeView& root, const std::function<bool(T&)>& match = {}) {
 drawing::Image renderWindowContent(const Window& window, double scale = 2);
 // The same drawing into `g`, its origin at the window's top-left corner, in points.
 void drawWindowContent(drawing::GraphicsContext& g, const Window& window);
+// Where the toolbar's items sit in a see-through title bar over full-size content, in the
+// window's coordinates from its top-left corner: at the bar's trailing end, where they are drawn
+// and take the clicks. None for a window without such a bar or without a toolbar.
+std::optional<Rect> titleBarToolbarFrame(const Window& window);
 
 }  // namespace platform

@@ -61,6 +61,14 @@ ui::NativeView* windowEventsHit(Window& window, Point global, Point& inWindow) {
         for (const auto& button : bar->subviews())
             if (button->frame().contains(inBar)) return button.get();
     }
+    // So do the toolbar's items at its trailing end. The toolbar's view is placed where it is
+    // drawn, in the window's coordinates (y up), as the clicks it takes are given in them.
+    if (const auto at = titleBarToolbarFrame(window)) {
+        ui::NativeView& bar = *window.toolbar();
+        const Rect placed(at->minX(), window.frame().height() - at->maxY(), at->width(), at->height());
+        if (bar.frame() != placed) bar.setFrame(placed);
+        if (ui::NativeView* hit = bar.hitTest(inWindow)) return hit;
+    }
     auto* content = window.contentView();
     if (!content) return nullptr;
     // hitTest takes a point in the superview's coordinates with y as that view has it; a flipped

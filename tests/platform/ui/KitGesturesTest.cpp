@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/input/Event.h"
@@ -111,6 +112,45 @@ TEST_F(KitGesturesTest, ClicksInARowAreTimedByTheirEventsNotByTheirHandling) {
         click(start + c.apart);
         EXPECT_EQ(doubles, c.doubles);
     }
+}
+
+// A toolbar item drawn in a see-through title bar over full-size content (the editor's "Back",
+// "Add from library") takes the click where it is drawn; the content under the bar does not.
+TEST_F(KitGesturesTest, AClickOnAToolbarItemOverFullSizeContentRunsIt) {
+    int done = 0, under = 0;
+    Window window{{100, 100, 400, 300},
+                  StyleMask::titled | StyleMask::closable | StyleMask::fullSizeContentView,
+                  BackingStore::buffered, false};
+    auto host = hostInWindow(
+        window, Text("content")
+                    .frame(400, 300)
+                    .contentShape(Rectangle{})
+                    .onTapGesture(1, [&] { ++under; })
+                    .toolbar({Button("Done", [&] { ++done; })})
+                    .toolbarBackgroundHidden());
+    window.orderFront();
+    advance(1);
+    const auto at = titleBarToolbarFrame(window);
+    ASSERT_TRUE(at) << "the toolbar sits in the title bar";
+    const auto screens = Screen::screens();
+    ASSERT_FALSE(screens.empty());
+    const double top = screens.front().frame.maxY();
+    const Rect frame = window.frame();
+    const auto click = [&](Point inWindowFromTop) {
+        for (EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+            Event event = sim::SimEvents::make(type);
+            event.location = {frame.minX() + inWindowFromTop.x,
+                              top - (frame.maxY() - inWindowFromTop.y)};
+            sim::SimEvents::post(event, sim::SimEvents::Target::thisApplication);
+        }
+        advance(0.5);
+    };
+    click({at->maxX() - 20, at->midY()});
+    EXPECT_EQ(done, 1) << "the toolbar's button took the click";
+    EXPECT_EQ(under, 0) << "the content under the title bar took it";
+    click({frame.width() / 2, frame.height() / 2});
+    EXPECT_EQ(under, 1);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(KitGesturesTest, ADropOfTwoFileURLsReachesItsTargetAndTextGoesElsewhere) {
