@@ -245,15 +245,16 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
 
 namespace {
 
-// A see-through title bar over full-size content: the title and the toolbar's items at the
-// trailing end (the buttons are views of their own).
 constexpr double kViewsTitleBar = 28;
 
+// Whether the window has a see-through title bar over full-size content.
 bool viewsTitleBarOverContent(const Window& window) {
     constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
     return (window.styleMask() & kOverContent) == kOverContent && window.titlebarAppearsTransparent();
 }
 
+// Such a title bar: the title and the toolbar's items at the trailing end (the buttons are views
+// of their own).
 void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
     if (!viewsTitleBarOverContent(window)) return;
     // A desktop that frames the window shows its title there.

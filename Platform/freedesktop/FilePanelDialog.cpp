@@ -272,16 +272,12 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
         std::vector<std::string> ids;
         const std::vector<FileEntry>& entries = m->entries();
         for (const FileEntry& e : entries) ids.push_back(e.name);
-        const auto isFolder = [entries](const std::string& name) {
+        const auto entryOf = [entries](const std::string& name) {
             for (const FileEntry& e : entries)
-                if (e.name == name) return e.folder;
-            return false;
+                if (e.name == name) return e;
+            return FileEntry{name, false, {}};
         };
-        const auto appOf = [entries](const std::string& name) {
-            for (const FileEntry& e : entries)
-                if (e.name == name) return e.app;
-            return std::string();
-        };
+        const auto isFolder = [entryOf](const std::string& name) { return entryOf(name).folder; };
         View list = List(
             Binding<std::optional<std::string>>(
                 [m] { return m->selection(); },
@@ -292,13 +288,13 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
                     if (name && (!isFolder(*name) || (m->open && m->chooseFolders)))
                         m->typed = *name;
                 }),
-            ids, [m, isFolder, appOf](const std::string& name) {
-                const std::string app = appOf(name);
-                return HStack({Symbol(isFolder(name) ? "folder" : !app.empty() ? "app" : "doc")
+            ids, [m, entryOf](const std::string& name) {
+                const FileEntry entry = entryOf(name);
+                return HStack({Symbol(entry.folder ? "folder" : !entry.app.empty() ? "app" : "doc")
                                    .font(Font::system(13))
-                                   .foreground(isFolder(name) ? Color::accent : Color::secondary)
+                                   .foreground(entry.folder ? Color::accent : Color::secondary)
                                    .frame(18, 18),
-                               Text(app.empty() ? name : app).font(Font::system(13)).lineLimit(1).truncationMode(
+                               Text(entry.shown()).font(Font::system(13)).lineLimit(1).truncationMode(
                                    TruncationMode::middle)},
                               8)
                     .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(), std::nullopt,
