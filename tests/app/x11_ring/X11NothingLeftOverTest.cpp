@@ -23,7 +23,11 @@
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/ui/HostingView.h"
+#include "Platform/ui/NativeView.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Windows.h"
@@ -98,7 +102,33 @@ protected:
             if (shown.overrideRedirect && shown.name.starts_with("Kestramond") &&
                 shown.root == platform::Rect(0, 0, 1920, 1080))
                 names += " " + shown.name;
-        return names;
+        return names.empty() ? names : names + holders();
+    }
+    static std::string firstNamed(const platform::ui::RNode& node) {
+        if (!node.typeName.empty()) return node.typeName;
+        for (const auto& child : node.children)
+            if (std::string name = firstNamed(*child); !name.empty()) return name;
+        return {};
+    }
+    // What each of the program's mapped full-screen windows holds, to tell which of the several
+    // overlay panels stayed (their X names are alike).
+    std::string holders() {
+        std::string said;
+        for (const platform::Window* window : platform::Application::shared().windows()) {
+            if (!x11_->windows().mapped(window->windowNumber()) ||
+                window->frame().size.width < 1920 || window->frame().size.height < 1080)
+                continue;
+            said += "\n  " + window->className() + " \"" + window->identifier() + "\" alpha " +
+                    std::to_string(window->alphaValue()) + ":";
+            if (const platform::ui::NativeView* content = window->contentView()) {
+                said += " " + content->className();
+                const auto* host = dynamic_cast<const platform::ui::HostingView*>(content);
+                if (const platform::ui::RNode* root = host ? host->root() : nullptr)
+                    said += " " + firstNamed(*root);
+                for (const auto& sub : content->subviews()) said += " [" + sub->className() + "]";
+            }
+        }
+        return said;
     }
     // After `step`: the ring off the screen, nothing of ours covers it.
     void nothingCovers(const std::string& step) {
