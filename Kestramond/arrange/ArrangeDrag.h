@@ -127,6 +127,7 @@ public:
     // At most one step per 0.0083 s; a sooner point parks for the frame clock.
     void updateEditDrag(platform::Point screenPoint);
     void stepParkedDrag() override;
+    bool parkedDragWaiting() const override { return dragState_.pendingDragCursor.has_value(); }
     void updateEditDragBody(platform::Point screenPoint);
     void arrangeHover(ArrangeSurface surface, platform::Point cursor);
     void trackHandSeat(platform::Point cursor);

@@ -9,6 +9,7 @@
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingPorts.h"
 #include "Kestramond/session/RingSession.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/FramePace.h"
 #include "Platform/drawing/Layer.h"
@@ -34,14 +35,18 @@ bool RingClock::nothingUnderWay() const {
     const KestramondModel& m = *model();
     // The goo steps its springs on the ticks, publishing only now and then.
     if (m.gooBusy.peek() || (m.isPresented.peek() && !m.emergeLanded.peek())) return false;
-    if (m.editArrangeMode.peek() || m.editBadgePill.peek() || m.revealedPillID.peek()) return false;
+    // Arranging, or editing a pill over the ring, moves nothing by itself: what the ticks step
+    // then is an alternative's reveal, a parked drag point, and in arrange mode a pass the aims
+    // wait for or a drag (the arrange motion writes the model on every frame it moves).
+    if (editModePort().altRevealUnderWay() || arrangeDragPort().parkedDragWaiting()) return false;
+    if (m.editArrangeMode.peek() && (ArrangeAimPass::dirty || m.arrangeDragSurface())) return false;
     const HandPort& hand = handPort();
     if (hand.pendingCursorLean() || hand.compassFinishPending() ||
         hand.compassRefusalPending() || hand.tearFold())
         return false;
     const FramePace::Travel t = frameTravel(m);
     return !(t.emergence || t.frameRun || t.springs || t.folderClose || t.layerFlight ||
-             t.compass || t.tear || t.windowCard || t.recenterGlide || t.arranging);
+             t.compass || t.tear || t.windowCard || t.recenterGlide);
 }
 
 void RingClock::noteStillness() {

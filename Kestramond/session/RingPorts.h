@@ -132,6 +132,8 @@ protected:
 class EditModePort {
 public:
     virtual void stepAltReveal(double now) = 0;
+    // An alternative's reveal or fold that the ticks step (waiting for the mains included).
+    virtual bool altRevealUnderWay() const = 0;
     virtual std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const = 0;
     virtual void clearRevealedAddSeats() = 0;
     virtual bool liveEditMode() const = 0;
@@ -182,6 +184,8 @@ protected:
 class ArrangeDragPort {
 public:
     virtual void stepParkedDrag() = 0;
+    // A pointer point parked for the next tick's drag step.
+    virtual bool parkedDragWaiting() const = 0;
     virtual void publishReorder(const std::function<void()>& changes) = 0;
     // The hand: a press that may start an arrange drag, the pill under a point, the picker
     // ring's rebuild, a folder arranged from the root ring.

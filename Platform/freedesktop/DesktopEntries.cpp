@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "Platform/foundation/Files.h"
 
@@ -67,6 +68,24 @@ std::string entriesEnvironment(const char* name) {
 }
 
 std::string entriesHome() { return entriesEnvironment("HOME"); }
+
+// A list value: items ended by ";" (the last may go without), "\;" a ";" inside an item.
+std::vector<std::string> entriesList(const std::string& value) {
+    std::vector<std::string> items;
+    std::string item;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+            item += ';';
+            ++i;
+        } else if (value[i] == ';') {
+            if (!item.empty()) items.push_back(std::exchange(item, std::string()));
+        } else {
+            item += value[i];
+        }
+    }
+    if (!item.empty()) items.push_back(std::move(item));
+    return items;
+}
 
 // Each file of an `applications` folder, with its id, deepest levels included.
 template <class Visit>
@@ -133,11 +152,33 @@ std::optional<DesktopEntry> parseDesktopEntry(const std::string& text, const std
         else if (key == "StartupWMClass") entry.startupWMClass = value;
         else if (key == "NoDisplay") entry.noDisplay = entriesTrue(value);
         else if (key == "Hidden") entry.hidden = entriesTrue(value);
+        else if (key == "OnlyShowIn") entry.onlyShowIn = entriesList(value);
+        else if (key == "NotShowIn") entry.notShowIn = entriesList(value);
         else if (key == "Terminal") entry.terminal = entriesTrue(value);
         else if (key == "StartupNotify") entry.startupNotify = entriesTrue(value);
     }
     if (!sawGroup || !named) return std::nullopt;
     return entry;
+}
+
+std::vector<std::string> currentDesktops() {
+    std::vector<std::string> desktops;
+    std::stringstream list(entriesEnvironment("XDG_CURRENT_DESKTOP"));
+    std::string desktop;
+    while (std::getline(list, desktop, ':'))
+        if (!desktop.empty()) desktops.push_back(desktop);
+    return desktops;
+}
+
+bool shownInMenus(const DesktopEntry& entry, const std::vector<std::string>& desktops) {
+    if (entry.noDisplay || entry.hidden) return false;
+    const auto names = [&](const std::vector<std::string>& list) {
+        return std::any_of(desktops.begin(), desktops.end(), [&](const std::string& d) {
+            return std::find(list.begin(), list.end(), d) != list.end();
+        });
+    };
+    if (!entry.onlyShowIn.empty() && !names(entry.onlyShowIn)) return false;
+    return !names(entry.notShowIn);
 }
 
 std::vector<fs::path> desktopApplicationFolders() {

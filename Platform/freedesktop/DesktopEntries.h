@@ -29,6 +29,9 @@ struct DesktopEntry {
     std::string startupWMClass;
     bool noDisplay = false;
     bool hidden = false;
+    // The desktops the entry is shown in alone (`OnlyShowIn`), and those it is not (`NotShowIn`).
+    std::vector<std::string> onlyShowIn;
+    std::vector<std::string> notShowIn;
     bool terminal = false;  // runs in a terminal
     // Whether the app ends its launch's feedback itself (true), never takes part (false), or
     // does not say.
@@ -38,6 +41,12 @@ struct DesktopEntry {
 // The entry in `text` (its "[Desktop Entry]" group); none when the group or a `Name` is missing.
 std::optional<DesktopEntry> parseDesktopEntry(const std::string& text, const std::string& id,
                                               const std::filesystem::path& path);
+
+// The desktops `$XDG_CURRENT_DESKTOP` names (a ":"-separated list), first the most specific.
+std::vector<std::string> currentDesktops();
+// Whether a desktop's menus show the entry on `desktops`: not `NoDisplay` nor `Hidden`, on one
+// of the desktops its `OnlyShowIn` names (where it names any) and on none its `NotShowIn` names.
+bool shownInMenus(const DesktopEntry& entry, const std::vector<std::string>& desktops);
 
 // The `applications` folders to read, earlier first.
 std::vector<std::filesystem::path> desktopApplicationFolders();

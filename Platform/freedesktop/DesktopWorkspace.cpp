@@ -316,12 +316,18 @@ drawing::Image DesktopWorkspace::iconForFile(const std::string& path) const {
     return iconForFileAt(path, kDesktopWorkspaceIconPixels);
 }
 
+std::optional<drawing::Image> DesktopWorkspace::themedIcon(const std::string& name,
+                                                           int pixels) const {
+    if (name.empty()) return std::nullopt;
+    const std::optional<fs::path> file = findIcon(name, pixels, iconTheme());
+    return file ? loadIcon(*file, pixels) : std::nullopt;
+}
+
 drawing::Image DesktopWorkspace::iconForFileAt(const std::string& path, int pixels) const {
     if (pixels <= 0) pixels = kDesktopWorkspaceIconPixels;
     if (auto entry = desktopEntryAt(path)) {
-        if (auto file = findIcon(entry->icon, pixels, iconTheme()))
-            if (auto image = loadIcon(*file, pixels))
-                return desktopWorkspaceIconImage(std::move(*image), "icon " + entry->id);
+        if (auto image = themedIcon(entry->icon, pixels))
+            return desktopWorkspaceIconImage(std::move(*image), "icon " + entry->id);
         if (auto image = windowIcon(entry->id))
             return desktopWorkspaceIconImage(std::move(*image), "icon " + entry->id);
     }

@@ -53,6 +53,9 @@ public:
     drawing::Image iconForFile(const std::string& path) const override;
     // The theme's file nearest `pixels` (a PNG of that size before an SVG drawn at it).
     drawing::Image iconForFileAt(const std::string& path, int pixels) const override;
+    // Icon `name` (an entry's `Icon`) from the user's icon theme, `pixels` square; none where no
+    // theme has it.
+    std::optional<drawing::Image> themedIcon(const std::string& name, int pixels) const;
     std::string displayName(const std::string& path) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
     // A desktop entry answers its id and, for both name keys, its name.

@@ -4,13 +4,17 @@
 #include <cctype>
 #include <functional>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/freedesktop/DesktopEntries.h"
+#include "Platform/freedesktop/DesktopWorkspace.h"
+#include "Platform/freedesktop/IconTheme.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/runtime/MainQueue.h"
@@ -34,6 +38,8 @@ constexpr double kFilePanelPadding = 16;
 // The key codes that answer the panel.
 constexpr std::uint16_t kFilePanelReturn = 36, kFilePanelEnter = 76, kFilePanelEscape = 53,
                         kFilePanelTab = 48;
+// An application's icon in a row: drawn 18 points square from a theme's 32-pixel picture.
+constexpr int kFilePanelIconPixels = 32;
 // How long one turn of the panel's loop waits for the server at most.
 constexpr double kFilePanelTurn = 0.5;
 // Where macOS keeps applications; a Linux desktop keeps their entries here.
@@ -59,12 +65,21 @@ std::string filePanelShown(const fs::path& folder, const fs::path& home) {
     return text;
 }
 
-// The application a desktop entry names, as menus and launchers show it; empty for other files
-// and for entries that do not parse.
-std::string filePanelAppName(const fs::path& path) {
-    if (path.extension() != ".desktop") return {};
-    const auto entry = desktopEntryAt(path);
-    return entry && entry->type == "Application" ? entry->name : std::string();
+// The application a desktop entry stands for, as menus and launchers show it; none for other
+// files and for entries that do not parse.
+std::optional<DesktopEntry> filePanelApp(const fs::path& path) {
+    if (path.extension() != ".desktop") return std::nullopt;
+    std::optional<DesktopEntry> entry = desktopEntryAt(path);
+    if (!entry || entry->type != "Application") return std::nullopt;
+    return entry;
+}
+
+// Icon `name` as the desktop's icon theme draws it; none where no theme has it.
+std::optional<drawing::Image> filePanelIcon(const std::string& name) {
+    if (const auto* desktop = dynamic_cast<const DesktopWorkspace*>(&Workspace::shared()))
+        return desktop->themedIcon(name, kFilePanelIconPixels);
+    const std::optional<fs::path> file = findIcon(name, kFilePanelIconPixels, configuredIconTheme());
+    return file ? loadIcon(*file, kFilePanelIconPixels) : std::nullopt;
 }
 
 bool filePanelIsFolder(const fs::path& path) {
@@ -83,12 +98,16 @@ std::vector<FileEntry> fileEntriesOf(const fs::path& folder, const FileFilter& f
     std::vector<FileEntry> folders, plain;
     const auto names = Files::list(folder);
     if (!names) return {};
+    const std::vector<std::string> desktops = currentDesktops();
     for (const std::string& name : *names) {
         if (name.empty() || name.front() == '.') continue;
-        if (filePanelIsFolder(folder / name))
-            folders.push_back({name, true, {}});
-        else if (files && filter.matches(name))
-            plain.push_back({name, false, filePanelAppName(folder / name)});
+        if (filePanelIsFolder(folder / name)) {
+            folders.push_back({name, true, {}, {}});
+        } else if (files && filter.matches(name)) {
+            const std::optional<DesktopEntry> app = filePanelApp(folder / name);
+            if (!app) plain.push_back({name, false, {}, {}});
+            else if (shownInMenus(*app, desktops)) plain.push_back({name, false, app->name, app->icon});
+        }
     }
     const auto byName = [](const FileEntry& a, const FileEntry& b) {
         return filePanelNameBefore(a.shown(), b.shown());
@@ -162,6 +181,14 @@ struct FilePanelDialog::Model {
     // whether the question is out.
     std::function<void(fs::path)> confirmReplace;
     bool asking = false;
+    // The applications' icons by name, each looked up once.
+    std::map<std::string, std::optional<drawing::Image>> icons;
+
+    const std::optional<drawing::Image>& iconNamed(const std::string& name) {
+        auto it = icons.find(name);
+        if (it == icons.end()) it = icons.emplace(name, filePanelIcon(name)).first;
+        return it->second;
+    }
 
     const FileFilter& currentFilter() const {
         const int at = std::clamp(filter.peek(), 0, static_cast<int>(filters.size()) - 1);
@@ -275,7 +302,7 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
         const auto entryOf = [entries](const std::string& name) {
             for (const FileEntry& e : entries)
                 if (e.name == name) return e;
-            return FileEntry{name, false, {}};
+            return FileEntry{name, false, {}, {}};
         };
         const auto isFolder = [entryOf](const std::string& name) { return entryOf(name).folder; };
         View list = List(
@@ -290,10 +317,14 @@ std::optional<std::vector<fs::path>> FilePanelDialog::run(SavePanel& panel, bool
                 }),
             ids, [m, entryOf](const std::string& name) {
                 const FileEntry entry = entryOf(name);
-                return HStack({Symbol(entry.folder ? "folder" : !entry.app.empty() ? "app" : "doc")
-                                   .font(Font::system(13))
-                                   .foreground(entry.folder ? Color::accent : Color::secondary)
-                                   .frame(18, 18),
+                std::optional<drawing::Image> icon;
+                if (!entry.icon.empty()) icon = m->iconNamed(entry.icon);
+                View mark = icon ? Picture(*icon).resizable().aspectRatio(1).frame(18, 18)
+                                 : Symbol(entry.folder ? "folder" : !entry.app.empty() ? "app" : "doc")
+                                       .font(Font::system(13))
+                                       .foreground(entry.folder ? Color::accent : Color::secondary)
+                                       .frame(18, 18);
+                return HStack({std::move(mark),
                                Text(entry.shown()).font(Font::system(13)).lineLimit(1).truncationMode(
                                    TruncationMode::middle)},
                               8)

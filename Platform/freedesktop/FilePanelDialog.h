@@ -34,13 +34,16 @@ struct FileEntry {
     // The name of the application a desktop entry ("xterm.desktop") stands for, shown in place of
     // its file name; empty for any other file.
     std::string app;
+    // The icon its desktop entry names (`Icon`); empty for any other file.
+    std::string icon;
     const std::string& shown() const { return app.empty() ? name : app; }
     bool operator==(const FileEntry&) const = default;
 };
 
 // The subfolders of `folder`, then its files that `filter` lets through (with `files`), each
-// group by the name shown without regard to letter case; names starting with "." are left out.
-// Empty for a folder that cannot be read.
+// group by the name shown without regard to letter case; names starting with "." are left out,
+// and so are the applications a desktop's menus do not show there (`shownInMenus`). Empty for a
+// folder that cannot be read.
 std::vector<FileEntry> fileEntriesOf(const std::filesystem::path& folder, const FileFilter& filter,
                                      bool files);
 

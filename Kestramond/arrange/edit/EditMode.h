@@ -65,6 +65,10 @@ public:
     void releaseAltLayerLatch() override;
     void beginAltReveal(const std::string& reason);
     void stepAltReveal(double now) override;
+    bool altRevealUnderWay() const override {
+        return state_.altRevealPending || state_.altRevealStartedAt > 0 ||
+               state_.altRevealFoldFrom.has_value();
+    }
     void cutAltRevealFold();
     void syncEditModeActive();
 

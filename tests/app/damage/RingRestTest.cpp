@@ -7,9 +7,12 @@
 #include <algorithm>
 
 #include "../menu/SessionFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/edit/EditMode.h"
 #include "Kestramond/log/FrameMeter.h"
 #include "Kestramond/session/RingClock.h"
 #include "Kestramond/session/RingGeometry.h"
+#include "Kestramond/view/ArrangeAimPass.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/RunLoop.h"
@@ -79,6 +82,41 @@ TEST_F(RingRest, ThePointerWakesItAndTheRestIsNoLateFrame) {
     EXPECT_LT(*std::max_element(gaps.begin(), gaps.end()), 20.0)
         << "the rests are no gaps in the record";
     EXPECT_EQ(HitchMetrics::droppedCount(session.stamps, session.targets), 0);
+}
+
+// This test verifies that arranging, and editing a pill over the arranged ring, cost no frames
+// once nothing moves: the clock rests in arrange mode and under the pill editor, a pass the aims
+// wait for wakes it, and it rests again once that has played out.
+TEST_F(RingRest, ArrangingAndEditingOverTheRingRestWhileNothingMoves) {
+    launchOnboarded();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    frames(240);
+    ring().arrangeMode().enterArrangeMode("test");
+    ASSERT_TRUE(ring().model()->editArrangeMode.peek());
+    frames(600);
+    EXPECT_TRUE(resting()) << "an arranged ring that stands still";
+    EXPECT_TRUE(noFrameRateTimer());
+
+    const platform::Uuid id = ring().model()->slices.peek().at(0).id;
+    ring().editMode().presentPillEditor(id, std::nullopt);
+    runUntilIdle();
+    frames(600);
+    EXPECT_TRUE(resting()) << "the pill editor open over the arranged ring";
+    EXPECT_TRUE(noFrameRateTimer());
+    const double stamp = ring().ringClock().frameLink()->timestamp();
+    frames(120);
+    EXPECT_EQ(ring().ringClock().frameLink()->timestamp(), stamp);
+
+    ArrangeAimPass::dirty = true;
+    runUntilIdle();
+    EXPECT_FALSE(resting()) << "a pass the aims wait for wakes the clock";
+    frames(1);
+    EXPECT_GT(ring().ringClock().frameLink()->timestamp(), stamp);
+    EXPECT_FALSE(ArrangeAimPass::dirty);
+    frames(240);
+    EXPECT_TRUE(resting());
+    EXPECT_TRUE(ring().isVisible());
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/appkit/Alert.h"
@@ -423,6 +425,60 @@ TEST_F(X11FilePanelTest, APanelBegunWithWorkQueuedBehindItTakesClicksAndKeys) {
     EXPECT_EQ(*got, platform::ModalResponses::ok);
     ASSERT_EQ(panel.urls().size(), 1u);
     EXPECT_EQ(panel.urls().front(), folder_ / "B.JSON");
+}
+
+// This test verifies the application chooser's list: the applications a desktop's menus leave
+// out on this desktop are not listed, and a row shows the icon its entry names where the icon
+// theme has it, the generic app symbol where it has none (the panel as the server shows it is
+// build/snapshots/x11/app-chooser.png).
+TEST_F(X11FilePanelTest, TheAppChooserListsWhatTheMenusShowWithTheirOwnIcons) {
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    const fs::path apps = home() / "Apps";
+    fs::create_directories(apps);
+    for (const auto& [file, keys] : std::vector<std::pair<const char*, std::string>>{
+             {"drawn.desktop", "Name=Drawn\nIcon=org.example.drawn\n"},
+             {"bare.desktop", "Name=Bare\nIcon=org.example.missing\n"},
+             {"helper.desktop", "Name=Helper\nNoDisplay=true\n"},
+             {"kde.desktop", "Name=KDE only\nOnlyShowIn=KDE;\n"}})
+        ASSERT_TRUE(platform::Files::write(apps / file,
+                                           "[Desktop Entry]\nType=Application\nExec=x\n" + keys));
+    platform::drawing::Bitmap orange(32, 32);
+    std::fill(orange.pixels.begin(), orange.pixels.end(), 0xFFFF8000u);
+    ASSERT_TRUE(platform::drawing::Image::fromBitmap(orange, 1).writePng(
+        home() / ".local/share/icons/hicolor/32x32/apps/org.example.drawn.png"));
+
+    platform::OpenPanel panel;
+    panel.setTitle("Choose an app");
+    panel.allowedContentTypes = {"com.apple.application"};
+    panel.directoryURL = apps;
+    const platform::testing::Selector picture{
+        [](const platform::ui::RNode& n) { return n.kind == platform::ui::NodeKind::image; },
+        "a picture"};
+    const platform::ModalResponse answered = runPanel(panel, [&] {
+        const auto s = shownPanel(panel);
+        ASSERT_TRUE(s);
+        platform::testing::Probe probe(*s->host);
+        ASSERT_TRUE(waitUntil([&] { return probe.exists(tag("drawn.desktop")); }, kDeadline));
+        EXPECT_TRUE(probe.exists(tag("bare.desktop")));
+        EXPECT_FALSE(probe.exists(tag("helper.desktop"))) << "NoDisplay";
+        EXPECT_FALSE(probe.exists(tag("kde.desktop"))) << "for another desktop";
+        EXPECT_FALSE(probe.find(tag("drawn.desktop")).findAll(picture).empty());
+        EXPECT_TRUE(probe.find(tag("drawn.desktop")).findAll(platform::testing::symbol("app")).empty());
+        EXPECT_FALSE(probe.find(tag("bare.desktop")).findAll(platform::testing::symbol("app")).empty())
+            << "no theme has its icon";
+        // The icon as the server shows it.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto shot = client().capture(s->root);
+                return std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                                   [](std::uint32_t p) { return (p & 0xFFFFFF) == 0xFF8000; });
+            },
+            kDeadline));
+        EXPECT_TRUE(platform::drawing::Image::fromBitmap(client().capture(s->root), 1, "app chooser")
+                        .writePng(platform::testing::snapshotPath("app-chooser", "x11")));
+        client().tap(XKB_KEY_Escape);
+    });
+    EXPECT_EQ(answered, platform::ModalResponses::cancel);
 }
 
 TEST_F(X11FilePanelTest, WhereAPortalRunsItsDialogAnswersTheSaveAndOpenPanels) {

@@ -23,6 +23,7 @@
 #include "Platform/freedesktop/DesktopEntries.h"
 #include "Platform/freedesktop/IconTheme.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 
@@ -134,6 +135,36 @@ TEST_F(DesktopEntriesTest, TheFirstEntryOfAnIdWinsAndHiddenHidesIt) {
     EXPECT_FALSE(findDesktopEntry("../system/applications/editor"));
     EXPECT_EQ(desktopEntryAt(system / "vendor/tool.desktop")->id, "vendor-tool");
     EXPECT_FALSE(desktopEntryAt(system / "broken.desktop"));
+}
+
+// This test verifies which entries a desktop's menus show: none that is NoDisplay or Hidden,
+// one naming desktops in OnlyShowIn only on one of them, one naming desktops in NotShowIn on none
+// of them; the lists' items end with ";" (the last one may go without).
+TEST_F(DesktopEntriesTest, MenusShowAnEntryOnlyWhereItsKeysLetThem) {
+    struct Case {
+        const char* keys;
+        const char* desktops;
+        bool shown;
+    };
+    platform::testing::EnvironmentChanges environment;
+    for (const Case& c : {Case{"", "", true}, Case{"NoDisplay=true\n", "GNOME", false},
+                          Case{"NoDisplay=false\n", "GNOME", true},
+                          Case{"Hidden=true\n", "GNOME", false},
+                          Case{"OnlyShowIn=GNOME;XFCE;\n", "ubuntu:GNOME", true},
+                          Case{"OnlyShowIn=KDE;\n", "ubuntu:GNOME", false},
+                          Case{"OnlyShowIn=KDE\n", "KDE", true},
+                          Case{"OnlyShowIn=KDE;\n", "", false},
+                          Case{"NotShowIn=KDE;\n", "GNOME", true},
+                          Case{"NotShowIn=KDE;GNOME;\n", "ubuntu:GNOME", false},
+                          Case{"NotShowIn=GNOME;\n", "", true},
+                          Case{"OnlyShowIn=gnome;\n", "GNOME", false}}) {
+        const std::optional<DesktopEntry> entry = parseDesktopEntry(
+            std::string("[Desktop Entry]\nType=Application\nName=A\nExec=a\n") + c.keys, "a",
+            "/a.desktop");
+        ASSERT_TRUE(entry) << c.keys;
+        environment.set("XDG_CURRENT_DESKTOP", std::string(c.desktops));
+        EXPECT_EQ(shownInMenus(*entry, currentDesktops()), c.shown) << c.keys << " on " << c.desktops;
+    }
 }
 
 TEST_F(DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {

@@ -10,6 +10,7 @@
 
 #include "Platform/foundation/Files.h"
 #include "Platform/freedesktop/PortalFileChooser.h"
+#include "Platform/testing/EnvironmentChanges.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/X11FilePanel.h"
 
@@ -65,6 +66,27 @@ TEST_F(X11FilePanelPartsTest, FiltersEntriesPathsAndCompletion) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Alpha Editor <org.example.zeta.desktop>",
                                                "broken.desktop <broken.desktop>",
                                                "link.desktop <link.desktop>", "Mail <beta.desktop>"}));
+
+    // The applications a desktop's menus leave out on this desktop are left out here too; the
+    // others carry the icon their entries name.
+    platform::testing::EnvironmentChanges environment;
+    environment.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    const fs::path chooser = home() / "chooser";
+    fs::create_directories(chooser);
+    const auto writeApp = [&](const char* file, const std::string& keys) {
+        ASSERT_TRUE(Files::write(chooser / file,
+                                 "[Desktop Entry]\nType=Application\nExec=x\n" + keys));
+    };
+    writeApp("shown.desktop", "Name=Shown\nIcon=org.example.shown\nOnlyShowIn=XFCE;GNOME;\n");
+    writeApp("plain.desktop", "Name=Plain\nNotShowIn=KDE;\n");
+    writeApp("helper.desktop", "Name=Helper\nNoDisplay=true\n");
+    writeApp("gone.desktop", "Name=Gone\nHidden=true\n");
+    writeApp("kde.desktop", "Name=KDE only\nOnlyShowIn=KDE;\n");
+    writeApp("notgnome.desktop", "Name=Not GNOME\nNotShowIn=GNOME;\n");
+    std::vector<std::string> listed;
+    for (const auto& e : fileEntriesOf(chooser, appFilter, true))
+        listed.push_back(e.shown() + " icon=" + e.icon);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Plain icon=", "Shown icon=org.example.shown"}));
 
     const fs::path home = "/home/user";
     struct Resolved {
