@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -96,6 +97,16 @@ class RealProcessFixture : public platform::testing::PlatformFixture {
 protected:
     static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
 
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        // A program under test that aborts (a failed check, a smashed stack) says where: the
+        // address sanitizer prints the aborting thread's stack and the program ends with status
+        // 1 instead of dying silently by the signal. Options already given come after and win.
+        const char* given = std::getenv("ASAN_OPTIONS");
+        abortStacks_.set("ASAN_OPTIONS", std::string("handle_abort=1") +
+                                             (given && *given ? std::string(":") + given : ""));
+    }
+
     bool launched(platform::testing::ChildProgram& p) {
         return waitUntil(
             [&] { return p.err().find("Kestramond: Launched.") != std::string::npos; }, kDeadline);
@@ -109,6 +120,9 @@ protected:
         ASSERT_TRUE(ends(p));
         EXPECT_EQ(p.exitStatus(), 0) << p.err();
     }
+
+private:
+    platform::testing::EnvironmentChanges abortStacks_;
 };
 
 }  // namespace kestramond

@@ -31,7 +31,7 @@ void WaylandRealProcessFixture::TearDownTestSuite() {
 }
 
 void WaylandRealProcessFixture::SetUp() {
-    PlatformFixture::SetUp();
+    RealProcessFixture::SetUp();
     ASSERT_TRUE(sway_) << "no compositor for this test: " << why_;
     // The program runs as the compositor's user, in this test's home and temporary folder.
     sway_->handOver(home());

@@ -76,7 +76,7 @@ void X11RealProcessFixture::TearDownTestSuite() {
 }
 
 void X11RealProcessFixture::SetUp() {
-    PlatformFixture::SetUp();
+    RealProcessFixture::SetUp();
     if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
     ::setenv("DISPLAY", server_->display().c_str(), 1);
     client_ = Client::open(server_->display());

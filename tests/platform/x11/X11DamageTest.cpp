@@ -321,7 +321,10 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
         red->backgroundColor = Color::clear;
     }
     frames(2);
-    EXPECT_FALSE(shown()) << "unmapped once it draws nothing again";
+    // The program's unmap and this client's look reach the server on two connections, in no
+    // set order: the test waits for the server to have it.
+    EXPECT_TRUE(waitUntil([&] { return !shown(); }, kDeadline))
+        << "unmapped once it draws nothing again";
 
     panel.reset();
     stopCompositor(std::move(compositor));
