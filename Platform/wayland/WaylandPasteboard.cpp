@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/RunLoop.h"
@@ -60,19 +61,20 @@ void pasteboardCancelled(void* data, zwlr_data_control_source_v1* source) {
 const zwlr_data_control_source_v1_listener kPasteboardSource = {pasteboardSend,
                                                                 pasteboardCancelled};
 
-// Runs `body` on the main thread and waits for it, at most `seconds`.
+// Runs `body` on the main thread and waits for it, at most `seconds`; false when it had not run
+// by then (it may still run later: it must hold what it writes).
 template <class Body>
-void pasteboardOnMain(Body&& body, double seconds = 3) {
+bool pasteboardOnMain(Body&& body, double seconds = 3) {
     if (RunLoop::isMainThread()) {
         body();
-        return;
+        return true;
     }
     auto done = std::make_shared<Semaphore>();
     RunLoop::main().perform([body, done] {
         body();
         done->signal();
     });
-    done->wait(seconds);
+    return done->wait(seconds);
 }
 
 }  // namespace
@@ -176,9 +178,12 @@ void WaylandPasteboard::setString(const std::string& text) {
 }
 
 std::optional<std::string> WaylandPasteboard::string() const {
-    std::optional<std::string> out;
-    pasteboardOnMain([this, &out] { out = readOnMain(); }, kReadPatience * 4);
-    return out;
+    // Shared with the block: the main thread may run it after the wait gave up, when this
+    // frame is gone.
+    auto out = std::make_shared<std::optional<std::string>>();
+    if (!pasteboardOnMain([this, out] { *out = readOnMain(); }, kReadPatience * 4))
+        return std::nullopt;
+    return *out;
 }
 
 std::optional<std::string> WaylandPasteboard::readOnMain() const {
