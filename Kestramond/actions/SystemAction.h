@@ -346,10 +346,11 @@ inline void SystemAction::toggleDarkMode() {
     const bool toDark =
         !server.darkTheme().value_or(platform::SystemInfo::shared().appearanceIsDark());
     platform::GlobalQueue::async(platform::QualityOfService::userInitiated, [toDark, start] {
-        platform::WindowServerPrivate::shared().setDarkTheme(toDark);
+        // A desktop that refuses the switch (no such setting) is no switch to log as made.
+        const bool switched = platform::WindowServerPrivate::shared().setDarkTheme(toDark);
         DebugLog::write([&] {
             return std::string("[SYSTEM] dark mode → ") + (toDark ? "dark" : "light") +
-                   " via SkyLight " + msSince(start) + "ms";
+                   " via SkyLight " + msSince(start) + "ms" + (switched ? "" : " refused");
         });
     });
 }

@@ -64,7 +64,7 @@ std::optional<bool> SimWindowServer::darkTheme() {
 
 bool SimWindowServer::setDarkTheme(bool dark) {
     std::lock_guard lock(mutex_);
-    if (missing_.count(Entry::theme)) return false;
+    if (missing_.count(Entry::theme) || missing_.count(Entry::themeWrite)) return false;
     desktop_.darkMode = dark;
     return true;
 }

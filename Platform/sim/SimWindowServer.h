@@ -19,8 +19,16 @@ class Desktop;
 
 class SimWindowServer final : public WindowServerPrivate {
 public:
-    // `theme`: the setter (so the getter too); `themeGetter`: the getter alone.
-    enum class Entry { theme, themeGetter, processForPid, frontProcess, postEventRecord };
+    // `theme`: the setter (so the getter too); `themeGetter`: the getter alone; `themeWrite`: the
+    // setter is there but refuses every switch (a desktop without the setting).
+    enum class Entry {
+        theme,
+        themeGetter,
+        themeWrite,
+        processForPid,
+        frontProcess,
+        postEventRecord
+    };
 
     // The user's desktop space, where every window is until it is put elsewhere.
     static constexpr SpaceID kDesktopSpace = 1;

@@ -116,6 +116,15 @@ TEST_F(SystemActionTools, DarkModeGoesThroughTheThemeCalls) {
     EXPECT_TRUE(ran().empty());
 }
 
+TEST_F(SystemActionTools, AThemeSwitchTheDesktopRefusesIsNotLoggedAsMade) {
+    windowServer().setMissing(platform::sim::SimWindowServer::Entry::themeWrite, true);
+    SystemAction::toggleDarkMode();
+    EXPECT_FALSE(desktop().darkMode);
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"[SYSTEM] dark mode → dark via SkyLight 0ms refused"}));
+    EXPECT_TRUE(ran().empty());
+}
+
 TEST_F(SystemActionTools, WithoutThemeCallsSystemEventsSwitches) {
     windowServer().setMissing(platform::sim::SimWindowServer::Entry::theme, true);
     SystemAction::toggleDarkMode();
