@@ -814,7 +814,15 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     drawing::DamageRegion present;
     const bool comingUp = !mirror.mapped && !mirror.blank;
     if (mirror.whole || comingUp) present.add(all);
-    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+    double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+    // A step of a fade smaller than one of the 255 levels shown moves no pixel by a level: the
+    // window keeps the alpha it shows until the steps add up to one, or the fade ends (a
+    // full-screen veil's step is the whole screen mixed again, or composed again by the
+    // compositing manager).
+    if (mirror.mapped && !mirror.blank && alpha != mirror.alpha &&
+        std::abs(alpha - mirror.alpha) * 255 < 1 &&
+        alpha != std::clamp(window.alphaTarget(), 0.0, 1.0))
+        alpha = mirror.alpha;
     // Over a compositing manager the window's alpha is its opacity there: an alpha step sends no
     // pixels. Over the screen's picture it is composed in.
     const bool stepped = alpha != mirror.alpha && !mirror.blank && mirror.overPicture;

@@ -405,6 +405,47 @@ TEST_F(X11BackdropTest, AVeilFadingInIsMixedTowardItsFinishedFrameOnTheServer) {
     EXPECT_EQ(windows.snapshots(), 1u);
 }
 
+// A fade's steps smaller than one of the 255 levels shown (a slow fade's frames, an eased
+// fade's last ones): the veil keeps the alpha it shows, nothing is composed on the server, and
+// the screen stays within 1/255 of the renderer's picture at the fade's own alpha; once the
+// steps add up to a level, and when the fade ends, the veil steps to the alpha then.
+TEST_F(X11BackdropTest, AVeilsFadeStepsBelowALevelShownComposeNothingUntilTheyAddUpToOne) {
+    const Bitmap before = stripedScreen();
+
+    const Rect veilRoot(100, 100, 1000, 700);
+    auto veil = veilAt(veilRoot, Rect(150, 100, 300, 200));
+    auto& windows = x11().windows();
+    veil->setAlphaValue(0.5);
+    veil->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*veil));
+
+    // Half a level (0.002) each 4 ms, then the end.
+    veil->animateAlpha(0.51, 0.02, CubicBezier{0, 0, 1, 1});
+    struct Step {
+        double seconds;
+        bool composes;
+    };
+    for (const Step step : {Step{0.004, false}, Step{0.004, true}, Step{0.004, false},
+                            Step{0.02, true}}) {
+        const std::uint64_t composites = windows.serverComposites();
+        advance(step.seconds);
+        runUntilIdle();
+        const double at = veil->alphaValue();
+        EXPECT_EQ(windows.serverComposites() != composites, step.composes) << "at the alpha " << at;
+
+        drawing::RenderSurface expected(veilRoot.size, 1);
+        expected.context().drawImage(drawing::Image::fromBitmap(testing::crop(before, veilRoot), 1),
+                                     Rect({}, veilRoot.size));
+        expected.context().drawImage(renderWindowContent(*veil, 1), Rect({}, veilRoot.size), at);
+        Bitmap onScreen;
+        const int gap = settledGap(expected.bitmap(), veilRoot, 1, onScreen);
+        EXPECT_LE(gap, 1) << "at the veil's alpha " << at << " the screen is " << gap
+                          << "/255 off the renderer's picture";
+    }
+    EXPECT_FALSE(veil->isAnimatingAlpha());
+}
+
 // The screen is read once per showing: windows that come up while one of ours shows, and every
 // frame after, draw over the same picture; once none shows, the next one reads the screen anew.
 TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWentAway) {
