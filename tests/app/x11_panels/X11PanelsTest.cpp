@@ -82,25 +82,33 @@ protected:
         return Rect(topLeft.x, topLeft.y, hit.frame.width(), hit.frame.height());
     }
     platform::StatusItem& statusItem() { return *platform::StatusBar::system().items().front(); }
-    // The status item's icon once it is docked and square, at least 16 pixels; none otherwise.
+    // Where the status item's icon shows now: docked, viewable and square, at least 16 pixels.
+    std::optional<Rect> iconPlace() {
+        auto& bar = x11().statusBar();
+        const auto id = bar.docked(statusItem()) ? bar.iconWindow(statusItem()) : std::nullopt;
+        const auto icon = id && viewable(*id) ? placeOf(*id) : std::nullopt;
+        if (icon && icon->width() >= 16 && icon->width() == icon->height()) return icon;
+        return std::nullopt;
+    }
+    // The status item's icon once it is docked; none otherwise.
     std::optional<Rect> dockedIcon() {
         std::optional<Rect> icon;
-        frames([&] {
-            auto& bar = x11().statusBar();
-            const auto id = bar.docked(statusItem()) ? bar.iconWindow(statusItem()) : std::nullopt;
-            icon = id && viewable(*id) ? placeOf(*id) : std::nullopt;
-            return icon && icon->width() >= 16 && icon->width() == icon->height();
-        });
+        frames([&] { return (icon = iconPlace()).has_value(); });
         return icon;
     }
     // The icon is drawn (more than the tray's background shows there), its right click opens the
-    // menu and a left click the side panel.
-    void iconAnswers(const Rect& icon, const std::string& pictureName) {
+    // menu and a left click the side panel. The tray may lay its icons out again after the first
+    // docking (a new icon's size settles, another icon comes): each step reads where it is now.
+    void iconAnswers(const Rect& docked, const std::string& pictureName) {
+        Rect icon = docked;
         // Drawn: the icon's picture, once it is in, holds the image's ink over the background.
         EXPECT_TRUE(frames([&] {
+            if (const auto now = iconPlace()) icon = *now;
             const auto shot = client().capture(icon);
             return panelsColours(shot) > 4;
-        })) << "the status item's icon shows nothing";
+        })) << "the status item's icon shows nothing, at " << icon.minX() << "," << icon.minY()
+            << " " << icon.width() << "x" << icon.height() << " (docked at " << docked.minX()
+            << "," << docked.minY() << ")";
         picture(pictureName,
                 Rect(icon.minX() - 80, icon.minY() - 8, icon.width() + 96, icon.height() + 16), 4);
         click(icon.center(), 3);
