@@ -97,6 +97,8 @@ void SettingsWindowController::buildWindow() {
         titled | closable | miniaturizable | resizable | fullSizeContentView,
         platform::BackingStore::buffered, false);
     window->setTitle(kTitle);
+    // The view never lays out smaller than its content size: the window is not resized below it.
+    window->setContentMinSize({kContentWidth, kContentHeight});
     window->setTitleHidden(true);
     window->setTitlebarAppearsTransparent(true);
     window->setMovableByWindowBackground(false);

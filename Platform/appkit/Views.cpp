@@ -143,6 +143,74 @@ void TextField::drawContent(GraphicsContext& g) const {
     }
 }
 
+namespace {
+
+// Makes `view` the client of its window's field editor, which the window sends the keys to.
+void viewsStartEditing(ui::NativeView& view) {
+    Window* window = view.window();
+    if (!window) return;
+    auto* editor = dynamic_cast<TextView*>(&window->fieldEditor());
+    if (!editor || editor == &view) return;
+    try {
+        editor->client = view.shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return;
+    }
+    window->makeFirstResponder(editor);
+}
+
+// A typed key applied to `text`: the characters it types added, Backspace taking the last
+// character back; false for a key that edits nothing (arrows, Tab, shortcuts).
+bool viewsEdit(std::string& text, const ui::KeyPress& key) {
+    if (key.has(ui::commandKey) || key.has(ui::controlKey)) return false;
+    if (key.keyCode == ui::keys::deleteBackward) {
+        if (text.empty()) return true;
+        std::size_t at = text.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+        text.erase(at);
+        return true;
+    }
+    if (key.characters.empty()) return false;
+    for (const char c : key.characters)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    text += key.characters;
+    return true;
+}
+
+}  // namespace
+
+void TextField::mouseDown(Point p) {
+    if (!isEditable) {
+        Label::mouseDown(p);
+        return;
+    }
+    viewsStartEditing(*this);
+}
+
+bool TextField::keyDown(const ui::KeyPress& key) {
+    if (!isEditable) return false;
+    std::string text = stringValue();
+    if (!viewsEdit(text, key)) return false;
+    setStringValue(std::move(text));
+    if (Window* w = window()) w->setViewsNeedDisplay(true);
+    return true;
+}
+
+void TextView::mouseDown(Point p) {
+    if (isFieldEditor) {
+        LayerView::mouseDown(p);
+        return;
+    }
+    viewsStartEditing(*this);
+}
+
+bool TextView::keyDown(const ui::KeyPress& key) {
+    if (isFieldEditor) return false;
+    if (!viewsEdit(text_, key)) return false;
+    if (Window* w = window()) w->setViewsNeedDisplay(true);
+    return true;
+}
+
 void TextView::drawContent(GraphicsContext& g) const {
     g.fill(Path::rect(viewsBounds(*this)), kViewsFieldBackground);
     viewsDrawLines(g, viewsSplitLines(text_), font, Color::label, {5, 3});

@@ -65,6 +65,9 @@ public:
     bool isEditable = true;
     bool mouseDownCanMoveWindow() const override { return false; }
     void drawContent(drawing::GraphicsContext& g) const override;
+    // A press starts editing an editable field: the window's field editor hands it the keys.
+    void mouseDown(Point p) override;
+    bool keyDown(const ui::KeyPress& key) override;
 };
 
 // Plain text, as typed.
@@ -83,6 +86,9 @@ public:
     std::weak_ptr<ui::NativeView> client;
     bool mouseDownCanMoveWindow() const override { return false; }
     void drawContent(drawing::GraphicsContext& g) const override;
+    // A text view that is not a field editor is edited as a field is.
+    void mouseDown(Point p) override;
+    bool keyDown(const ui::KeyPress& key) override;
 
 private:
     std::string text_;

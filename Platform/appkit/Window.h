@@ -231,6 +231,10 @@ public:
     // content shows under it), a separator line under it, the toolbar unified with it.
     bool titleHidden() const { return titleHidden_; }
     void setTitleHidden(bool on) { titleHidden_ = on; }
+    // The smallest content a resizable window is resized to (the window manager's size hints);
+    // zero by default: the desktop's own floor.
+    Size contentMinSize() const { return contentMinSize_; }
+    void setContentMinSize(Size size) { contentMinSize_ = size; }
     bool titlebarAppearsTransparent() const { return titlebarTransparent_; }
     void setTitlebarAppearsTransparent(bool on) { titlebarTransparent_ = on; }
     bool titlebarSeparator() const { return titlebarSeparator_; }
@@ -279,6 +283,7 @@ private:
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
     bool titleHidden_ = false;
+    Size contentMinSize_;
     bool titlebarTransparent_ = false;
     bool titlebarSeparator_ = true;
     bool unifiedToolbar_ = false;

@@ -238,6 +238,10 @@ bool HostingView::pointerDown(Point p, bool secondary) {
             std::optional<std::string> selected;
             if (t.info->kind == ControlInfo::Kind::picker) selected = t.info->valueText;
             openMenu(t.frame, t.info->menu, selected);
+            // Its release is this press's: on the control it leaves the menu open.
+            t.drags.clear();
+            t.openedMenu = true;
+            in.tracked = std::move(t);
             return true;
         }
     }
@@ -273,6 +277,13 @@ bool HostingView::pointerUp(Point p) {
     if (!in.tracked) return false;
     auto t = std::move(*in.tracked);
     in.tracked.reset();
+    if (t.openedMenu) {
+        // Dragged from the control into the open menu, the release picks the item under it (or,
+        // off the menu, closes it); on the control, the menu stays for the next click.
+        if (t.frame.insetBy(-1e-6, -1e-6).contains(p) || !isMenuOpen()) return true;
+        if (pointerDown(p)) pointerUp(p);
+        return true;
+    }
     bool dragged = false;
     for (auto& d : t.drags) {
         if (!d.active) continue;

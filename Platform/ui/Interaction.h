@@ -37,6 +37,7 @@ struct HostInteraction {
         std::vector<Drag> drags;
         Point start;
         bool cancelled = false;  // a drag took over: the press does nothing on release
+        bool openedMenu = false;  // the press opened the control's menu
     };
     std::optional<Tracked> tracked;
 

@@ -307,7 +307,11 @@ void TitledWindows::describe(Shown& shown, const Window& window) {
         xcb_icccm_size_hints_set_min_size(&size, w, h);
         xcb_icccm_size_hints_set_max_size(&size, w, h);
     } else {
-        xcb_icccm_size_hints_set_min_size(&size, std::min(w, 200), std::min(h, 120));
+        // The content's own floor, or a small one that keeps the decorations usable.
+        const Size floor = window.contentMinSize();
+        xcb_icccm_size_hints_set_min_size(
+            &size, std::max(static_cast<std::int32_t>(std::ceil(floor.width)), std::min(w, 200)),
+            std::max(static_cast<std::int32_t>(std::ceil(floor.height)), std::min(h, 120)));
     }
     xcb_icccm_set_wm_normal_hints(raw, shown.id, &size);
 }

@@ -493,6 +493,24 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
         },
         kDeadline))
         << "the frame follows the move";
+
+    // Made smaller than its content by the window manager (with a move, to know when the ask
+    // was taken), it stays as large as the content asks: the sidebar and the right-hand
+    // controls were cut off.
+    ASSERT_TRUE(runXTool({"wmctrl", "-i", "-r", ownWindowsHex(*id), "-e", "0,80,90,700,500"},
+                         display()));
+    std::optional<platform::Rect> shrunk;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shrunk = client().rootFrame(*id);
+            return shrunk && shrunk->minX() == 80 && window.frame().minX() == 80;
+        },
+        kDeadline))
+        << "the window manager never moved the window";
+    ASSERT_TRUE(shrunk);
+    EXPECT_GE(shrunk->width(), SettingsWindowController::kContentWidth);
+    EXPECT_GE(shrunk->height(), SettingsWindowController::kContentHeight);
+    EXPECT_GE(window.frame().width(), SettingsWindowController::kContentWidth);
     window.close();
     runUntilIdle();
 }

@@ -187,6 +187,55 @@ TEST_F(ViewsTest, APressThatStartsEditingATextMakesItsPanelKey) {
     }
 }
 
+// The bug report's fields: a click on one starts editing it and the keys type into it
+// (Backspace takes the last character back); a field that is not editable keeps its text. They
+// once took neither the click nor the keys.
+TEST_F(ViewsTest, AClickOnATextFieldOrATextViewEditsItWithTheKeys) {
+    Window window({300, 300, 300, 200}, StyleMask::titled | StyleMask::closable,
+                  BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 300, 200));
+    auto summary = std::make_shared<TextField>(Rect(10, 160, 280, 24));
+    auto details = std::make_shared<TextView>(Rect(10, 60, 280, 90));
+    auto fixed = std::make_shared<TextField>(Rect(10, 20, 280, 24));
+    fixed->setStringValue("fixed");
+    fixed->isEditable = false;
+    content->addSubview(summary);
+    content->addSubview(details);
+    content->addSubview(fixed);
+    window.setContentView(content);
+    window.makeKeyAndOrderFront();
+    const auto typeText = [&](std::u16string_view text) {
+        for (const char16_t c : text) input().keyDown(0, std::nullopt, false, std::u16string(1, c));
+    };
+    const auto clickOn = [&](const ui::NativeView& view) {
+        const Rect at = view.frame();
+        press({300 + at.midX(), 300 + at.midY()});
+    };
+    struct Case {
+        const char* name;
+        ui::NativeView* view;
+        std::function<std::string()> text;
+    };
+    const Case cases[] = {
+        {"a text field", summary.get(), [&] { return summary->stringValue(); }},
+        {"a text view", details.get(), [&] { return details->string(); }},
+        {"a field that is not editable", fixed.get(), [&] { return fixed->stringValue(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.text();
+        clickOn(*c.view);
+        typeText(u"m\u00e9nu");
+        input().keyDown(ui::keys::deleteBackward);
+        if (c.view == fixed.get())
+            EXPECT_EQ(c.text(), before);
+        else
+            EXPECT_EQ(c.text(), "m\u00e9n");
+    }
+    EXPECT_EQ(summary->stringValue(), "m\u00e9n") << "typing in the next field left this one";
+    window.close();
+}
+
 TEST_F(ViewsTest, ReturnClicksTheKeyWindowsDefaultButtonAndCloseTellsTheDelegate) {
     struct Delegate : WindowDelegate {
         int closes = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,58 @@ TEST_F(KitControlsTest, MenusOpenOnPressRunAnItemAndCloseOnEscapeOrOutside) {
     p.find(testing::text("Row")).contextClick();
     p.find(testing::tag("menu Copy")).press();
     EXPECT_EQ(ran, (std::vector<std::string>{"delete", "copy"}));
+}
+
+// The window's press and release, as a real desktop delivers a click: the release on the
+// control leaves its menu open (it once pressed again where it landed: an item drawn over the
+// control ran, or the ground around the menu closed it); a press dragged onto an item picks it.
+TEST_F(KitControlsTest, AClickOnAMenusControlLeavesItOpenAndAPressDraggedOntoAnItemPicksIt) {
+    struct Case {
+        const char* name;
+        double hostHeight;  // short: the menu is pushed up over its control
+    };
+    for (const Case& c : {Case{"room below", 300}, Case{"menu over the control", 60}}) {
+        SCOPED_TRACE(c.name);
+        std::string picked;
+        int writes = 0;
+        auto shared = std::make_shared<HostingView>(View(KitControlsBody{[&](Context& ctx) {
+            auto v = ctx.state<std::string>("v", "ring");
+            picked = v.get();
+            return VStack({Picker<std::string>("Opens", kitCounted(v, &writes),
+                                               {{"off", {"Off", "off", {}, {}}},
+                                                {"ring", {"Ring", "ring", {}, {}}},
+                                                {"window", {"Window menu", "window", {}, {}}}})
+                               .pickerStyle(PickerStyle::menu)
+                               .frame(200, std::nullopt),
+                           Spacer()});
+        }}));
+        HostingView& host = *shared;  // its events keep it alive through a shared pointer
+        host.setFrame({0, 0, 300, c.hostHeight});
+        Probe p(host);
+        const auto window = [&](Point local) { return Point{local.x, c.hostHeight - local.y}; };
+        const Point face = window(p.find(testing::control(ControlInfo::Kind::picker)).center());
+        host.mouseDown(face);
+        ASSERT_TRUE(host.isMenuOpen());
+        host.mouseUp(face);
+        p.refresh();
+        EXPECT_TRUE(host.isMenuOpen()) << "the release on the control closed the menu";
+        EXPECT_EQ(writes, 0) << "the release on the control picked " << picked;
+        p.find(testing::tag("menu Off")).press();
+        EXPECT_EQ(picked, "off");
+        EXPECT_FALSE(host.isMenuOpen());
+
+        const Point from = window(p.find(testing::control(ControlInfo::Kind::picker)).center());
+        host.mouseDown(from);
+        ASSERT_TRUE(host.isMenuOpen());
+        p.refresh();
+        const Point item = window(p.find(testing::tag("menu Window menu")).center());
+        host.mouseDragged(item);
+        host.mouseUp(item);
+        p.refresh();
+        EXPECT_EQ(picked, "window") << "the press dragged onto an item did not pick it";
+        EXPECT_FALSE(host.isMenuOpen());
+        EXPECT_EQ(writes, 2);
+    }
 }
 
 // This test verifies a submenu: its children show beside it once the pointer rests on it (or it
