@@ -242,7 +242,8 @@ bool WaylandInput::titledKeyOverRing() const {
     // keyboard: the compositor gives the toplevel none meanwhile, so what the taps pass on is its.
     if (!shared_.exclusive.load()) return false;
     const Window* key = Application::shared().keyWindow();
-    return key && key->isVisible() && (key->styleMask() & StyleMask::titled);
+    return key && (key->styleMask() & StyleMask::titled) && titledShows &&
+           titledShows(key->windowNumber());
 }
 
 bool WaylandInput::noWindowHasKeyboard() const {
