@@ -242,8 +242,7 @@ bool WaylandInput::titledKeyOverRing() const {
     // keyboard: the compositor gives the toplevel none meanwhile, so what the taps pass on is its.
     if (!shared_.exclusive.load()) return false;
     const Window* key = Application::shared().keyWindow();
-    return key && (key->styleMask() & StyleMask::titled) && titledShows &&
-           titledShows(key->windowNumber());
+    return key && key->isVisible() && (key->styleMask() & StyleMask::titled);
 }
 
 bool WaylandInput::noWindowHasKeyboard() const {
