@@ -115,8 +115,6 @@ private:
     Event synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const;
     // Whether no window of ours has the keyboard: a catcher has it, or a surface gone since.
     bool noWindowHasKeyboard() const;
-    // A titled window of ours is key while the ring's catcher holds the keyboard.
-    bool titledKeyOverRing() const;
     // A key the taps let through that no window of ours took: typed on to the program in focus
     // through the virtual keyboard, once the catcher let the keyboard go.
     void handOn(const Event& key);
