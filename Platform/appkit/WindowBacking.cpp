@@ -1,11 +1,15 @@
 #include "Platform/appkit/WindowBacking.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/runtime/DisplayLink.h"
+#include "Platform/ui/NativeView.h"
 
 namespace platform {
 
@@ -24,7 +28,74 @@ bool backingSpanInked(const std::uint32_t* row, int x0, int x1) {
     return any != 0;
 }
 
+// An FNV-1a fold of what decides a window's picture besides its views' drawing.
+struct RedrawPrint {
+    std::uint64_t value = 1469598103934665603ull;
+    bool animates = false;
+    void add(std::uint64_t v) { value = (value ^ v) * 1099511628211ull; }
+    void add(double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        add(bits);
+    }
+};
+
+void redrawPrintLayer(const drawing::Layer& layer, RedrawPrint& print) {
+    print.add(layer.changeStamp());
+    if (layer.hasRunningAnimations()) print.animates = true;
+    print.add(static_cast<std::uint64_t>(layer.sublayers().size()));
+    for (const auto& sub : layer.sublayers()) redrawPrintLayer(*sub, print);
+}
+
+void redrawPrintView(const ui::NativeView& view, RedrawPrint& print) {
+    const Rect f = view.frame();
+    for (double v : {f.minX(), f.minY(), f.width(), f.height(), view.alphaValue()}) print.add(v);
+    print.add(static_cast<std::uint64_t>(view.isHidden()));
+    if (view.layer()) redrawPrintLayer(*view.layer(), print);
+    print.add(static_cast<std::uint64_t>(view.subviews().size()));
+    for (const auto& sub : view.subviews()) redrawPrintView(*sub, print);
+}
+
+RedrawPrint redrawPrintOf(const Window& window) {
+    RedrawPrint print;
+    if (const ui::NativeView* content = window.contentView()) redrawPrintView(*content, print);
+    if (const ui::NativeView* bar = window.titlebarView()) redrawPrintView(*bar, print);
+    print.add(window.frame().width());
+    print.add(window.frame().height());
+    print.add(static_cast<std::uint64_t>(window.isKeyWindow()));
+    print.add(static_cast<std::uint64_t>(window.effectiveAppearance().scheme));
+    return print;
+}
+
 }  // namespace
+
+std::string RedrawWatch::Why::text() const {
+    std::string why;
+    for (const auto& [on, what] : {std::pair{asked, "its views asked for display"},
+                                   std::pair{changed, "a view's frame or a layer changed"},
+                                   std::pair{animates, "a layer animates"},
+                                   std::pair{linked, "a display link may draw in it"},
+                                   std::pair{fading, "its alpha animates"}})
+        if (on) why += (why.empty() ? "" : ", ") + std::string(what);
+    return why;
+}
+
+RedrawWatch::Why RedrawWatch::check(const Window& window) const {
+    const RedrawPrint print = redrawPrintOf(window);
+    Why why;
+    why.asked = window.viewsNeedDisplay();
+    why.changed = !known_ || print.value != print_;
+    why.animates = print.animates;
+    why.linked = DisplayLink::ticksFor(window);
+    why.fading = window.isAnimatingAlpha();
+    return why;
+}
+
+void RedrawWatch::drawn(const Window& window) {
+    // As the drawing left it: a view laid out while it drew is not a change next turn.
+    print_ = redrawPrintOf(window).value;
+    known_ = true;
+}
 
 WindowBacking::WindowBacking() = default;
 WindowBacking::~WindowBacking() = default;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/drawing/Canvas.h"
@@ -74,6 +75,35 @@ private:
     drawing::DamageRegion cleared_;
     std::uint64_t pixelsDrawn_ = 0;
     std::uint64_t framesDrawn_ = 0;
+};
+
+// Whether a window may show something new since it was last drawn. Besides its views' own
+// drawing (which says so through `viewsNeedDisplay`), its picture depends on every view's frame,
+// hidden flag and alpha, every layer's last write and count of sublayers, the window's size, key
+// state and scheme (folded into one print), and on what animates: a layer, the window's alpha, a
+// display link of its own. With none of those, the picture is the one drawn last, and a turn of
+// the run loop made by other work (another window's display link) need not record the window
+// again. Main thread only.
+class RedrawWatch {
+public:
+    struct Why {
+        bool asked = false;     // its views asked for display
+        bool changed = false;   // a view's frame or a layer, its size, key state or scheme
+        bool animates = false;  // a layer animates
+        bool linked = false;    // a display link may draw in it
+        bool fading = false;    // its alpha animates
+        bool any() const { return asked || changed || animates || linked || fading; }
+        // "its views asked for display, a layer animates": what is set, for a developer's trace.
+        std::string text() const;
+    };
+    // What may have changed since `drawn`; all of it changed before the first.
+    Why check(const Window& window) const;
+    // The window was just drawn: it stands as its picture shows.
+    void drawn(const Window& window);
+
+private:
+    std::uint64_t print_ = 0;
+    bool known_ = false;
 };
 
 }  // namespace platform

@@ -340,8 +340,10 @@ bool WaylandInput::command(const std::string& verb, const std::string& lane) {
     ++triggers_;
     // The keys a close still keeps go on before a new ring's catcher takes the keyboard.
     finishClose(true);
-    // Where the pointer is: the catcher's first enter says, unless it is over ours already.
-    if (!seat_.pointerSurface()) {
+    // Where the pointer is: the catcher's first enter says, unless it is over a surface of ours
+    // whose place we gave. A titled window's place is the compositor's, which it does not tell:
+    // the pointer read against the window's own frame may be far from where it is.
+    if (!seat_.pointerSurface() || !layers_.placeOf(seat_.pointerSurface())) {
         entered_ = false;
         layers_.showCatchers(shared_.exclusive.load());
         connection_.dispatchUntil([this] { return entered_; }, kInputEnterWait);

@@ -210,11 +210,17 @@ void TitledWindows::toplevelClosed(xdg_toplevel* toplevel) {
 void TitledWindows::frame(Shown& shown, Window& window) {
     if (!shown.backing) shown.backing = std::make_unique<WindowBacking>();
     if (!shown.painter) shown.painter = std::make_unique<SurfacePainter>();
+    if (!shown.attached) shown.painter->invalidate();
+    // Nothing that decides its picture changed: the picture is the one shown.
+    if (shown.attached && shown.unpainted.empty() && !shown.watch.check(window).any()) return;
     drawing::DamageRegion changed = shown.backing->update(window, 1);
     window.setViewsNeedDisplay(false);
+    shown.watch.drawn(window);
+    ++drawings_;
     const drawing::RenderSurface* picture = shown.backing->surface();
     if (!picture) return;
-    if (!shown.attached) shown.painter->invalidate();
+    changed.add(shown.unpainted);
+    shown.unpainted = drawing::DamageRegion();
     // Opaque: what the window leaves clear (a rounded corner) shows its scheme's background.
     const drawing::Rgba paper =
         drawing::Color::windowBackground.resolved(window.effectiveAppearance().scheme);
@@ -223,8 +229,12 @@ void TitledWindows::frame(Shown& shown, Window& window) {
     };
     const std::uint32_t rgb = (channel(paper.r) << 16) | (channel(paper.g) << 8) | channel(paper.b);
     if (changed.empty() && shown.attached) return;
-    if (!shown.painter->paint(connection_.shm, shown.surface, *picture, std::move(changed), 1, rgb))
+    const drawing::DamageRegion kept = changed;
+    if (!shown.painter->paint(connection_.shm, shown.surface, *picture, std::move(changed), 1, rgb)) {
+        // Tried again once a buffer comes back (its release wakes the loop).
+        shown.unpainted = kept;
         return;
+    }
     shown.attached = true;
     ++commits_;
 }

@@ -9,9 +9,12 @@
 // window's frame (keeping its top edge); its close asks the window as its own close button does
 // (`performClose`); the keyboard's coming and going makes the window key or not. The compositor places them and tells no client where: the
 // window's frame keeps the program's own idea of its place, and the pointer's events in it are
-// read against that place. Each window draws what changed (`WindowBacking`) over the window
-// background of its scheme, copied into the shared buffers only where they are stale. Main
-// thread only.
+// read against that place. A window is drawn again only when it may show something new
+// (`RedrawWatch`: its views asked, a layer, view frame, size, key state or scheme changed, or it
+// animates); a turn of the run loop made by other work (the ring's frame clock) draws nothing.
+// Then it draws what changed (`WindowBacking`) over the window background of its scheme, copied
+// into the shared buffers only where they are stale; what no free buffer took is copied in when
+// one comes back. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +59,8 @@ public:
     void keyboardLeft(wl_surface* surface);
     // Frames committed so far.
     std::uint64_t commits() const { return commits_; }
+    // Times a window's views were drawn (recorded and compared with their last frame) so far.
+    std::uint64_t drawings() const { return drawings_; }
     // Whether the window `number` shows as a toplevel now.
     bool shows(int number) const;
     // Window `number` is a dialog of window `owner` (0: of none) until it next goes: its
@@ -82,6 +87,10 @@ private:
         Size hinted;
         std::unique_ptr<WindowBacking> backing;
         std::unique_ptr<SurfacePainter> painter;
+        // What its views, layers and state were at its last drawing.
+        RedrawWatch watch;
+        // Drawn but not yet copied in: every buffer was still the compositor's.
+        drawing::DamageRegion unpainted;
     };
     void make(Shown& shown, Window& window);
     void destroy(Shown& shown);
@@ -93,6 +102,7 @@ private:
     std::map<int, Shown> shown_;
     std::map<int, int> dialogOwners_;
     std::uint64_t commits_ = 0;
+    std::uint64_t drawings_ = 0;
     int closing_ = 0;
 };
 

@@ -14,13 +14,10 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Color.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
-#include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/SimEvents.h"
-#include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11Typing.h"
@@ -59,48 +56,6 @@ Rect titledRoot(const Layout& layout, const Window& window) {
             std::clamp(std::round(root.minY()), -30000.0, 30000.0),
             std::clamp(std::round(root.width()), 1.0, 30000.0),
             std::clamp(std::round(root.height()), 1.0, 30000.0)};
-}
-
-// What decides a window's picture besides its views' own drawing (which says so through
-// `viewsNeedDisplay`): every view's frame, hidden flag and alpha, every layer's last write and
-// count of sublayers, the window's size, key state and scheme, folded into one number; and
-// whether a layer animates. Equal prints and no view asking: the picture is the one drawn last.
-struct TitledPrint {
-    std::uint64_t value = 1469598103934665603ull;
-    bool animates = false;
-    void add(std::uint64_t v) { value = (value ^ v) * 1099511628211ull; }
-    void add(double d) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        add(bits);
-    }
-};
-
-void titledPrintLayer(const drawing::Layer& layer, TitledPrint& print) {
-    print.add(layer.changeStamp());
-    if (layer.hasRunningAnimations()) print.animates = true;
-    print.add(static_cast<std::uint64_t>(layer.sublayers().size()));
-    for (const auto& sub : layer.sublayers()) titledPrintLayer(*sub, print);
-}
-
-void titledPrintView(const ui::NativeView& view, TitledPrint& print) {
-    const Rect f = view.frame();
-    for (double v : {f.minX(), f.minY(), f.width(), f.height(), view.alphaValue()}) print.add(v);
-    print.add(static_cast<std::uint64_t>(view.isHidden()));
-    if (view.layer()) titledPrintLayer(*view.layer(), print);
-    print.add(static_cast<std::uint64_t>(view.subviews().size()));
-    for (const auto& sub : view.subviews()) titledPrintView(*sub, print);
-}
-
-TitledPrint titledPrintOf(const Window& window) {
-    TitledPrint print;
-    if (const ui::NativeView* content = window.contentView()) titledPrintView(*content, print);
-    if (const ui::NativeView* bar = window.titlebarView()) titledPrintView(*bar, print);
-    print.add(window.frame().width());
-    print.add(window.frame().height());
-    print.add(static_cast<std::uint64_t>(window.isKeyWindow()));
-    print.add(static_cast<std::uint64_t>(window.effectiveAppearance().scheme));
-    return print;
 }
 
 }  // namespace
@@ -327,12 +282,8 @@ void TitledWindows::destroy(Shown& shown) {
 void TitledWindows::frame(Shown& shown, Window& window, bool inputSince) {
     if (!shown.backing) shown.backing = std::make_unique<WindowBacking>();
     if (!shown.picture) shown.picture = std::make_unique<SharedPicture>(connection_);
-    const TitledPrint before = titledPrintOf(window);
-    const bool asked = window.viewsNeedDisplay();
-    const bool changed = before.value != shown.print;
-    const bool linked = DisplayLink::ticksFor(window);
-    const bool fading = window.isAnimatingAlpha();
-    if (asked || changed || before.animates || linked || fading) shown.behind = true;
+    const RedrawWatch::Why why = shown.watch.check(window);
+    if (why.any()) shown.behind = true;
     drawing::DamageRegion present;
     // A window the server does not show (iconified, on another desktop, not mapped yet) is drawn
     // when it shows again: its animations cost nothing meanwhile.
@@ -340,8 +291,7 @@ void TitledWindows::frame(Shown& shown, Window& window, bool inputSince) {
     if (draws) {
         present = shown.backing->update(window, 1);
         window.setViewsNeedDisplay(false);
-        // As the drawing left them: a view laid out while it drew is not a change next turn.
-        shown.print = titledPrintOf(window).value;
+        shown.watch.drawn(window);
         shown.behind = false;
         ++drawings_;
     }
@@ -350,21 +300,13 @@ void TitledWindows::frame(Shown& shown, Window& window, bool inputSince) {
         shown.toldRestless = false;
     } else if (++shown.restless >= restlessTurns_ && !shown.toldRestless && restless_) {
         shown.toldRestless = true;
-        std::string why;
-        for (const auto& [on, what] :
-             {std::pair{asked, "its views asked for display"},
-              std::pair{changed, "a view's frame or a layer changed"},
-              std::pair{before.animates, "a layer animates"},
-              std::pair{linked, "a display link may draw in it"},
-              std::pair{fading, "its alpha animates"}})
-            if (on) why += (why.empty() ? "" : ", ") + std::string(what);
         const drawing::PixelRect drawn = present.bounds();
         char line[512];
         std::snprintf(line, sizeof line,
                       "[TITLED] window %d \"%s\" (%.0fx%.0f) drawn on %d turns in a row with no "
                       "input: %s; last drawn (%d,%d)-(%d,%d)",
                       window.windowNumber(), window.title().c_str(),
-                      window.frame().width(), window.frame().height(), shown.restless, why.c_str(),
+                      window.frame().width(), window.frame().height(), shown.restless, why.text().c_str(),
                       drawn.x0, drawn.y0, drawn.x1, drawn.y1);
         restless_(line);
     }

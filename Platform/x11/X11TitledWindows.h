@@ -111,8 +111,8 @@ private:
         int transientFor = 0;
         bool above = false;
         bool pressed = false;  // the left button went down in it
-        // What its views, layers and state made at its last drawing (`titledPrint`).
-        std::uint64_t print = 0;
+        // What its views, layers and state were at its last drawing.
+        RedrawWatch watch;
         // It may show something new that was not drawn while the server hid it.
         bool behind = true;
         // Turns in a row it was drawn with no input between, and whether the hook heard of it.

@@ -370,7 +370,40 @@ std::optional<FieldRun> whiteRun(const platform::drawing::Bitmap& screen, int to
     return std::nullopt;
 }
 
-class WaylandTitledTest : public WaylandRealProcessFixture {};
+class WaylandTitledTest : public WaylandRealProcessFixture {
+protected:
+    // The settings window once Sway shows it and it is drawn at the size Sway gave it (a tile
+    // over the whole output), with the screen then in `screen`; none if it never is.
+    std::optional<TreeWindow> settingsDrawn(const ChildProgram& program,
+                                            std::optional<platform::drawing::Bitmap>& screen) {
+        std::optional<TreeWindow> shown;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (const auto& w : treeWindows())
+                    if (w.appId == "kestramond") shown = w;
+                return shown && shown->rect.width() > 200;
+            },
+            kDeadline))
+            << program.err();
+        if (!shown) return std::nullopt;
+        // Its sidebar's light face at its left edge (a busy program draws it late, and a still
+        // picture may still show it at the size it asked for).
+        const bool drawn = waitUntil(
+            [&] {
+                for (const auto& w : treeWindows())
+                    if (w.appId == "kestramond") shown = w;
+                screen = settledScreen();
+                if (!screen) return false;
+                const std::uint32_t edge = screen->at(static_cast<int>(shown->rect.minX()) + 8,
+                                                      static_cast<int>(shown->rect.midY()));
+                return ((edge >> 16) & 0xFFu) > 0xC0 && ((edge >> 8) & 0xFFu) > 0xC0;
+            },
+            kDeadline);
+        EXPECT_TRUE(drawn) << "the settings window never showed at the size Sway gave it";
+        if (!drawn) return std::nullopt;
+        return shown;
+    }
+};
 
 // The settings window is an xdg toplevel Sway manages and decorates; a click in its field and
 // keys typed reach it, a held key repeats, and what it adds is saved.
@@ -378,31 +411,9 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
     editConfiguration([](platform::Json&) {});
     auto program = launch("settings", {"--settings", "--tab", "More"});
     ASSERT_TRUE(launched(*program)) << program->err();
-    std::optional<TreeWindow> shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& w : treeWindows())
-                if (w.appId == "kestramond") shown = w;
-            return shown && shown->rect.width() > 200;
-        },
-        kDeadline))
-        << program->err();
-    // Sway tiles the new window over the whole output: the field is looked for once the window
-    // is drawn at the size Sway gave it, its sidebar's light face at its left edge (a busy program
-    // draws it late, and a still picture may still show it at the size it asked for).
     std::optional<platform::drawing::Bitmap> screen;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& w : treeWindows())
-                if (w.appId == "kestramond") shown = w;
-            screen = settledScreen();
-            if (!screen) return false;
-            const std::uint32_t edge = screen->at(static_cast<int>(shown->rect.minX()) + 8,
-                                                  static_cast<int>(shown->rect.midY()));
-            return ((edge >> 16) & 0xFFu) > 0xC0 && ((edge >> 8) & 0xFFu) > 0xC0;
-        },
-        kDeadline))
-        << "the settings window never showed at the size Sway gave it";
+    const std::optional<TreeWindow> shown = settingsDrawn(*program, screen);
+    ASSERT_TRUE(shown);
     snapshot(*screen, "settings");
     // The ignored apps' field: the widest white face in the window.
     const auto field = whiteRun(*screen, static_cast<int>(shown->rect.minY()) + 40, 400);
@@ -425,6 +436,40 @@ TEST_F(WaylandTitledTest, TheSettingsWindowOpensTakesClicksAndKeysAndSaves) {
         kDeadline))
         << program->err() << platform::Files::read(config).bytes;
     if (auto after = sway().screen()) snapshot(*after, "settings-typed");
+    quit(*program);
+}
+
+// Sway places the settings window and tells no program where: the ring opened with the pointer
+// over it opens under the pointer all the same, not where the window's own idea of its place
+// would put it.
+TEST_F(WaylandTitledTest, TheRingOpensUnderThePointerOverTheSettingsWindow) {
+    editConfiguration([](platform::Json&) {});
+    auto program = launch("settings-ring", {"--settings", "--tab", "More"});
+    ASSERT_TRUE(launched(*program)) << program->err();
+    std::optional<platform::drawing::Bitmap> screen;
+    const std::optional<TreeWindow> shown = settingsDrawn(*program, screen);
+    ASSERT_TRUE(shown);
+    const platform::Point at(shown->rect.minX() + shown->rect.width() * 0.7,
+                             shown->rect.minY() + shown->rect.height() * 0.4);
+    hand().moveTo(at, 4);
+    ASSERT_TRUE(typeBoundChord()) << sway().log();
+    // The hub is a dark disc over the light window: most of a square at its middle is dark.
+    const auto hubAt = [](const platform::drawing::Bitmap& screen, platform::Point p) {
+        int dark = 0;
+        for (int y = static_cast<int>(p.y) - 15; y < static_cast<int>(p.y) + 15; ++y)
+            for (int x = static_cast<int>(p.x) - 15; x < static_cast<int>(p.x) + 15; ++x) {
+                const std::uint32_t rgb = screen.at(x, y);
+                if (((rgb >> 16) & 0xFFu) < 0x40 && ((rgb >> 8) & 0xFFu) < 0x40 &&
+                    (rgb & 0xFFu) < 0x40)
+                    ++dark;
+            }
+        return dark > 450;
+    };
+    const bool under = waitForScreen([&](platform::drawing::Bitmap& s) { return hubAt(s, at); });
+    if (auto now = sway().screen()) snapshot(*now, "ring-over-settings");
+    EXPECT_TRUE(under) << "the ring's hub is not under the pointer" << program->err()
+                       << triggerLog();
+    ASSERT_TRUE(type({"-k", "Escape"}));
     quit(*program);
 }
 

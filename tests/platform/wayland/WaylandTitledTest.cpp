@@ -1,0 +1,86 @@
+// Titled windows on a Wayland desktop: on a headless Sway of the test's own, an idle titled
+// window is drawn no more while other work turns the run loop, and what changes in it is still
+// drawn and committed (build/snapshots/wayland/idle-titled-bumped.png).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HostingView.h"
+#include "Platform/ui/View.h"
+#include "Platform/wayland/WaylandDesktop.h"
+#include "Platform/wayland/WaylandTitled.h"
+#include "tests/platform/wayland/WaylandFixture.h"
+
+namespace platform::wayland {
+namespace {
+
+constexpr double kTitledDeadline = 30;
+
+// A titled window's content showing a count that `bump` raises without any input, as a view fed
+// by a timer or a file watcher would.
+struct TitledCounter {
+    int count = 0;
+    std::shared_ptr<ui::HostingView> host = std::make_shared<ui::HostingView>(view());
+    ui::View view() const { return ui::Text("Count " + std::to_string(count)).frame(360, 120); }
+    void bump() {
+        ++count;
+        host->setRootView(view());
+    }
+};
+
+class WaylandTitledTest : public WaylandFixture {
+protected:
+    // Turns the main run loop `turns` times with work of its own (another window's frame clock, a
+    // queue's blocks), no input among it.
+    void turn(int turns) {
+        // Held by the blocks: the last one asked for runs after this returns.
+        auto done = std::make_shared<int>(0);
+        waitUntil(
+            [&] {
+                MainQueue::async([done] { ++*done; });
+                return *done >= turns;
+            },
+            kTitledDeadline);
+    }
+};
+
+TEST_F(WaylandTitledTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheLoop) {
+    TitledCounter counter;
+    Window window({0, 0, 360, 120}, StyleMask::titled, BackingStore::buffered, false);
+    window.setTitle("Counting");
+    window.setContentView(counter.host);
+    window.makeKeyAndOrderFront();
+    TitledWindows& titled = desktop_->titledWindows();
+    ASSERT_TRUE(waitUntil([&] { return titled.shows(window.windowNumber()); }, kTitledDeadline));
+    ASSERT_TRUE(waitUntil([&] { return window.isKeyWindow(); }, kTitledDeadline))
+        << "the window takes the keyboard";
+    runUntilIdle();
+
+    const std::uint64_t drawn = titled.drawings(), committed = titled.commits();
+    turn(60);
+    EXPECT_EQ(titled.drawings(), drawn) << "turns that change nothing in it draw nothing";
+    EXPECT_EQ(titled.commits(), committed);
+
+    // What changes in it is still drawn and committed.
+    counter.bump();
+    EXPECT_TRUE(waitUntil([&] { return titled.commits() > committed; }, kTitledDeadline))
+        << "the new count reaches the compositor";
+    EXPECT_GT(titled.drawings(), drawn);
+    runUntilIdle();
+    std::optional<drawing::Bitmap> screen = sway_->screen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "idle titled bumped")
+                    .writePng(platform::testing::snapshotPath("idle-titled-bumped", "wayland")));
+    window.orderOut();
+    runUntilIdle();
+}
+
+}  // namespace
+}  // namespace platform::wayland
