@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace platform::x11 {
 
@@ -88,5 +90,18 @@ struct ReplyDeleter {
 };
 template <class T>
 using Reply = std::unique_ptr<T, ReplyDeleter<T>>;
+
+// Sends `event` as `xcb_send_event` does. XCB copies 32 bytes from the event it is handed,
+// whatever its type: a shorter one (a selection notice is 24 bytes, an unmap notice 16) goes
+// out padded with zeros here, not with what lies beside it in memory.
+template <class EventT>
+xcb_void_cookie_t sendEvent(xcb_connection_t* connection, bool propagate,
+                            xcb_window_t destination, std::uint32_t eventMask,
+                            const EventT& event) {
+    static_assert(std::is_trivially_copyable_v<EventT> && sizeof(EventT) <= 32);
+    char bytes[32] = {};
+    std::memcpy(bytes, &event, sizeof event);
+    return xcb_send_event(connection, propagate ? 1 : 0, destination, eventMask, bytes);
+}
 
 }  // namespace platform::x11

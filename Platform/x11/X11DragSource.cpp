@@ -244,7 +244,7 @@ bool X11DragSource::handle(const xcb_generic_event_t& event) {
                                 targets);
             notify.property = property;
         }
-        xcb_send_event(raw, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        sendEvent(raw, false, r.requestor, XCB_EVENT_MASK_NO_EVENT, notify);
         connection_.flush();
         return true;
     }

@@ -314,8 +314,7 @@ private:
         notice.selection = request.selection;
         notice.target = request.target;
         notice.property = served ? property : xcb_atom_t{XCB_NONE};
-        xcb_send_event(c_->raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notice));
+        sendEvent(c_->raw(), false, request.requestor, XCB_EVENT_MASK_NO_EVENT, notice);
     }
 
     bool serve(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {

@@ -423,10 +423,9 @@ void TitledWindows::sync() {
                 notice.response_type = XCB_UNMAP_NOTIFY;
                 notice.event = connection_.root();
                 notice.window = shown.id;
-                xcb_send_event(raw, 0, connection_.root(),
-                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                               reinterpret_cast<const char*>(&notice));
+                sendEvent(raw, false, connection_.root(),
+                          XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                          notice);
                 shown.mapped = false;
                 shown.viewable = false;
                 shown.backing.reset();

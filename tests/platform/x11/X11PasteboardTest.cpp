@@ -1,9 +1,13 @@
 // The general pasteboard on a real X server, other programs at the other end: xclip reads what
 // the program wrote (in each text form, a megabyte in INCR pieces), the program reads what others
-// copied and counts their copies (an owner that never answers reads as nothing), and a plain X
-// program in focus pastes the program's text with the chord its kind of program expects.
+// copied and counts their copies (an owner that never answers reads as nothing), a plain X
+// program in focus pastes the program's text with the chord its kind of program expects, and the
+// owner's answers carry nothing of its memory past the notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,8 +45,9 @@ protected:
     }
 
     // The type of what the clipboard's owner first writes for `target`, as another program
-    // asking for it sees it.
-    std::string firstAnswerType(const std::string& target) {
+    // asking for it sees it; `notice`, when given, gets the 32 bytes of the owner's answer.
+    std::string firstAnswerType(const std::string& target,
+                                std::array<std::uint8_t, 32>* notice = nullptr) {
         xcb_connection_t* raw = client().raw();
         const auto atom = [&](const std::string& name) {
             Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -61,6 +66,7 @@ protected:
             [&] {
                 while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
                     if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+                        if (notice) std::memcpy(notice->data(), event, notice->size());
                         Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(
                             raw,
                             xcb_get_property(raw, 0, window, atom("ASKED"),
@@ -120,6 +126,22 @@ TEST_F(X11PasteboardTest, OtherProgramsReadWhatTheProgramWroteInEachForm) {
     Pasteboard::general().clearContents();
     EXPECT_TRUE(waitUntil([&] { return !x11().pasteboard().owns(); }, kDeadline));
     EXPECT_EQ(xclip({"-o"}), std::nullopt);
+}
+
+// The owner's answer is a 24-byte notice sent as a 32-byte event: the rest goes out as zeros,
+// not as whatever lay beside the notice on the owner's stack.
+TEST_F(X11PasteboardTest, TheOwnersAnswerCarriesNothingPastItsNotice) {
+    Pasteboard::general().setString("padded");
+    ASSERT_TRUE(x11().pasteboard().owns());
+    for (const char* target : {"UTF8_STRING", "TARGETS", "NO_SUCH_TARGET"}) {
+        std::array<std::uint8_t, 32> notice{};
+        notice.fill(0xAA);
+        firstAnswerType(target, &notice);
+        const std::array<std::uint8_t, 8> zeros{};
+        EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(),
+                               notice.begin() + sizeof(xcb_selection_notify_event_t)))
+            << target;
+    }
 }
 
 TEST_F(X11PasteboardTest, AMegabyteGoesOutInIncrPieces) {
