@@ -726,6 +726,17 @@ void detail::pushGroup(cairo_t* cr) {
                                std::memory_order_relaxed);
 }
 
+void detail::liftGroupClipForClearingOperator(cairo_t* cr) {
+    switch (cairo_get_operator(cr)) {
+        case CAIRO_OPERATOR_IN: case CAIRO_OPERATOR_OUT: case CAIRO_OPERATOR_DEST_IN:
+        case CAIRO_OPERATOR_DEST_ATOP:
+            break;
+        default:
+            return;
+    }
+    if (cairo_get_group_target(cr) != cairo_get_target(cr)) cairo_reset_clip(cr);
+}
+
 std::uint64_t groupPixelsMade() {
     return gGroupPixels.load(std::memory_order_relaxed);
 }
@@ -751,7 +762,15 @@ void GraphicsContext::endTransparencyLayer() {
         return;
     }
     cairo_pop_group_to_source(impl_->cr);
+    // A layer painted with a clearing blend mode into an enclosing one (a mask's group cutting
+    // its content's): through the whole enclosing group, which shows only within its clip.
+    const bool lift = !impl_->layerOpacity.empty();
+    if (lift) {
+        cairo_save(impl_->cr);
+        detail::liftGroupClipForClearingOperator(impl_->cr);
+    }
     cairo_paint_with_alpha(impl_->cr, opacity);
+    if (lift) cairo_restore(impl_->cr);
 }
 
 namespace {

@@ -2094,6 +2094,7 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
             gLayerTreeRoot = outer;
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+            detail::liftGroupClipForClearingOperator(cr);
             cairo_translate(cr, -bounds.minX(), -bounds.minY());
             LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
             cairo_restore(cr);

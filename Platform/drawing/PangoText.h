@@ -37,6 +37,13 @@ void addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors
 cairo_matrix_t exactPictureMap(const cairo_matrix_t& deviceToPicture);
 // `cairo_push_group`, its pixels counted (`groupPixelsMade`).
 void pushGroup(cairo_t* cr);
+// Called inside a group, before an operator that clears where its source is clear (in, out,
+// destination in, destination atop) paints through the clip the group was pushed with: lifts
+// that clip. Cairo 1.16 paints such an operator through a clip of several boxes with fractional
+// edges wrongly: it clears the gaps between the boxes and writes one row of its coverage mask
+// past the mask's end (on the stack for small areas, where it smashes the caller's frame).
+// Nothing of a group outside the clip it was pushed with is ever shown, so the same pixels show.
+void liftGroupClipForClearingOperator(cairo_t* cr);
 // The image stretched over `rect` at `alpha`, with the context's operator.
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha);
 

@@ -298,6 +298,37 @@ TEST_F(DrawingTest, TransparencyLayerCompositesAsOneGroup) {
     EXPECT_NEAR(surface.bitmap().color(5, 5).a, 0.5, 0.01);
 }
 
+// This test verifies a layer painted into an enclosing one with destination-in (a mask's group
+// cutting its content's, as a masked view draws), through a clip of two boxes with fractional
+// edges over a wide strip a few pixels tall: inside each box the content is cut by the mask,
+// the gap between them keeps what was there.
+TEST_F(DrawingTest, ADestinationInLayerThroughAClipOfSeveralBoxesCutsInsideThemAlone) {
+    constexpr double kWide = 1212, kHigh = 3;
+    RenderSurface surface({kWide, kHigh}, 1);
+    auto& g = surface.context();
+    g.fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0, 0, 1));
+    Path boxes;
+    boxes.addRect({2.5, 0, 94.75, kHigh});
+    boxes.addRect({926.25, 0, 285.5, kHigh});
+    g.clip(boxes);
+    g.beginTransparencyLayer(1);
+    g.fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0, 1, 0));
+    g.save();
+    g.setBlendMode(BlendMode::destinationIn);
+    g.beginTransparencyLayer(1);
+    g.setBlendMode(BlendMode::normal);
+    g.fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0, 0, 0, 0.25));
+    g.endTransparencyLayer();
+    g.restore();
+    g.endTransparencyLayer();
+    const Bitmap b = surface.bitmap();
+    for (const int x : {3, 50, 96, 927, 1210}) {
+        EXPECT_NEAR(b.color(x, 1).g, 0.25, 0.01) << x;
+        EXPECT_NEAR(b.color(x, 1).b, 0.75, 0.01) << x;
+    }
+    for (const int x : {0, 98, 500, 925}) EXPECT_EQ(b.color(x, 1), Rgba(0, 0, 1, 1)) << x;
+}
+
 // This test verifies a kept group: at each place and scale, and again from what it kept, it puts
 // down the pixels a transparency layer around the same drawing puts down over a backdrop, at an
 // opacity; through a clip of whole pixels, those of the whole drawing inside the clip (as a

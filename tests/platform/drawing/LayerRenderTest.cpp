@@ -398,6 +398,46 @@ TEST_F(LayerRenderTest, AGradientMaskCutInPlaceDrawsWhatItsPictureDraws) {
     }
 }
 
+// This test verifies a gradient mask cut in place through a redraw's clip of two boxes with
+// fractional edges, over a wide strip only a few pixels tall (the clearing operator's coverage
+// mask small enough for the stack): it draws, inside each box, what the whole strip draws there,
+// and leaves the gap between the boxes as it was.
+TEST_F(LayerRenderTest, AGradientMaskCutInPlaceThroughAClipOfSeveralBoxesDrawsInsideThemAlone) {
+    constexpr double kWide = 1212, kHigh = 3;
+    const auto draw = [&](bool clipped) {
+        auto mask = GradientLayer::make();
+        mask->setFrame({0, 0, kWide, kHigh});
+        mask->colors = std::vector<Color>{Color::white(1, 0.2), Color::white(1), Color::clear};
+        mask->startPoint = Point{0, 0.5};
+        mask->endPoint = Point{1, 0.5};
+        auto layer = square({0, 0, kWide, kHigh}, Color::clear);
+        layer->mask = mask;
+        RenderSurface surface({kWide, kHigh}, 1);
+        GraphicsContext& g = surface.context();
+        g.fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0.1, 0.2, 0.3));
+        if (clipped) {
+            Path boxes;
+            boxes.addRect({2.5, 0, 94.75, kHigh});
+            boxes.addRect({926.25, 0, 285.5, kHigh});
+            g.clip(boxes);
+        }
+        drawWithLayerEffects(g, layer.get(), 1, [&] {
+            g.fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0.9, 0.6, 0.2, 0.8));
+        });
+        return surface.bitmap();
+    };
+    const Bitmap whole = draw(false), cut = draw(true);
+    const Bitmap ground = [&] {
+        RenderSurface surface({kWide, kHigh}, 1);
+        surface.context().fill(Path::rect({0, 0, kWide, kHigh}), Color::rgb(0.1, 0.2, 0.3));
+        return surface.bitmap();
+    }();
+    for (int y = 0; y < kHigh; ++y)
+        for (const int x : {3, 50, 96, 927, 1100, 1210}) EXPECT_EQ(cut.at(x, y), whole.at(x, y)) << x;
+    for (int y = 0; y < kHigh; ++y)
+        for (const int x : {0, 1, 98, 500, 925}) EXPECT_EQ(cut.at(x, y), ground.at(x, y)) << x;
+}
+
 // This test verifies a layer masked by a disc grown past most of it (the veil's reveal near its
 // end) is drawn straight within what the disc holds opaque and through a group only around it:
 // the same pixels as through one group over all of it, in far fewer group pixels.
