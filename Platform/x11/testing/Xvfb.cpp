@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 
 #include "Platform/foundation/Spawn.h"
 #include "Platform/x11/X11Connection.h"
@@ -130,6 +131,20 @@ std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
     }
     made->display_ = *display;
     return made;
+}
+
+bool Xvfb::installed() {
+    const char* path = std::getenv("PATH");
+    std::string_view left = path ? path : "/usr/bin:/bin";
+    while (!left.empty()) {
+        const std::size_t colon = left.find(':');
+        const std::string_view folder = left.substr(0, colon);
+        if (!folder.empty() && ::access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos) break;
+        left.remove_prefix(colon + 1);
+    }
+    return false;
 }
 
 Xvfb::~Xvfb() {

@@ -24,6 +24,9 @@ public:
     // it takes connections; none, with why, when it cannot. It admits only the clients of this
     // process and what it starts (the cookie XAUTHORITY names, set on the first start).
     static std::unique_ptr<Xvfb> start(std::string& why, double seconds = 30);
+    // Whether the Xvfb program is on the PATH. Tests skip without it; with it, a server that does
+    // not start (too slow under load, say) is a failure, never a pass without the tests run.
+    static bool installed();
     // Stops the server.
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;

@@ -59,7 +59,9 @@ bool X11DesktopFixture::restartWindowManager(std::string& why) {
 
 void X11DesktopFixture::SetUp() {
     PlatformFixture::SetUp();
-    if (!x11DesktopServer) GTEST_SKIP() << "no X server for these tests: " << x11DesktopWhy;
+    if (!x11DesktopServer && !platform::x11::testing::Xvfb::installed())
+        GTEST_SKIP() << "no Xvfb here: " << x11DesktopWhy;
+    ASSERT_TRUE(x11DesktopServer) << "no X server for these tests: " << x11DesktopWhy;
     std::string error;
     desktop_ = platform::x11::X11Desktop::open(display(), error);
     ASSERT_TRUE(desktop_) << error;

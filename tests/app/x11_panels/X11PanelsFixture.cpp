@@ -104,7 +104,9 @@ const std::string& X11PanelsFixture::display() const {
 
 void X11PanelsFixture::SetUp() {
     PlatformFixture::SetUp();
-    if (!panelsServer) GTEST_SKIP() << "no X server or window manager for these tests: " << panelsWhy;
+    if (!panelsServer && !platform::x11::testing::Xvfb::installed())
+        GTEST_SKIP() << "no Xvfb here: " << panelsWhy;
+    ASSERT_TRUE(panelsServer) << "no X server or window manager for these tests: " << panelsWhy;
     // Frames come as the system clock's: a manual clock stepped frame by frame would draw every
     // window at each step.
     platform::Clock::install(nullptr);

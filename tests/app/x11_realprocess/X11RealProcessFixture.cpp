@@ -77,7 +77,8 @@ void X11RealProcessFixture::TearDownTestSuite() {
 
 void X11RealProcessFixture::SetUp() {
     RealProcessFixture::SetUp();
-    if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+    if (!server_ && !Xvfb::installed()) GTEST_SKIP() << "no Xvfb here: " << why_;
+    ASSERT_TRUE(server_) << "no X server for this test: " << why_;
     ::setenv("DISPLAY", server_->display().c_str(), 1);
     client_ = Client::open(server_->display());
     ASSERT_TRUE(client_) << "cannot connect to " << server_->display();

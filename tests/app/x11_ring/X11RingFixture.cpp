@@ -32,7 +32,9 @@ void X11RingFixture::TearDownTestSuite() {
 
 void X11RingFixture::SetUp() {
     PlatformFixture::SetUp();
-    if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+    if (!server_ && !platform::x11::testing::Xvfb::installed())
+        GTEST_SKIP() << "no Xvfb here: " << why_;
+    ASSERT_TRUE(server_) << "no X server for this test: " << why_;
 }
 
 void X11RingFixture::TearDown() {

@@ -24,7 +24,8 @@ namespace {
 TEST(X11ConnectionTest, AnAtomOfAStoppedServerComesBackByItsDeadline) {
     std::string why;
     std::unique_ptr<testing::Xvfb> server = testing::Xvfb::start(why);
-    if (!server) GTEST_SKIP() << why;
+    if (!server && !testing::Xvfb::installed()) GTEST_SKIP() << why;
+    ASSERT_TRUE(server) << why;
     std::string error;
     std::unique_ptr<Connection> connection = Connection::open(server->display(), error);
     ASSERT_TRUE(connection) << error;
@@ -59,7 +60,8 @@ struct StoppedCase {
 TEST(X11ConnectionTest, RoundTripsToAStoppedServerComeBackByTheirDeadline) {
     std::string why;
     std::unique_ptr<testing::Xvfb> server = testing::Xvfb::start(why);
-    if (!server) GTEST_SKIP() << why;
+    if (!server && !testing::Xvfb::installed()) GTEST_SKIP() << why;
+    ASSERT_TRUE(server) << why;
     std::string error;
     std::unique_ptr<Connection> reference = Connection::open(server->display(), error);
     ASSERT_TRUE(reference) << error;

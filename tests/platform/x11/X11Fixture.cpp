@@ -40,7 +40,8 @@ const std::string& X11Fixture::display() const {
 
 void X11Fixture::SetUp() {
     PlatformFixture::SetUp();
-    if (!server_) GTEST_SKIP() << "no X server for these tests: " << why_;
+    if (!server_ && !testing::Xvfb::installed()) GTEST_SKIP() << "no Xvfb here: " << why_;
+    ASSERT_TRUE(server_) << "no X server for these tests: " << why_;
     std::string error;
     desktop_ = X11Desktop::open(server_->display(), error);
     ASSERT_TRUE(desktop_) << error;
