@@ -67,6 +67,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(const std::optional<std::st
             self->input_->userEvent(event);
     };
     made->seat_->onEnter = [self](wl_surface*) { self->input_->pointerEntered(); };
+    made->input_->titledShows = [self](int number) { return self->titled_->shows(number); };
     // The windows still shown when the desktop goes lose their surfaces after the seat.
     const auto forget = [self](wl_surface* surface) {
         if (self->seat_) self->seat_->forget(surface);

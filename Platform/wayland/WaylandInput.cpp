@@ -12,7 +12,10 @@
 #include <ctime>
 #include <utility>
 
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
@@ -220,7 +223,7 @@ void WaylandInput::userEvent(const Event& event) {
     // program in focus.
     const bool forFocus = (event.type == EventType::keyDown || event.type == EventType::keyUp ||
                            event.type == EventType::flagsChanged) &&
-                          noWindowHasKeyboard();
+                          noWindowHasKeyboard() && !titledKeyOverRing();
     auto left = taps_.through(event);
     if (!left) return;
     if (!forFocus) {
@@ -232,6 +235,15 @@ void WaylandInput::userEvent(const Event& event) {
         kept_.push_back({mark, *left});
     else
         handOn(*left);
+}
+
+bool WaylandInput::titledKeyOverRing() const {
+    // The editor opened in arrange mode is key over the open ring, whose catcher keeps the
+    // keyboard: the compositor gives the toplevel none meanwhile, so what the taps pass on is its.
+    if (!shared_.exclusive.load()) return false;
+    const Window* key = Application::shared().keyWindow();
+    return key && (key->styleMask() & StyleMask::titled) && titledShows &&
+           titledShows(key->windowNumber());
 }
 
 bool WaylandInput::noWindowHasKeyboard() const {

@@ -102,6 +102,8 @@ public:
     std::function<void(int group)> onChordsHeld;
     // Told after each write of posts that waited (main thread), the catcher's going among them.
     std::function<void()> onPostsWritten;
+    // Whether window `number` shows as a titled toplevel now (`TitledWindows::shows`).
+    std::function<bool(int)> titledShows;
 
     // Posts made so far through the virtual devices, and trigger commands played.
     std::uint64_t posts() const { return posts_.load(); }
@@ -115,6 +117,9 @@ private:
     Event synthetic(EventType type, std::uint16_t keyCode, std::uint64_t flags) const;
     // Whether no window of ours has the keyboard: a catcher has it, or a surface gone since.
     bool noWindowHasKeyboard() const;
+    // A titled window of ours shows as a toplevel and is key while the ring's catcher holds the
+    // keyboard.
+    bool titledKeyOverRing() const;
     // A key the taps let through that no window of ours took: typed on to the program in focus
     // through the virtual keyboard, once the catcher let the keyboard go.
     void handOn(const Event& key);

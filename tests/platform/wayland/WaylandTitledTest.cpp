@@ -1,7 +1,10 @@
 // Titled windows on a Wayland desktop: on a headless Sway of the test's own, an idle titled
 // window is drawn no more while other work turns the run loop, and what changes in it is still
-// drawn and committed (build/snapshots/wayland/idle-titled-bumped.png).
+// drawn and committed (build/snapshots/wayland/idle-titled-bumped.png). A titled window made key
+// while the ring's catcher holds the keyboard (the editor opened in arrange mode) takes the keys
+// typed meanwhile.
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +16,12 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
+#include "Platform/ui/NativeView.h"
 #include "Platform/ui/View.h"
 #include "Platform/wayland/WaylandDesktop.h"
+#include "Platform/wayland/WaylandInput.h"
+#include "Platform/wayland/WaylandLayers.h"
+#include "Platform/wayland/WaylandSeat.h"
 #include "Platform/wayland/WaylandTitled.h"
 #include "tests/platform/wayland/WaylandFixture.h"
 
@@ -32,6 +39,16 @@ struct TitledCounter {
     void bump() {
         ++count;
         host->setRootView(view());
+    }
+};
+
+// The text of the keys typed into it.
+class TitledKeysRecorder final : public ui::NativeView {
+public:
+    std::string typed;
+    bool keyDown(const ui::KeyPress& key) override {
+        typed += key.characters;
+        return true;
     }
 };
 
@@ -79,6 +96,40 @@ TEST_F(WaylandTitledTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheL
     EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "idle titled bumped")
                     .writePng(platform::testing::snapshotPath("idle-titled-bumped", "wayland")));
     window.orderOut();
+    runUntilIdle();
+}
+
+TEST_F(WaylandTitledTest, ATitledWindowMadeKeyOverTheOpenRingTakesTheKeysTheCatcherReads) {
+    WaylandInput& input = desktop_->input();
+    // The ring opens: its catcher takes the keyboard.
+    input.setExclusive(true);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            wl_surface* surface = desktop_->seat().keyboardSurface();
+            const auto place = surface ? desktop_->windows().placeOf(surface) : std::nullopt;
+            return place && place->window == 0;
+        },
+        kTitledDeadline));
+
+    // The editor opens over it, key.
+    auto recorder = std::make_shared<TitledKeysRecorder>();
+    Window editor({0, 0, 360, 120}, StyleMask::titled, BackingStore::buffered, false);
+    editor.setTitle("Editor");
+    editor.setContentView(recorder);
+    editor.makeKeyAndOrderFront();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->titledWindows().shows(editor.windowNumber()); },
+                          kTitledDeadline));
+    // Mapped under the catcher, it may have lost the key state (the compositor's focus passing
+    // over it): made key again.
+    runUntilIdle();
+    editor.makeKeyWindow();
+    ASSERT_TRUE(editor.isKeyWindow());
+
+    ASSERT_TRUE(hand_->type({KEY_H, KEY_E, KEY_L, KEY_L, KEY_O}));
+    EXPECT_TRUE(waitUntil([&] { return recorder->typed == "hello"; }, kTitledDeadline))
+        << "typed: " << recorder->typed;
+    input.setExclusive(false);
+    editor.orderOut();
     runUntilIdle();
 }
 
