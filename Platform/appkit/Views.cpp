@@ -1,6 +1,8 @@
 #include "Platform/appkit/Views.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
@@ -128,22 +130,66 @@ void Label::drawContent(GraphicsContext& g) const {
     viewsDrawLines(g, displayedLines(), font, textColor, {0, 0});
 }
 
-void TextField::drawContent(GraphicsContext& g) const {
-    const Rect r = viewsBounds(*this);
-    g.fill(Path::roundedRect(r, 4, drawing::Corners::circular), kViewsFieldBackground);
-    g.stroke(
-        Path::roundedRect({0.5, 0.5, r.width() - 1, r.height() - 1}, 4, drawing::Corners::circular),
-        kViewsFieldBorder, viewsLine(1));
-    const double y = (r.height() - font.size * Font::kLineHeight) / 2;
-    if (stringValue().empty()) {
-        g.drawText(viewsFit(placeholderString, font, r.width() - 10), font, kViewsPlaceholder,
-                   {5, y});
-    } else {
-        g.drawText(viewsFit(stringValue(), font, r.width() - 10), font, textColor, {5, y});
-    }
+namespace {
+
+bool viewsContinues(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-namespace {
+// The start of the character before `at`, and the end of the one from `at`.
+std::size_t viewsPrevious(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && viewsContinues(text[at])) --at;
+    return at;
+}
+std::size_t viewsNext(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && viewsContinues(text[at])) ++at;
+    return at;
+}
+
+// The line `at` stands in: where it starts and where it ends (before its line feed).
+std::size_t viewsLineStart(std::string_view text, std::size_t at) {
+    const std::size_t nl = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    return nl == std::string_view::npos ? 0 : nl + 1;
+}
+std::size_t viewsLineEnd(std::string_view text, std::size_t at) {
+    const std::size_t nl = text.find('\n', at);
+    return nl == std::string_view::npos ? text.size() : nl;
+}
+
+// The character boundary of `line` nearest to `x` points from its start.
+std::size_t viewsNearestBoundary(std::string_view line, const Font& font, double x) {
+    std::size_t best = 0;
+    double bestDistance = std::abs(x);
+    for (std::size_t at = 0; at < line.size();) {
+        at = viewsNext(line, at);
+        const double width = font.measure(line.substr(0, at)).width;
+        if (std::abs(width - x) < bestDistance) {
+            best = at;
+            bestDistance = std::abs(width - x);
+        }
+        if (width >= x) break;
+    }
+    return best;
+}
+
+// Whether `view` is the client of its window's field editor, which hands it the keys.
+bool viewsBeingEdited(const ui::NativeView& view) {
+    const Window* window = view.window();
+    if (!window) return false;
+    const auto* editor = dynamic_cast<const TextView*>(window->firstResponder());
+    return editor && editor->isFieldEditor && editor->client.lock().get() == &view;
+}
+
+// The caret's bar: 1 pixel wide at the window's scale, its left edge on a pixel, the line's height.
+Rect viewsCaretBar(const ui::NativeView& view, double x, double top, const Font& font) {
+    const Window* window = view.window();
+    const double scale = window ? std::max(1.0, window->backingScaleFactor()) : 1;
+    return {std::round(x * scale) / scale, top, 1 / scale, font.size * Font::kLineHeight};
+}
 
 // Makes `view` the client of its window's field editor, which the window sends the keys to.
 void viewsStartEditing(ui::NativeView& view) {
@@ -157,43 +203,176 @@ void viewsStartEditing(ui::NativeView& view) {
         return;
     }
     window->makeFirstResponder(editor);
+    // The field that was edited before loses its caret.
+    window->setViewsNeedDisplay(true);
 }
 
-// A typed key applied to `text`: the characters it types added, Backspace taking the last
-// character back; false for a key that edits nothing (arrows, Tab, shortcuts).
-bool viewsEdit(std::string& text, const ui::KeyPress& key) {
+// A typed key applied to `text` at the caret `at`: the characters it types inserted there,
+// Backspace and Delete taking back the character before or after it, Left and Right moving it by
+// a character, Home and End to the start and end of its line; false for a key that does neither
+// (Up, Down, Tab, shortcuts).
+bool viewsEdit(std::string& text, std::size_t& at, const ui::KeyPress& key) {
     if (key.has(ui::commandKey) || key.has(ui::controlKey)) return false;
-    if (key.keyCode == ui::keys::deleteBackward) {
-        if (text.empty()) return true;
-        std::size_t at = text.size() - 1;
-        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-        text.erase(at);
-        return true;
+    switch (key.keyCode) {
+        case ui::keys::deleteBackward: {
+            const std::size_t from = viewsPrevious(text, at);
+            text.erase(from, at - from);
+            at = from;
+            return true;
+        }
+        case ui::keys::deleteForward:
+            text.erase(at, viewsNext(text, at) - at);
+            return true;
+        case ui::keys::leftArrow:
+            at = viewsPrevious(text, at);
+            return true;
+        case ui::keys::rightArrow:
+            at = viewsNext(text, at);
+            return true;
+        case ui::keys::home:
+            at = viewsLineStart(text, at);
+            return true;
+        case ui::keys::end:
+            at = viewsLineEnd(text, at);
+            return true;
+        default:
+            break;
     }
     if (key.characters.empty()) return false;
     for (const char c : key.characters)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    text += key.characters;
+    text.insert(at, key.characters);
+    at += key.characters.size();
     return true;
 }
 
 }  // namespace
+
+std::size_t TextCaret::index(std::string_view text) const {
+    std::size_t at = std::min(index_, text.size());
+    while (at > 0 && at < text.size() && viewsContinues(text[at])) --at;
+    return at;
+}
+
+void TextCaret::restart(ui::NativeView& view) {
+    on_ = true;
+    blinks_ = 0;
+    blink_.invalidate();
+    Window* window = view.window();
+    if (window) window->setViewsNeedDisplay(true);
+    if (!window || !window->isKeyWindow() || !viewsBeingEdited(view)) return;
+    std::weak_ptr<ui::NativeView> weak;
+    try {
+        weak = view.shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return;
+    }
+    blink_ = Timer::scheduled(kBlinkInterval, true, [this, weak](Timer& timer) {
+        const auto view = weak.lock();
+        if (!view) {
+            timer.invalidate();
+            return;
+        }
+        Window* window = view->window();
+        // Edited no more, or its window is not key: it stops, to show at once when it is again.
+        const bool stops = !window || !window->isKeyWindow() || !viewsBeingEdited(*view) ||
+                           ++blinks_ >= static_cast<int>(kBlinkFor / kBlinkInterval);
+        if (stops) {
+            timer.invalidate();
+            if (on_) return;
+            on_ = true;
+        } else {
+            on_ = !on_;
+        }
+        if (window) window->setViewsNeedDisplay(true);
+    });
+    blink_.setTolerance(kBlinkInterval / 10);
+}
+
+bool TextField::isBeingEdited() const {
+    return isEditable && viewsBeingEdited(*this);
+}
+
+double TextField::scrollOffset() const {
+    const double room = frame().width() - 10;
+    const std::string& text = stringValue();
+    if (!isBeingEdited() || font.measure(text).width <= room) return 0;
+    return std::max(0.0, font.measure(std::string_view(text).substr(0, caretIndex())).width - room);
+}
+
+Rect TextField::caretRect() const {
+    const Window* w = window();
+    if (!caret_.isOn() || !w || !w->isKeyWindow() || !isBeingEdited()) return {};
+    const std::string_view text = stringValue();
+    const double x = font.measure(text.substr(0, caretIndex())).width - scrollOffset();
+    const double top = (frame().height() - font.size * Font::kLineHeight) / 2;
+    return viewsCaretBar(*this, 5 + x, top, font);
+}
+
+void TextField::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    g.fill(Path::roundedRect(r, 4, drawing::Corners::circular), kViewsFieldBackground);
+    g.stroke(
+        Path::roundedRect({0.5, 0.5, r.width() - 1, r.height() - 1}, 4, drawing::Corners::circular),
+        kViewsFieldBorder, viewsLine(1));
+    const double y = (r.height() - font.size * Font::kLineHeight) / 2;
+    if (stringValue().empty()) {
+        g.drawText(viewsFit(placeholderString, font, r.width() - 10), font, kViewsPlaceholder,
+                   {5, y});
+    } else if (isBeingEdited()) {
+        // The whole text, moved left as far as the caret needs to show, cut inside the border.
+        g.save();
+        g.clip(Path::rect({2, 0, r.width() - 4, r.height()}));
+        g.drawText(stringValue(), font, textColor, {5 - scrollOffset(), y});
+        g.restore();
+    } else {
+        g.drawText(viewsFit(stringValue(), font, r.width() - 10), font, textColor, {5, y});
+    }
+    if (const Rect bar = caretRect(); !bar.isEmpty()) g.fill(Path::rect(bar), textColor);
+}
 
 void TextField::mouseDown(Point p) {
     if (!isEditable) {
         Label::mouseDown(p);
         return;
     }
+    // Where the text stands now, before editing starts and may move it.
+    const double offset = scrollOffset();
     viewsStartEditing(*this);
+    const Point local = convertFromWindow(p);
+    caret_.place(viewsNearestBoundary(stringValue(), font, local.x - 5 + offset));
+    caret_.restart(*this);
 }
 
 bool TextField::keyDown(const ui::KeyPress& key) {
     if (!isEditable) return false;
     std::string text = stringValue();
-    if (!viewsEdit(text, key)) return false;
-    setStringValue(std::move(text));
-    if (Window* w = window()) w->setViewsNeedDisplay(true);
+    std::size_t at = caretIndex();
+    if (!viewsEdit(text, at, key)) return false;
+    if (text != stringValue()) setStringValue(std::move(text));
+    caret_.place(at);
+    caret_.restart(*this);
     return true;
+}
+
+void TextField::windowStateDidChange() {
+    Label::windowStateDidChange();
+    if (isBeingEdited()) caret_.restart(*this);
+}
+
+bool TextView::isBeingEdited() const {
+    return !isFieldEditor && viewsBeingEdited(*this);
+}
+
+Rect TextView::caretRect() const {
+    const Window* w = window();
+    if (!caret_.isOn() || !w || !w->isKeyWindow() || !isBeingEdited()) return {};
+    const std::string_view text = text_;
+    const std::size_t at = caretIndex();
+    const std::size_t start = viewsLineStart(text, at);
+    const auto line = static_cast<double>(std::count(text.begin(), text.begin() + start, '\n'));
+    const double x = font.measure(text.substr(start, at - start)).width;
+    return viewsCaretBar(*this, 5 + x, 3 + line * font.size * Font::kLineHeight, font);
 }
 
 void TextView::mouseDown(Point p) {
@@ -202,18 +381,40 @@ void TextView::mouseDown(Point p) {
         return;
     }
     viewsStartEditing(*this);
+    const Point local = convertFromWindow(p);
+    // Drawn from the top: the line under the press, the nearest boundary in it.
+    const double fromTop = frame().height() - local.y - 3;
+    const double lineHeight = font.size * Font::kLineHeight;
+    const std::string_view text = text_;
+    std::size_t start = 0;
+    for (int line = 1; line * lineHeight <= fromTop; ++line) {
+        const std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    const std::string_view line = text.substr(start, viewsLineEnd(text, start) - start);
+    caret_.place(start + viewsNearestBoundary(line, font, local.x - 5));
+    caret_.restart(*this);
 }
 
 bool TextView::keyDown(const ui::KeyPress& key) {
     if (isFieldEditor) return false;
-    if (!viewsEdit(text_, key)) return false;
-    if (Window* w = window()) w->setViewsNeedDisplay(true);
+    std::size_t at = caretIndex();
+    if (!viewsEdit(text_, at, key)) return false;
+    caret_.place(at);
+    caret_.restart(*this);
     return true;
+}
+
+void TextView::windowStateDidChange() {
+    LayerView::windowStateDidChange();
+    if (isBeingEdited()) caret_.restart(*this);
 }
 
 void TextView::drawContent(GraphicsContext& g) const {
     g.fill(Path::rect(viewsBounds(*this)), kViewsFieldBackground);
     viewsDrawLines(g, viewsSplitLines(text_), font, Color::label, {5, 3});
+    if (const Rect bar = caretRect(); !bar.isEmpty()) g.fill(Path::rect(bar), Color::label);
 }
 
 void ScrollView::setDocumentView(std::shared_ptr<ui::NativeView> view) {

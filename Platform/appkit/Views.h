@@ -13,6 +13,7 @@
 #include "Platform/drawing/Font.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/runtime/Timer.h"
 #include "Platform/ui/NativeView.h"
 
 namespace platform {
@@ -57,6 +58,37 @@ private:
     std::string text_;
 };
 
+// The insertion point of a text edited in its own view (a field or a text view that is not the
+// field editor): a byte offset into the text, always at the start of a character, and its blink.
+// It blinks (on and off each half second) while its view is edited in the key window, and stays
+// on, still, once no key or click came for a while: an idle window is not drawn again for it.
+class TextCaret {
+public:
+    TextCaret() = default;
+    TextCaret(const TextCaret&) = delete;
+    TextCaret& operator=(const TextCaret&) = delete;
+    ~TextCaret() { blink_.invalidate(); }
+
+    static constexpr double kBlinkInterval = 0.5;
+    // Blinks this long after the last key or click, then stays on.
+    static constexpr double kBlinkFor = 10;
+
+    // Where the next character goes in `text`: its end until placed; never inside a character.
+    std::size_t index(std::string_view text) const;
+    void place(std::size_t index) { index_ = index; }
+    // In the blink's on phase.
+    bool isOn() const { return on_; }
+    // Shows the caret at once and blinks it again from now, while `view` is edited in its key
+    // window (a key or a click came, or the window became key).
+    void restart(ui::NativeView& view);
+
+private:
+    std::size_t index_ = std::string_view::npos;
+    bool on_ = true;
+    int blinks_ = 0;
+    Timer blink_;
+};
+
 // An editable one-line field with a placeholder.
 class TextField : public Label {
 public:
@@ -65,9 +97,22 @@ public:
     bool isEditable = true;
     bool mouseDownCanMoveWindow() const override { return false; }
     void drawContent(drawing::GraphicsContext& g) const override;
-    // A press starts editing an editable field: the window's field editor hands it the keys.
+    // A press starts editing an editable field (the window's field editor hands it the keys) and
+    // puts the caret at the character boundary nearest to it.
     void mouseDown(Point p) override;
     bool keyDown(const ui::KeyPress& key) override;
+    void windowStateDidChange() override;
+    // Whether the window's field editor is editing this view now.
+    bool isBeingEdited() const;
+    // The caret's place in `stringValue()`, and its rect in the view (top-left origin, y down);
+    // the rect is empty while the field is not edited, its window is not key or the blink is off.
+    std::size_t caretIndex() const { return caret_.index(stringValue()); }
+    Rect caretRect() const;
+
+private:
+    // How far the text is moved left so that the caret stays inside the field.
+    double scrollOffset() const;
+    TextCaret caret_;
 };
 
 // Plain text, as typed.
@@ -89,9 +134,14 @@ public:
     // A text view that is not a field editor is edited as a field is.
     void mouseDown(Point p) override;
     bool keyDown(const ui::KeyPress& key) override;
+    void windowStateDidChange() override;
+    bool isBeingEdited() const;
+    std::size_t caretIndex() const { return caret_.index(text_); }
+    Rect caretRect() const;
 
 private:
     std::string text_;
+    TextCaret caret_;
 };
 
 enum class BorderType { none, line, bezel };

@@ -13,11 +13,14 @@
 // turns the run loop (what it shows once typed into is build/snapshots/x11/idle-field-typed.png);
 // one drawn turn after turn with no input is told to the restless hook once. An iconified window
 // draws nothing until it shows again, with what changed meanwhile
-// (build/snapshots/x11/iconified-count-shown-again.png).
+// (build/snapshots/x11/iconified-count-shown-again.png). A plain text field (the bug report's)
+// takes its caret where the click and the arrows put it and shows it on screen
+// (build/snapshots/x11/plain-field-caret.png).
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,7 @@
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Pasteboard.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/input/EventTaps.h"
@@ -1297,6 +1301,66 @@ TEST_F(X11OwnWindowsTest, AnIconifiedWindowDrawsNothingUntilItShowsAgainWithWhat
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "count shown again")
                     .writePng(platform::testing::snapshotPath("iconified-count-shown-again", "x11")));
     made.window->close();
+    runUntilIdle();
+}
+
+// The bug report's fields are plain text fields: on the real server a click between two letters
+// puts the caret there, the arrows, Home and End move it, the keys act at it, and the bar shows
+// on screen in the text's colour.
+TEST_F(X11OwnWindowsTest, APlainTextFieldTakesItsCaretFromTheClickAndTheArrowsAndShowsIt) {
+    platform::Window window({300, 400, 300, 80},
+                            platform::StyleMask::titled | platform::StyleMask::closable,
+                            platform::BackingStore::buffered, false);
+    window.setTitle("Caret");
+    auto content = std::make_shared<platform::LayerView>(platform::Rect(0, 0, 300, 80));
+    auto field = std::make_shared<platform::TextField>(platform::Rect(10, 28, 280, 24));
+    field->setStringValue("menu");
+    content->addSubview(field);
+    window.setContentView(content);
+    window.makeKeyAndOrderFront();
+    runUntilIdle();
+    const auto id = shown(window);
+    ASSERT_TRUE(id) << "the window never showed";
+    ASSERT_TRUE(waitUntil([&] { return window.isKeyWindow(); }, kDeadline));
+    const auto at = client().rootFrame(*id);
+    ASSERT_TRUE(at);
+    // The field's top-left corner on the screen (the window's frame counts y up).
+    const double left = at->minX() + 10, top = at->minY() + 80 - 52;
+    const double between = field->font.measure("me").width;
+    client().moveTo(static_cast<int>(left + 5 + between + 1), static_cast<int>(top + 12));
+    client().button(1, true);
+    client().button(1, false);
+    EXPECT_TRUE(
+        waitUntil([&] { return field->isBeingEdited() && field->caretIndex() == 2; }, kDeadline))
+        << "the click puts the caret between \"me\" and \"nu\": " << field->caretIndex();
+    client().tap(XKB_KEY_x);
+    EXPECT_TRUE(waitUntil([&] { return field->stringValue() == "mexnu"; }, kDeadline))
+        << field->stringValue();
+    client().tap(XKB_KEY_Home);
+    client().tap(XKB_KEY_Delete);
+    client().tap(XKB_KEY_Right);
+    client().tap(XKB_KEY_Right);
+    client().tap(XKB_KEY_BackSpace);
+    client().tap(XKB_KEY_End);
+    client().tap(XKB_KEY_Left);
+    client().tap(XKB_KEY_y);
+    EXPECT_TRUE(waitUntil([&] { return field->stringValue() == "enyu"; }, kDeadline))
+        << field->stringValue();
+    client().tap(XKB_KEY_End);
+    ASSERT_TRUE(waitUntil([&] { return field->caretIndex() == 4; }, kDeadline));
+
+    // The manual clock stands still: the caret stays in its on phase.
+    const platform::Rect bar = field->caretRect();
+    ASSERT_FALSE(bar.isEmpty());
+    const int x = static_cast<int>(std::lround(left + bar.minX()));
+    const int y = static_cast<int>(std::lround(top + bar.midY()));
+    const auto dark = [](std::uint32_t p) { return (p & 0xFF) < 0x80; };
+    EXPECT_TRUE(waitUntil([&] { return dark(client().pixelAt(x, y)); }, kDeadline))
+        << "the caret's bar on screen";
+    EXPECT_FALSE(dark(client().pixelAt(x + 4, y))) << "the field's paper right of it";
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(client().capture(*at), 1, "plain field caret")
+                    .writePng(platform::testing::snapshotPath("plain-field-caret", "x11")));
+    window.close();
     runUntilIdle();
 }
 

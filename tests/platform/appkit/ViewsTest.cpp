@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/PointText.h"
@@ -15,6 +19,7 @@
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "Platform/testing/WindowSnapshot.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 
@@ -233,6 +238,186 @@ TEST_F(ViewsTest, AClickOnATextFieldOrATextViewEditsItWithTheKeys) {
             EXPECT_EQ(c.text(), "m\u00e9n");
     }
     EXPECT_EQ(summary->stringValue(), "m\u00e9n") << "typing in the next field left this one";
+
+    // The keys act at the caret, which moves by whole characters; a click at the far right of
+    // the text puts it at the end first. Caret indexes are byte offsets.
+    struct Step {
+        std::uint16_t keyCode;
+        const char16_t* text;
+    };
+    const Step left{ui::keys::leftArrow, nullptr}, right{ui::keys::rightArrow, nullptr},
+        home{ui::keys::home, nullptr}, end{ui::keys::end, nullptr},
+        back{ui::keys::deleteBackward, nullptr}, del{ui::keys::deleteForward, nullptr}, x{0, u"X"},
+        eAcute{0, u"\u00e9"};
+    struct Keys {
+        const char* name;
+        const char* start;
+        std::vector<Step> steps;
+        const char* text;
+        std::size_t caret;
+    };
+    const Keys sequences[] = {
+        {"a letter typed after Left twice", "menu", {left, left, x}, "meXnu", 3},
+        {"a letter typed after Home", "menu", {home, x}, "Xmenu", 1},
+        {"End after Home", "menu", {home, end, x}, "menuX", 5},
+        {"Left at the start", "menu", {home, left, left}, "menu", 0},
+        {"Right at the end", "menu", {right}, "menu", 4},
+        {"Backspace inside", "menu", {left, back}, "meu", 2},
+        {"Backspace at the start", "menu", {home, back}, "menu", 0},
+        {"Delete inside", "menu", {home, del}, "enu", 0},
+        {"Delete at the end", "menu", {del}, "menu", 4},
+        {"Left over a two-byte letter", "caf\u00e9", {left, x}, "cafX\u00e9", 4},
+        {"Right over a two-byte letter", "\u00e9t\u00e9", {home, right, x}, "\u00e9Xt\u00e9", 3},
+        {"Backspace after a two-byte letter", "caf\u00e9", {back}, "caf", 3},
+        {"Delete before a two-byte letter", "caf\u00e9", {left, del}, "caf", 3},
+        {"a two-byte letter typed inside", "menu", {home, right, eAcute}, "m\u00e9enu", 3},
+    };
+    struct Editable {
+        const char* name;
+        ui::NativeView* view;
+        std::function<void(std::string)> set;
+        std::function<std::string()> text;
+        std::function<std::size_t()> caret;
+    };
+    const Editable editables[] = {
+        {"a text field", summary.get(), [&](std::string t) { summary->setStringValue(t); },
+         [&] { return summary->stringValue(); }, [&] { return summary->caretIndex(); }},
+        {"a text view", details.get(), [&](std::string t) { details->setString(t); },
+         [&] { return details->string(); }, [&] { return details->caretIndex(); }},
+    };
+    // In window coordinates, `x` points from the view's left edge, on its first line.
+    const auto clickAt = [&](const ui::NativeView& view, double x) {
+        const Rect at = view.frame();
+        press({300 + at.minX() + x, 300 + at.maxY() - 8});
+    };
+    for (const Editable& e : editables) {
+        for (const Keys& k : sequences) {
+            SCOPED_TRACE(std::string(e.name) + ": " + k.name);
+            e.set(k.start);
+            clickAt(*e.view, 270);
+            ASSERT_EQ(e.caret(), std::string(k.start).size());
+            for (const Step& step : k.steps) {
+                if (step.text)
+                    typeText(step.text);
+                else
+                    input().keyDown(step.keyCode);
+            }
+            EXPECT_EQ(e.text(), k.text);
+            EXPECT_EQ(e.caret(), k.caret);
+        }
+        // A click between two letters (the fixed shaper's letters are 7.8 points wide, the text
+        // starts 5 points in) puts the caret at the nearer boundary.
+        SCOPED_TRACE(e.name);
+        e.set("menu");
+        clickAt(*e.view, 5 + 2 * 7.8 + 3);
+        EXPECT_EQ(e.caret(), 2u) << "just after the boundary";
+        clickAt(*e.view, 5 + 2 * 7.8 - 3);
+        EXPECT_EQ(e.caret(), 2u) << "just before it";
+        typeText(u"X");
+        EXPECT_EQ(e.text(), "meXnu");
+        clickAt(*e.view, 1);
+        EXPECT_EQ(e.caret(), 0u) << "left of the text";
+    }
+    // A text view's Home and End keep to the caret's line; Left and Right cross the line feed.
+    details->setString("ab\ncd");
+    clickAt(*details, 270);
+    EXPECT_EQ(details->caretIndex(), 2u) << "the end of the first line";
+    input().keyDown(ui::keys::rightArrow);
+    EXPECT_EQ(details->caretIndex(), 3u);
+    input().keyDown(ui::keys::end);
+    EXPECT_EQ(details->caretIndex(), 5u);
+    input().keyDown(ui::keys::home);
+    EXPECT_EQ(details->caretIndex(), 3u);
+    input().keyDown(ui::keys::leftArrow);
+    EXPECT_EQ(details->caretIndex(), 2u);
+    // A press on the second line puts the caret there.
+    press({300 + details->frame().minX() + 5 + 7.8 + 2,
+           300 + details->frame().maxY() - 3 - 1.5 * 13 * 1.2});
+    EXPECT_EQ(details->caretIndex(), 4u);
+    window.close();
+}
+
+// The caret: a bar one pixel wide and a line high at the insertion point, in the text's colour;
+// it blinks every half second while its field is edited in the key window, shows at once on a
+// key, hides while another window is key, and after a while with no key stays on and asks for no
+// more drawing.
+TEST_F(ViewsTest, TheCaretOfAnEditedFieldBlinksOnlyWhileItsWindowIsKey) {
+    Window window({300, 300, 300, 100}, StyleMask::titled | StyleMask::closable,
+                  BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 300, 100));
+    auto field = std::make_shared<TextField>(Rect(10, 60, 280, 24));
+    auto other = std::make_shared<TextField>(Rect(10, 20, 280, 24));
+    field->setStringValue("m\u00e9nu");
+    content->addSubview(field);
+    content->addSubview(other);
+    window.setContentView(content);
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(field->caretRect().isEmpty()) << "not edited yet";
+    // Between "m\u00e9" and "nu".
+    press({300 + 10 + 5 + 2 * 7.8 + 1, 300 + 72});
+    ASSERT_EQ(field->caretIndex(), 3u);
+    const double scale = window.backingScaleFactor();
+    const Rect bar = field->caretRect();
+    EXPECT_DOUBLE_EQ(bar.minX(), std::round((5 + 2 * 7.8) * scale) / scale);
+    EXPECT_DOUBLE_EQ(bar.width(), 1 / scale);
+    EXPECT_DOUBLE_EQ(bar.height(), 13 * 1.2);
+    EXPECT_DOUBLE_EQ(bar.minY(), (24 - 13 * 1.2) / 2);
+    testing::snapshotWindowPng(window, "text-field-caret");
+    {
+        drawing::RecordingContext recording(field->frame().size);
+        drawing::GraphicsContext& g = recording.context();
+        field->drawContent(g);
+        const auto& drawn = recording.commands();
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const drawing::DrawCommand& c) {
+            const Rect at = c.path.bounds();
+            const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+            return c.kind == drawing::DrawCommand::Kind::fill && near(at.minX(), bar.minX()) &&
+                   near(at.minY(), bar.minY()) && near(at.maxX(), bar.maxX()) &&
+                   near(at.maxY(), bar.maxY()) &&
+                   c.color.resolved(g.scheme) == field->textColor.resolved(g.scheme);
+        })) << "the bar drawn in the text's colour";
+    }
+    advance(TextCaret::kBlinkInterval);
+    EXPECT_TRUE(field->caretRect().isEmpty()) << "blinked off";
+    advance(TextCaret::kBlinkInterval);
+    EXPECT_FALSE(field->caretRect().isEmpty()) << "and on again";
+    advance(TextCaret::kBlinkInterval);
+    input().keyDown(ui::keys::rightArrow);
+    EXPECT_FALSE(field->caretRect().isEmpty()) << "a key shows it at once";
+    EXPECT_EQ(field->caretIndex(), 4u);
+
+    Window front({700, 300, 200, 100}, StyleMask::titled, BackingStore::buffered, false);
+    front.makeKeyAndOrderFront();
+    ASSERT_FALSE(window.isKeyWindow());
+    EXPECT_TRUE(field->caretRect().isEmpty()) << "hidden while another window is key";
+    window.setViewsNeedDisplay(false);
+    advance(3);
+    EXPECT_FALSE(window.viewsNeedDisplay()) << "no blink in a window that is not key";
+    front.close();
+    window.makeKeyAndOrderFront();
+    EXPECT_FALSE(field->caretRect().isEmpty()) << "back when its window is key again";
+
+    advance(TextCaret::kBlinkFor + 1);
+    EXPECT_FALSE(field->caretRect().isEmpty()) << "steady after a while with no key";
+    window.setViewsNeedDisplay(false);
+    advance(3);
+    EXPECT_FALSE(window.viewsNeedDisplay()) << "and no more drawing for it";
+    EXPECT_FALSE(field->caretRect().isEmpty());
+
+    press({300 + 150, 300 + 32});
+    EXPECT_TRUE(field->caretRect().isEmpty()) << "the other field is edited now";
+    EXPECT_FALSE(other->caretRect().isEmpty());
+
+    // A text wider than the field moves left as the caret goes past the field's right margin.
+    other->setStringValue(std::string(60, 'w'));
+    press({300 + 10 + 200, 300 + 32});
+    EXPECT_EQ(other->caretIndex(), 25u) << "placed in the text as it showed";
+    input().keyDown(ui::keys::end);
+    EXPECT_EQ(other->caretIndex(), 60u);
+    EXPECT_GT(other->caretRect().minX(), 270);
+    EXPECT_LE(other->caretRect().maxX(), 276) << "the caret at the end stays inside the field";
+    input().keyDown(ui::keys::home);
+    EXPECT_DOUBLE_EQ(other->caretRect().minX(), 5) << "and the text moves back";
     window.close();
 }
 
