@@ -31,6 +31,14 @@ void titledSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t seri
 }
 const xdg_surface_listener kTitledSurface = {titledSurfaceConfigure};
 
+void titledSurfaceEnter(void* data, wl_surface* surface, wl_output* output) {
+    titledOf(data).surfaceEntered(surface, output);
+}
+void titledSurfaceLeave(void* data, wl_surface* surface, wl_output* output) {
+    titledOf(data).surfaceLeft(surface, output);
+}
+const wl_surface_listener kTitledWlSurface = {titledSurfaceEnter, titledSurfaceLeave};
+
 void titledToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                              std::int32_t height, wl_array*) {
     titledOf(data).toplevelConfigured(toplevel, width, height);
@@ -110,6 +118,9 @@ void TitledWindows::keyboardLeft(wl_surface* surface) {
 
 void TitledWindows::make(Shown& shown, Window& window) {
     shown.surface = wl_compositor_create_surface(connection_.compositor);
+    wl_surface_add_listener(shown.surface, &kTitledWlSurface, this);
+    shown.outputs.clear();
+    shown.scale = 1;
     shown.xdg = xdg_wm_base_get_xdg_surface(connection_.wmBase, shown.surface);
     xdg_surface_add_listener(shown.xdg, &kTitledSurface, this);
     shown.toplevel = xdg_surface_get_toplevel(shown.xdg);
@@ -207,13 +218,47 @@ void TitledWindows::toplevelClosed(xdg_toplevel* toplevel) {
     }
 }
 
+void TitledWindows::surfaceEntered(wl_surface* surface, wl_output* output) {
+    for (auto& [number, shown] : shown_)
+        if (shown.surface == surface && std::find(shown.outputs.begin(), shown.outputs.end(),
+                                                  output) == shown.outputs.end())
+            shown.outputs.push_back(output);
+}
+
+void TitledWindows::surfaceLeft(wl_surface* surface, wl_output* output) {
+    for (auto& [number, shown] : shown_)
+        if (shown.surface == surface) std::erase(shown.outputs, output);
+}
+
+int TitledWindows::scaleFor(const Shown& shown) const {
+    // A buffer's scale is the compositor's since version 3 of its surfaces.
+    if (connection_.boundVersion("wl_compositor") < 3) return 1;
+    int scale = 0;
+    for (const auto& output : connection_.outputs())
+        if (shown.outputs.empty() || std::find(shown.outputs.begin(), shown.outputs.end(),
+                                               output->output) != shown.outputs.end())
+            scale = std::max(scale, output->scale);
+    return std::max(scale, 1);
+}
+
+int TitledWindows::drawnScale(int number) const {
+    const auto it = shown_.find(number);
+    return it != shown_.end() && it->second.surface ? it->second.scale : 0;
+}
+
 void TitledWindows::frame(Shown& shown, Window& window) {
     if (!shown.backing) shown.backing = std::make_unique<WindowBacking>();
     if (!shown.painter) shown.painter = std::make_unique<SurfacePainter>();
+    if (const int scale = scaleFor(shown); scale != shown.scale) {
+        // Moved to a screen of another density (or told where it is): drawn again at its scale.
+        shown.scale = scale;
+        wl_surface_set_buffer_scale(shown.surface, scale);
+        shown.attached = false;
+    }
     if (!shown.attached) shown.painter->invalidate();
     // Nothing that decides its picture changed: the picture is the one shown.
     if (shown.attached && shown.unpainted.empty() && !shown.watch.check(window).any()) return;
-    drawing::DamageRegion changed = shown.backing->update(window, 1);
+    drawing::DamageRegion changed = shown.backing->update(window, shown.scale);
     window.setViewsNeedDisplay(false);
     shown.watch.drawn(window);
     ++drawings_;

@@ -22,10 +22,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/geometry/Rect.h"
 
+struct wl_output;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -63,6 +65,9 @@ public:
     std::uint64_t drawings() const { return drawings_; }
     // Whether the window `number` shows as a toplevel now.
     bool shows(int number) const;
+    // The pixels a point of window `number` is drawn at: the largest scale of the outputs it is
+    // on (before the compositor says, of all outputs), so it is sharp on a high-density screen.
+    int drawnScale(int number) const;
     // Window `number` is a dialog of window `owner` (0: of none) until it next goes: its
     // toplevel's parent is the owner's, so the compositor keeps it over that window (Sway floats
     // it there). The compositor makes nothing modal: the owner still takes input.
@@ -72,6 +77,8 @@ public:
     void surfaceConfigured(xdg_surface* surface, std::uint32_t serial);
     void toplevelConfigured(xdg_toplevel* toplevel, std::int32_t width, std::int32_t height);
     void toplevelClosed(xdg_toplevel* toplevel);
+    void surfaceEntered(wl_surface* surface, wl_output* output);
+    void surfaceLeft(wl_surface* surface, wl_output* output);
 
 private:
     struct Shown {
@@ -91,7 +98,11 @@ private:
         RedrawWatch watch;
         // Drawn but not yet copied in: every buffer was still the compositor's.
         drawing::DamageRegion unpainted;
+        // The outputs the compositor says it is on, and the scale it is drawn at.
+        std::vector<wl_output*> outputs;
+        int scale = 1;
     };
+    int scaleFor(const Shown& shown) const;
     void make(Shown& shown, Window& window);
     void destroy(Shown& shown);
     void describe(Shown& shown, const Window& window);

@@ -2,7 +2,7 @@
 // window is drawn no more while other work turns the run loop, and what changes in it is still
 // drawn and committed (build/snapshots/wayland/idle-titled-bumped.png). A titled window made key
 // while the ring's catcher holds the keyboard (the editor opened in arrange mode) takes the keys
-// typed meanwhile.
+// typed meanwhile. A titled window is drawn at its screen's scale.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
@@ -95,6 +95,46 @@ TEST_F(WaylandTitledTest, AnIdleTitledWindowIsDrawnNoMoreWhileOtherWorkTurnsTheL
     ASSERT_TRUE(screen);
     EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 1, "idle titled bumped")
                     .writePng(platform::testing::snapshotPath("idle-titled-bumped", "wayland")));
+    window.orderOut();
+    runUntilIdle();
+}
+
+// This test verifies a titled window on a screen of two pixels a point is drawn at two (sharp,
+// not stretched by the compositor), and at one again once the screen is back at one
+// (build/snapshots/wayland/titled-at-scale-2.png).
+TEST_F(WaylandTitledTest, ATitledWindowIsDrawnAtTheScaleOfItsScreen) {
+    ASSERT_TRUE(sway_->message({"output", "*", "scale", "2"}));
+    TitledCounter counter;
+    Window window({0, 0, 360, 120}, StyleMask::titled, BackingStore::buffered, false);
+    window.setTitle("Sharp");
+    window.setContentView(counter.host);
+    window.makeKeyAndOrderFront();
+    TitledWindows& titled = desktop_->titledWindows();
+    const int number = window.windowNumber();
+    EXPECT_TRUE(waitUntil([&] { return titled.shows(number) && titled.drawnScale(number) == 2; },
+                          kTitledDeadline))
+        << "drawn at " << titled.drawnScale(number);
+    runUntilIdle();
+    // Sway shows it once it has the window's first buffer at that scale: a row through its middle
+    // is mostly the window's, not the desktop's.
+    std::optional<drawing::Bitmap> screen;
+    const auto windowShows = [&] {
+        screen = sway_->screen();
+        if (!screen) return false;
+        const int y = screen->height / 2 + screen->height / 10;
+        int window = 0;
+        for (int x = 0; x < screen->width; ++x)
+            if (screen->at(x, y) != screen->at(4, screen->height - 4)) ++window;
+        return window > screen->width / 4;
+    };
+    EXPECT_TRUE(waitUntil(windowShows, kTitledDeadline)) << "the window does not show";
+    if (screen) {
+        EXPECT_TRUE(drawing::Image::fromBitmap(std::move(*screen), 2, "titled at scale 2")
+                        .writePng(platform::testing::snapshotPath("titled-at-scale-2", "wayland")));
+    }
+    ASSERT_TRUE(sway_->message({"output", "*", "scale", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return titled.drawnScale(number) == 1; }, kTitledDeadline))
+        << "drawn at " << titled.drawnScale(number);
     window.orderOut();
     runUntilIdle();
 }
