@@ -36,7 +36,7 @@ bool HotkeyManager::modifierFlick(const platform::Event& event) {
             return true;
         }
         if (travel <= kFlickJitter) return false;
-        const double sincePress = now - controlDownAt;
+        const double sincePress = engine::secondsBetween(controlDownAt, eventNow());
         if (!ModifierTap::flickMayBegin(sincePress, pressHyper)) {
             flickSpent = true;
             DebugLog::write([&] {

@@ -51,7 +51,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
         TouchMonitor::anyFingerTapWanted =
             hyperKeyEnabled.load() && HyperKeySpec::anyFingerTapBound(hyperFingerTaps());
         hyperUsedAsModifier = false;
-        capsDownAt = engine::uptime();
+        capsDownAt = eventNow();
         capsFlickAnchor = platform::Pointer::shared().eventLocation();
         capsFlickFirstMoveAt.reset();
         capsFlickOpened = false;
@@ -89,7 +89,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
         }
         if (!controlHeld && modifierTapOpens && capsLane) {
             releaseTap(*capsLane, MenuOpener::key(std::string(OpeningWays::capsLockKey)),
-                       engine::uptime() - capsDownAt, "CAPSKEY", "Caps Lock", "");
+                       engine::secondsBetween(capsDownAt, eventNow()), "CAPSKEY", "Caps Lock", "");
             return;
         }
     } else if (hyperUsedAsModifier) {
@@ -111,7 +111,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
 
 void HotkeyManager::capsJoinsHeldKey() {
     if (!controlHeld || !heldModifier || pressHyper || flickOpened) return;
-    const double elapsed = engine::uptime() - controlDownAt;
+    const double elapsed = engine::secondsBetween(controlDownAt, eventNow());
     const std::string id = heldModifier->id;
     const BoundModifier* row = nullptr;
     for (const auto& candidate : hyperLanes)
@@ -162,7 +162,7 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
             capsFlickAnchor = at;
             return;
         }
-        const double sincePress = now - capsDownAt;
+        const double sincePress = engine::secondsBetween(capsDownAt, eventNow());
         if (sincePress < 0 || sincePress > ModifierTap::flickArmWindow) {
             capsFlickSpent = true;
             DebugLog::write([&] {
