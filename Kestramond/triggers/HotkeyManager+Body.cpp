@@ -388,6 +388,7 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     // 1
     ++ptraceKeys;
     ptraceLastKeyT = uptime();
+    lastKeyAt = eventNow();
     // 2: arrange keys.
     {
         const std::string typed = typedCharacter(event);

@@ -155,14 +155,14 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
         return;
     const platform::Point at = event.location;
     const double distance = std::hypot(at.x - capsFlickAnchor->x, at.y - capsFlickAnchor->y);
-    const double now = engine::uptime();
+    const engine::EventTime now = eventNow();
     if (!capsFlickFirstMoveAt) {
         if (distance <= kHyperJitter) return;
         if (distance >= ModifierTap::flickDistance) {
             capsFlickAnchor = at;
             return;
         }
-        const double sincePress = engine::secondsBetween(capsDownAt, eventNow());
+        const double sincePress = engine::secondsBetween(capsDownAt, now);
         if (sincePress < 0 || sincePress > ModifierTap::flickArmWindow) {
             capsFlickSpent = true;
             DebugLog::write([&] {
@@ -175,7 +175,7 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
         }
         capsFlickFirstMoveAt = now;
     }
-    const double span = now - *capsFlickFirstMoveAt;
+    const double span = engine::secondsBetween(*capsFlickFirstMoveAt, now);
     if (distance < ModifierTap::flickDistance || span < ModifierTap::flickMinTime) return;
     if (span <= ModifierTap::flickWindow && distance / span >= ModifierTap::flickMinSpeed) {
         capsFlickOpened = true;

@@ -252,7 +252,7 @@ void HotkeyManager::modifierReleaseVerdict() {
         });
     const bool tap = ModifierTap::releaseCountsAsTap(held, pressHyper, pressShowedAlternates);
     pressShowedAlternates = false;
-    const double sinceKey = ptraceLastKeyT > 0 ? uptime() - ptraceLastKeyT : -1;
+    const double sinceKey = lastKeyAt ? engine::secondsBetween(*lastKeyAt, eventNow()) : -1;
     const char* who = id.c_str();
     if (flickOpened) {
         flickOpened = false;

@@ -380,7 +380,7 @@ public:
     bool capsHeld = false;
     engine::EventTime capsDownAt;
     std::optional<platform::Point> capsFlickAnchor;
-    std::optional<double> capsFlickFirstMoveAt;
+    std::optional<engine::EventTime> capsFlickFirstMoveAt;
     bool capsFlickSpent = true;
     bool capsFlickOpened = false;
     // A ring that hyper plus fingers opened, released when the key comes up.
@@ -409,7 +409,7 @@ public:
     engine::EventTime controlDownAt;
     // The flick of the press in progress.
     std::optional<platform::Point> flickAnchorCG;
-    std::optional<double> flickFirstMoveAt;
+    std::optional<engine::EventTime> flickFirstMoveAt;
     bool flickOpened = false;
     bool flickSpent = false;
     bool flickTooSlow = false;
@@ -436,6 +436,7 @@ public:
     bool swallowNextLeftUp = false;
     int ptraceKeys = 0;
     std::atomic<double> ptraceLastKeyT{0};  // uptime; the mark reads it from main
+    std::optional<engine::EventTime> lastKeyAt;  // the last key press, for the typing gate
     double tapCreatedAt = 0;
 
     // ---- Published by the main thread, read on the tap thread ----

@@ -245,6 +245,58 @@ TEST_F(ModifierTapTest, ShiftTapsInsideTypingOpenNothing) {
                   "[CTRLKEY] tap 50 ms (shift) → window parked · sinceKey 800 ms"}));
 }
 
+// This test verifies that the typing gate goes by the stamps too: a Shift tap let go 800 ms
+// after a letter by the stamps opens its lane though the program read them together; one let go
+// 400 ms after it is typing though read a second later.
+TEST_F(ModifierTapTest, TheTypingGateGoesByTheStamps) {
+    struct Case {
+        std::uint32_t clock, letterMs, shiftMs;
+        double readApart;
+        std::vector<std::string> calls;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {1,
+         1000,
+         1750,
+         0,
+         {"fired window control tap", "trigger window", "release window parked=1"},
+         "[CTRLKEY] tap 50 ms (shift) → window parked · sinceKey 800 ms"},
+        {2,
+         1000,
+         1350,
+         1,
+         {},
+         "[CTRLKEY] tap 50 ms (shift) only 400 ms after a keystroke — typing, no menu"},
+    };
+    auto send = [this](platform::EventType type, std::uint16_t key, std::uint64_t flags,
+                       std::uint32_t ms, std::uint32_t clock) {
+        platform::Event event;
+        event.type = type;
+        event.keyCode = key;
+        event.flags = flags;
+        event.sourceMs = ms;
+        event.sourceClock = clock;
+        input().send(event);
+        settle();
+    };
+    using platform::EventType;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        ringOpen = false;
+        engine->setMenuIsOpen(false);
+        advance(1);
+        calls.clear();
+        send(EventType::keyDown, kLetterA, 0, c.letterMs, c.clock);
+        send(EventType::keyUp, kLetterA, 0, c.letterMs + 20, c.clock);
+        if (c.readApart > 0) advance(c.readApart);
+        send(EventType::flagsChanged, kShiftKey, kShift, c.shiftMs, c.clock);
+        send(EventType::flagsChanged, kShiftKey, 0, c.shiftMs + 50, c.clock);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ctrlLines().back(), c.line);
+    }
+}
+
 // This test verifies the chooser hold: 1 s alone shows the strip when the setting is on, and the
 // release then opens nothing; with it off the log says so and the release is a plain hold.
 TEST_F(ModifierTapTest, HoldingOneSecondShowsTheChooser) {
