@@ -121,9 +121,10 @@ void HotkeyManager::openLocked(LaneKind lane, const MenuOpener& opener, bool tur
     });
 }
 
-std::optional<double> HotkeyManager::sinceLastTap(const MenuOpener& opener, double now) const {
+std::optional<double> HotkeyManager::sinceLastTap(const MenuOpener& opener,
+                                                  const engine::EventTime& now) const {
     if (!lastTap || !(lastTap->opener == opener)) return std::nullopt;
-    return now - lastTap->at;
+    return engine::secondsBetween(lastTap->at, now);
 }
 
 void HotkeyManager::alternatesKeyEdge(std::uint64_t flags) {
@@ -144,7 +145,7 @@ void HotkeyManager::alternatesKeyEdge(std::uint64_t flags) {
             altKeyDown = true;
             return;
         }
-        altKeyTap = uptime();
+        altKeyTap = eventNow();
         const bool ringOpen = menuIsOpen();
         const char* place = nullptr;
         if (ringOpen) {
@@ -176,9 +177,9 @@ void HotkeyManager::alternatesKeyEdge(std::uint64_t flags) {
             altKeyDown = false;
             return;
         }
-        const double pressedAt = *altKeyTap;
+        const engine::EventTime pressedAt = *altKeyTap;
         altKeyTap.reset();
-        const double held = uptime() - pressedAt;
+        const double held = engine::secondsBetween(pressedAt, eventNow());
         if (menuIsOpen() && held >= 0 && held <= kTapMaxSeconds)
             flipAlternatesLock(altKey->id + " tapped over the menu");
     }

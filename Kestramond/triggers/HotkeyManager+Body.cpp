@@ -327,8 +327,8 @@ std::optional<Event> HotkeyManager::keyReleasePath(Event& event, bool own) {
     if (chordAgain && chordAgain->keyCode == key) {
         ChordAgain again = *chordAgain;
         chordAgain.reset();
-        const double now = uptime();
-        const double d = now - again.downAt;
+        const engine::EventTime now = eventNow();
+        const double d = engine::secondsBetween(again.downAt, now);
         const std::string name = again.opener.logName();
         const double ms = d * 1000;
         endKeyHoldAlternates(name + " came up");
@@ -370,8 +370,8 @@ std::optional<Event> HotkeyManager::keyReleasePath(Event& event, bool own) {
         LaneState& state = lanes.at(lane);
         if (state.pendingKeyCode != key) continue;
         if (state.pendingPress) {
-            const double now = uptime();
-            const double held = now - state.pendingPress->at;
+            const engine::EventTime now = eventNow();
+            const double held = engine::secondsBetween(state.pendingPress->at, now);
             if (held >= 0 && held <= kTapMaxSeconds)
                 lastTap = LastTap{state.pendingPress->opener, now};
         }
@@ -388,6 +388,7 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     // 1
     ++ptraceKeys;
     ptraceLastKeyT = uptime();
+    lastKeyAt = eventNow();
     // 2: arrange keys.
     {
         const std::string typed = typedCharacter(event);
@@ -579,7 +580,7 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
         return true;
     }
     const LaneKind lane = *match.single;
-    const double now = uptime();
+    const engine::EventTime now = eventNow();
     if (menuIsOpen() && menuOpenedBy() == opener) {
         chordAgain = ChordAgain{key, opener, lane, now, false};
         DebugLog::write("[HYPER] " + opener.logName() +

@@ -22,7 +22,7 @@ bool HotkeyManager::modifierFlick(const platform::Event& event) {
         return false;
     const platform::Point at = event.location;
     const double travel = std::hypot(at.x - flickAnchorCG->x, at.y - flickAnchorCG->y);
-    const double now = engine::uptime();
+    const engine::EventTime now = eventNow();
     const std::string& id = heldModifier->id;
     if (!flickFirstMoveAt) {
         if (travel >= ModifierTap::flickDistance) {
@@ -36,7 +36,7 @@ bool HotkeyManager::modifierFlick(const platform::Event& event) {
             return true;
         }
         if (travel <= kFlickJitter) return false;
-        const double sincePress = now - controlDownAt;
+        const double sincePress = engine::secondsBetween(controlDownAt, now);
         if (!ModifierTap::flickMayBegin(sincePress, pressHyper)) {
             flickSpent = true;
             DebugLog::write([&] {
@@ -47,7 +47,7 @@ bool HotkeyManager::modifierFlick(const platform::Event& event) {
         }
         flickFirstMoveAt = now;
     }
-    const double dt = now - *flickFirstMoveAt;
+    const double dt = engine::secondsBetween(*flickFirstMoveAt, now);
     bool rearm = false;
     if (travel >= ModifierTap::flickDistance && dt >= ModifierTap::flickMinTime) {
         if (dt <= ModifierTap::flickWindow && travel / dt >= ModifierTap::flickMinSpeed) {

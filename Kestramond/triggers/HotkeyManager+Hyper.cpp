@@ -51,7 +51,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
         TouchMonitor::anyFingerTapWanted =
             hyperKeyEnabled.load() && HyperKeySpec::anyFingerTapBound(hyperFingerTaps());
         hyperUsedAsModifier = false;
-        capsDownAt = engine::uptime();
+        capsDownAt = eventNow();
         capsFlickAnchor = platform::Pointer::shared().eventLocation();
         capsFlickFirstMoveAt.reset();
         capsFlickOpened = false;
@@ -89,7 +89,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
         }
         if (!controlHeld && modifierTapOpens && capsLane) {
             releaseTap(*capsLane, MenuOpener::key(std::string(OpeningWays::capsLockKey)),
-                       engine::uptime() - capsDownAt, "CAPSKEY", "Caps Lock", "");
+                       engine::secondsBetween(capsDownAt, eventNow()), "CAPSKEY", "Caps Lock", "");
             return;
         }
     } else if (hyperUsedAsModifier) {
@@ -111,7 +111,7 @@ void HotkeyManager::capsKey(const platform::Event& event, bool down) {
 
 void HotkeyManager::capsJoinsHeldKey() {
     if (!controlHeld || !heldModifier || pressHyper || flickOpened) return;
-    const double elapsed = engine::uptime() - controlDownAt;
+    const double elapsed = engine::secondsBetween(controlDownAt, eventNow());
     const std::string id = heldModifier->id;
     const BoundModifier* row = nullptr;
     for (const auto& candidate : hyperLanes)
@@ -155,14 +155,14 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
         return;
     const platform::Point at = event.location;
     const double distance = std::hypot(at.x - capsFlickAnchor->x, at.y - capsFlickAnchor->y);
-    const double now = engine::uptime();
+    const engine::EventTime now = eventNow();
     if (!capsFlickFirstMoveAt) {
         if (distance <= kHyperJitter) return;
         if (distance >= ModifierTap::flickDistance) {
             capsFlickAnchor = at;
             return;
         }
-        const double sincePress = now - capsDownAt;
+        const double sincePress = engine::secondsBetween(capsDownAt, now);
         if (sincePress < 0 || sincePress > ModifierTap::flickArmWindow) {
             capsFlickSpent = true;
             DebugLog::write([&] {
@@ -175,7 +175,7 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
         }
         capsFlickFirstMoveAt = now;
     }
-    const double span = now - *capsFlickFirstMoveAt;
+    const double span = engine::secondsBetween(*capsFlickFirstMoveAt, now);
     if (distance < ModifierTap::flickDistance || span < ModifierTap::flickMinTime) return;
     if (span <= ModifierTap::flickWindow && distance / span >= ModifierTap::flickMinSpeed) {
         capsFlickOpened = true;

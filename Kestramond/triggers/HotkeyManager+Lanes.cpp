@@ -193,7 +193,7 @@ std::function<void(bool)>& HotkeyManager::holdReleaseCallback(LaneKind lane) {
 void HotkeyManager::fire(LaneKind lane, std::uint16_t keyCode, const MenuOpener& opener) {
     if (auto it = lanes.find(lane); it != lanes.end()) {
         it->second.pendingKeyCode = keyCode;
-        it->second.pendingPress = PendingPress{opener, uptime()};
+        it->second.pendingPress = PendingPress{opener, eventNow()};
     }
     fireOpen(lane, opener, "");
 }

@@ -161,7 +161,7 @@ void HotkeyManager::modifierPress(const BoundModifier& row, std::uint64_t w, boo
     if (latent)
         DebugLog::write("[HYPER] " + id + " down — only Caps Lock gives it a menu: it waits " +
                         "250" + " ms for Caps Lock");
-    controlDownAt = uptime();
+    controlDownAt = eventNow();
     // Held again over its own ring (or Option over a strip): the alternates.
     const bool menuOpen = menuIsOpen();
     const AlternatesDoors doors = altDoors();
@@ -243,7 +243,7 @@ void HotkeyManager::modifierReleaseVerdict() {
     heldModifier.reset();
     if (holdWork) holdWork->cancel();
     holdWork.reset();
-    const double held = uptime() - controlDownAt;
+    const double held = engine::secondsBetween(controlDownAt, eventNow());
     const double ms = held * 1000;
     if (pressHyper)
         DebugLog::write([&] {
@@ -252,7 +252,7 @@ void HotkeyManager::modifierReleaseVerdict() {
         });
     const bool tap = ModifierTap::releaseCountsAsTap(held, pressHyper, pressShowedAlternates);
     pressShowedAlternates = false;
-    const double sinceKey = ptraceLastKeyT > 0 ? uptime() - ptraceLastKeyT : -1;
+    const double sinceKey = lastKeyAt ? engine::secondsBetween(*lastKeyAt, eventNow()) : -1;
     const char* who = id.c_str();
     if (flickOpened) {
         flickOpened = false;
@@ -308,16 +308,16 @@ void HotkeyManager::modifierReleaseVerdict() {
 void HotkeyManager::releaseTap(LaneKind lane, const MenuOpener& by, double held,
                                const std::string& tag, const std::string& who,
                                const std::string& note) {
-    const double now = uptime();
-    if (altDoors().doubleTap && lastTap && lastTap->opener == by &&
-        ModifierTap::tapRelease(held, now - lastTap->at) == ModifierTap::TapRelease::doubleTap) {
-        const double gap = now - lastTap->at;
+    const engine::EventTime now = eventNow();
+    const std::optional<double> gap = sinceLastTap(by, now);
+    if (altDoors().doubleTap && gap &&
+        ModifierTap::tapRelease(held, *gap) == ModifierTap::TapRelease::doubleTap) {
         lastTap.reset();
         const std::string what =
             menuIsOpen() ? std::string("alternates locked")
                          : std::string(laneName(lane)) + " reopens with the alternates locked";
         DebugLog::write([&] {
-            return text("[%s] double tap %.0f ms apart (%s) → %s", tag.c_str(), gap * 1000,
+            return text("[%s] double tap %.0f ms apart (%s) → %s", tag.c_str(), *gap * 1000,
                         who.c_str(), what.c_str());
         });
         openLocked(lane, by, false);
@@ -358,7 +358,7 @@ void HotkeyManager::beginPressGuide() {
     const ModifierTap::Openers openers = pressOpeners();
     const bool show = TriggerTimingGuide::shows(TriggerHooks::timingGuideEnabled(), menuIsOpen(),
                                                 leftButtonDown, openers.tap, openers.swipe);
-    TriggerHooks::beginTimingGuide(controlDownAt, show);
+    TriggerHooks::beginTimingGuide(controlDownAt.readAt, show);
 }
 
 }  // namespace kestramond

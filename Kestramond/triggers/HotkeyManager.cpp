@@ -386,7 +386,10 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
             });
         }
     }
+    const std::optional<engine::EventTime> outer = self->handling_;
+    self->handling_ = engine::EventTime::of(event, uptime());
     auto passed = self->handleEvent(event);
+    self->handling_ = outer;
     if (type == EventType::leftMouseDown && self->releasesEatenClick(event, !passed)) return event;
     return passed;
 }

@@ -29,6 +29,7 @@
 
 #include "Kestramond/actions/KeySender.h"
 #include "Kestramond/triggers/AtomicPoint.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/TapDrag.h"
 #include "Kestramond/triggers/TapFilter.h"
 #include "Kestramond/windows/WindowCover.h"
@@ -101,7 +102,7 @@ public:
     };
     struct PendingPress {
         MenuOpener opener;
-        double at = 0;
+        engine::EventTime at;
     };
     struct LaneState {
         std::vector<LaneChord> chords;
@@ -120,12 +121,12 @@ public:
         std::uint16_t keyCode = 0;
         MenuOpener opener;
         LaneKind lane = LaneKind::main;
-        double downAt = 0;
+        engine::EventTime downAt;
         bool used = false;
     };
     struct LastTap {
         MenuOpener opener;
-        double at = 0;
+        engine::EventTime at;
     };
     struct LaneMatch {
         std::optional<LaneKind> single;
@@ -201,6 +202,10 @@ public:
                                                          void* userInfo);
     // The body of the tap (tap thread): the event to pass on, or none to swallow it.
     std::optional<platform::Event> handleEvent(platform::Event event);
+    // When the event being handled came (now, outside one): what the engine's durations between
+    // events are measured with.
+    engine::EventTime eventNow() const { return handling_ ? *handling_ : engine::EventTime::now(); }
+    std::optional<engine::EventTime> handling_;  // tap thread
 
     // The tap thread's run loop, starting the thread on first use.
     static platform::RunLoop& ensureTapRunLoop();
@@ -250,7 +255,8 @@ public:
     void armHeldAlternates(HeldAlternates held, const std::string& why, bool keeps,
                            std::function<bool(HotkeyManager&)> mayEngage);
     void openLocked(LaneKind lane, const MenuOpener& opener, bool turned);
-    std::optional<double> sinceLastTap(const MenuOpener& opener, double now) const;
+    std::optional<double> sinceLastTap(const MenuOpener& opener,
+                                       const engine::EventTime& now) const;
     void alternatesKeyEdge(std::uint64_t flags);
     bool altLocked() const { return altLocked_.load(); }
     // Sets the lock without telling the ring (the caller reports it through `onAltLock`).
@@ -372,9 +378,9 @@ public:
     std::uint64_t lastModFlags = 0;
     bool leftButtonDown = false;
     bool capsHeld = false;
-    double capsDownAt = 0;
+    engine::EventTime capsDownAt;
     std::optional<platform::Point> capsFlickAnchor;
-    std::optional<double> capsFlickFirstMoveAt;
+    std::optional<engine::EventTime> capsFlickFirstMoveAt;
     bool capsFlickSpent = true;
     bool capsFlickOpened = false;
     // A ring that hyper plus fingers opened, released when the key comes up.
@@ -400,10 +406,10 @@ public:
     bool pressShowedAlternates = false;
     bool holdFired = false;
     bool pressUsedByRing = false;
-    double controlDownAt = 0;
+    engine::EventTime controlDownAt;
     // The flick of the press in progress.
     std::optional<platform::Point> flickAnchorCG;
-    std::optional<double> flickFirstMoveAt;
+    std::optional<engine::EventTime> flickFirstMoveAt;
     bool flickOpened = false;
     bool flickSpent = false;
     bool flickTooSlow = false;
@@ -411,7 +417,7 @@ public:
     std::optional<BoundModifier> flickParkedKey;
     std::optional<AltKey> altKey;
     bool altKeyDown = false;
-    std::optional<double> altKeyTap;
+    std::optional<engine::EventTime> altKeyTap;
     bool altKeyHoldArmed = false;
     DirectionKeys::OwedUps ringOwedKeyUps;
     // Keys held down whose passing to the application over the open ring was logged, and the
@@ -430,6 +436,7 @@ public:
     bool swallowNextLeftUp = false;
     int ptraceKeys = 0;
     std::atomic<double> ptraceLastKeyT{0};  // uptime; the mark reads it from main
+    std::optional<engine::EventTime> lastKeyAt;  // the last key press, for the typing gate
     double tapCreatedAt = 0;
 
     // ---- Published by the main thread, read on the tap thread ----

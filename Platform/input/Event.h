@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -94,6 +95,11 @@ struct Event {
     std::uint64_t flags = 0;
     std::uint16_t keyCode = 0;
     double timestamp = 0;  // seconds of uptime; 0: not stamped
+    // The time the event's source (an X server, a compositor) stamped it with, in milliseconds
+    // of the source's own clock, wrapping at 2^32, and which clock that is (0: no such stamp).
+    // Only the difference between two stamps of one clock means anything.
+    std::uint32_t sourceMs = 0;
+    std::uint32_t sourceClock = 0;
     std::int64_t deltaX = 0;
     std::int64_t deltaY = 0;
     std::int64_t clickState = 0;    // field 1
@@ -224,6 +230,12 @@ struct Event {
     std::int64_t data2 = 0;
 
     bool operator==(const Event&) const = default;
+
+    // A clock number no other source of this process uses (never 0): one per connection.
+    static std::uint32_t newSourceClock() {
+        static std::atomic<std::uint32_t> last{0};
+        return ++last;
+    }
 };
 
 }  // namespace platform

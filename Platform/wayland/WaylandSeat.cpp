@@ -356,7 +356,7 @@ void Seat::keyboardLeave(wl_surface* surface) {
     if (onKeyboardFocus) onKeyboardFocus(surface, false);
 }
 
-void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+void Seat::key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
     lastSerial_ = serial;
     if (!state_) return;
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
@@ -367,10 +367,10 @@ void Seat::key(std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint
     if (down && repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, x) &&
         !XkbKeys::modifierKeyCode(xkb_state_key_get_one_sym(state_, x)))
         startRepeat(x);
-    keyEvent(x, down, false);
+    keyEvent(x, down, false, time);
 }
 
-void Seat::keyEvent(std::uint32_t x, bool down, bool repeat) {
+void Seat::keyEvent(std::uint32_t x, bool down, bool repeat, std::optional<std::uint32_t> time) {
     const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, x);
     bool modifier = false;
     std::optional<std::uint16_t> code;
@@ -414,6 +414,10 @@ void Seat::keyEvent(std::uint32_t x, bool down, bool repeat) {
         }
     }
     event.keyCode = *code;
+    if (time) {
+        event.sourceMs = *time;
+        event.sourceClock = keyClock_;
+    }
     if (auto at = shared_.pointer()) event.location = shared_.layout().toDisplay(*at);
     send(event);
 }
@@ -433,7 +437,7 @@ void Seat::startRepeat(std::uint32_t x) {
             stopRepeat();
             return;
         }
-        keyEvent(repeatKey_, true, true);
+        keyEvent(repeatKey_, true, true, std::nullopt);
     });
 }
 

@@ -86,8 +86,9 @@ public:
     void repeatInfo(std::int32_t rate, std::int32_t delay);
 
 private:
-    // The key's press (or a repeat of it) or release as the program's event; `x` the XKB code.
-    void keyEvent(std::uint32_t x, bool down, bool repeat);
+    // The key's press (or a repeat of it) or release as the program's event; `x` the XKB code,
+    // `time` the compositor's stamp (none on a repeat of our own).
+    void keyEvent(std::uint32_t x, bool down, bool repeat, std::optional<std::uint32_t> time);
     // The compositor leaves a held key's repeat to each client: a timer of ours presses it again
     // while it stays down on a surface of ours, at the compositor's rate after its delay.
     void startRepeat(std::uint32_t x);
@@ -126,6 +127,8 @@ private:
     std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
     std::uint32_t repeatKey_ = 0;
     std::uint64_t repeatTimer_ = 0;
+    // The compositor's key times are a clock of their own.
+    std::uint32_t keyClock_ = Event::newSourceClock();
     std::uint32_t shift_ = 0, lock_ = 0, control_ = 0, alt_ = 0, super_ = 0;
 };
 

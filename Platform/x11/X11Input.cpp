@@ -399,6 +399,8 @@ private:
         const double now = Clock::shared().uptime();
         stamped_ = {kind, detail, time};
         event.timestamp = time_.toUptime(time, now);
+        event.sourceMs = time;
+        event.sourceClock = serverClock_;
         event.location = shared_->layout().toDisplay(lastRoot_);
         if (!shared_->postsPending()) return;
         if (!testDevices_.empty() &&
@@ -796,6 +798,7 @@ private:
     RunLoop::Id grabberSource_ = 0;
     RunLoop::Id observer_ = 0;
     ServerTime time_;
+    std::uint32_t serverClock_ = Event::newSourceClock();
     // The stamp of the event handed to the callback last.
     InputStamp stamped_;
     // Counted among the taps that judge clicks (`SharedState::addJudge`).

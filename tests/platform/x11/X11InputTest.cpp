@@ -129,7 +129,8 @@ protected:
 
 // This test verifies the translation: key codes by position, modifier keys as flag changes with
 // the flags they leave, the text a key types, the pointer's place from the primary screen's top
-// left, drags, clicks and the wheel; all on the tap's own thread, stamped on the uptime clock.
+// left, drags, clicks and the wheel; all on the tap's own thread, stamped on the uptime clock
+// and with the server's time.
 TEST_F(X11InputTest, InputArrivesInTheProgramsOwnTerms) {
     Seen seen;
     auto made = tap(seen);
@@ -157,6 +158,13 @@ TEST_F(X11InputTest, InputArrivesInTheProgramsOwnTerms) {
     for (const auto& name : seen.threads) EXPECT_EQ(name, "X11TestTapLoop");
     EXPECT_GT(events[1].timestamp, 0);
     EXPECT_LE(events[1].timestamp, clock().uptime());
+    // And with the server's own stamps, of one clock, in the order it made them: what a press
+    // and its release are timed by when the program read them late.
+    EXPECT_NE(events[0].sourceClock, 0u);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].sourceClock, events[0].sourceClock) << i;
+        EXPECT_GE(static_cast<std::int32_t>(events[i].sourceMs - events[i - 1].sourceMs), 0) << i;
+    }
 
     seen.clear();
     client().moveTo(300, 200);
