@@ -274,7 +274,7 @@ void Window::finishAlphaAnimation() {
 }
 
 bool Window::occlusionStateVisible() const {
-    return visible_ && alphaValue() > 0 && screen().has_value();
+    return visible_ && !miniaturized_ && alphaValue() > 0 && screen().has_value();
 }
 
 void Window::setAppearance(std::optional<drawing::Appearance> a) {
@@ -343,9 +343,17 @@ void Window::setVisible(bool visible) {
     if (visible && !visible_) space_ = activeSpace();
     const bool changed = visible_ != visible;
     visible_ = visible;
+    if (!visible) miniaturized_ = false;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
     if (!changed) return;
     if (!visible && WindowHost::installed()) WindowHost::installed()->windowStopsTakingMouse(*this);
+    postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
+    windowStateChanged();
+}
+
+void Window::setMiniaturized(bool on) {
+    if (miniaturized_ == on || (on && !visible_)) return;
+    miniaturized_ = on;
     postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
     windowStateChanged();
 }

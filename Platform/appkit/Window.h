@@ -114,11 +114,15 @@ public:
     void animateAlpha(double to, double duration, CubicBezier curve,
                       std::function<void()> completion = {});
     bool isAnimatingAlpha() const { return alphaAnimation_.has_value(); }
-    // Whether any part of the window shows on screen: ordered in, not fully transparent, and on
-    // a display.
+    // Whether any part of the window shows on screen: ordered in, not minimised, not fully
+    // transparent, and on a display.
     virtual bool occlusionStateVisible() const;
 
     bool isVisible() const { return visible_; }
+    // Ordered in, but shown by the desktop only as an icon or a task-bar entry: the desktop that
+    // minimised the window, or brought it back, says so. Ordering the window out ends it.
+    bool isMiniaturized() const { return miniaturized_; }
+    void setMiniaturized(bool on);
     // Shown on the Space the user is on now: visible, and on every Space or ordered in on this
     // one.
     bool isOnActiveSpace() const;
@@ -272,6 +276,7 @@ private:
     WindowLevel level_ = WindowLevels::normal;
     double alpha_ = 1;
     bool visible_ = false;
+    bool miniaturized_ = false;
     int space_ = 1;
     std::uint64_t collectionBehavior_ = 0;
     bool hidesOnDeactivate_ = false;

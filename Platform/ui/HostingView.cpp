@@ -1852,6 +1852,12 @@ void HostingView::windowStateDidChange() {
     NativeView::windowStateDidChange();
     takeWindowEnvironment();
     Window* w = window();
+    // Minimised, nothing of it shows: what follows its scroll visibility hears it gone.
+    const bool iconic = w && w->isMiniaturized();
+    if (iconic != windowIconic_) {
+        windowIconic_ = iconic;
+        if (hasScrollVisibility_) setNeedsUpdate();
+    }
     const bool out = w && !w->isVisible();
     if (out == windowOut_ || firstUpdate_) {
         windowOut_ = out;
@@ -2332,6 +2338,8 @@ void HostingView::markDirty(std::uint64_t id) {
 
 void HostingView::keepElements(const RNode& n) {
     if (auto it = elements_.find(n.id); it != elements_.end()) it->second.generation = generation_;
+    // A kept subtree's scroll-visibility readers are still reported as the content scrolls.
+    if (n.kind == NodeKind::geometryReader && n.node && n.node->spec) hasScrollVisibility_ = true;
     for (const auto& c : n.children)
         if (c) keepElements(*c);
 }
@@ -2418,7 +2426,9 @@ void HostingView::updateNow() {
     placeNativeViews(*root_, {0, 0});
     collectFrameChanges(*root_, hostOrigin(), handlers);
     if (hasScrollVisibility_)
-        collectScrollVisibility(*root_, {0, 0}, {0, 0, contentSize_.width, contentSize_.height},
+        collectScrollVisibility(*root_, {0, 0},
+                                windowIconic_ ? Rect{0, 0, 0, 0}
+                                              : Rect{0, 0, contentSize_.width, contentSize_.height},
                                 handlers);
     firstUpdate_ = false;
     updating_ = false;

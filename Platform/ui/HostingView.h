@@ -339,6 +339,7 @@ private:
     bool takeWindowEnvironment();
     // The window was out when the tree last heard of it: its views count as gone.
     bool windowOut_ = false;
+    bool windowIconic_ = false;  // its window minimised
     // The lifecycle handlers of the views shown now, in tree order.
     void collectLifecycle(const RNode& n, bool appear, std::vector<std::function<void()>>& out) const;
     // The last update resolved a scroll visibility reader.

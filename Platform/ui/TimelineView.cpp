@@ -22,9 +22,12 @@ public:
     // Between the view's appearance and its disappearance (a window ordered out counts as gone),
     // so a hidden timeline wakes nothing.
     bool shown = false;
+    // Whether any of it lies in its scroll views' visible area: scrolled out, it wakes nothing
+    // either.
+    bool inView = true;
 
     void arm(double interval, std::function<void()> invalidate) {
-        if (!shown || (pending_ && !pending_->isCancelled())) return;
+        if (!shown || !inView || (pending_ && !pending_->isCancelled())) return;
         auto* self = this;
         pending_ = MainQueue::asyncAfter(interval, [self, invalidate = std::move(invalidate)] {
             self->pending_.reset();
@@ -56,6 +59,15 @@ struct TimelineBody {
         std::shared_ptr<TimelineTicker> held = ticker.get();
         auto invalidate = ctx.invalidator();
         return made
+            .onScrollVisibilityChange(0,
+                                      [held, invalidate](bool visible) {
+                                          if (held->inView == visible) return;
+                                          held->inView = visible;
+                                          if (visible)
+                                              invalidate();
+                                          else
+                                              held->disarm();
+                                      })
             .onAppear([held, invalidate] {
                 held->shown = true;
                 invalidate();

@@ -1,9 +1,10 @@
 #pragma once
 
 // A view rebuilt from the wall date on a schedule: its content is made from the clock's date at
-// every evaluation and, while the view is shown and the schedule is not paused, again at most
-// once per `minimumInterval` seconds of the clock (an animation schedule). Under the manual clock
-// it moves only when a test advances it.
+// every evaluation and, while the view is shown (its window on screen, some of it inside its
+// scroll views' visible area) and the schedule is not paused, again at most once per
+// `minimumInterval` seconds of the clock (an animation schedule). Under the manual clock it moves
+// only when a test advances it.
 
 #include <functional>
 

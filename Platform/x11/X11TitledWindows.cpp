@@ -448,7 +448,7 @@ void TitledWindows::sync() {
         }
         describe(shown, *window);
         if (!shown.mapped) {
-            xcb_map_window(raw, shown.id);
+            shown.mapSequence = static_cast<std::uint16_t>(xcb_map_window(raw, shown.id).sequence);
             shown.mapped = true;
         }
         frame(shown, *window, inputSince);
@@ -565,10 +565,15 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             const xcb_window_t id = type == XCB_MAP_NOTIFY
                                         ? reinterpret_cast<const xcb_map_notify_event_t&>(event).window
                                         : reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
-            Shown* shown = find(id);
+            Shown* shown = find(id, &number);
             if (!shown) return false;
             shown->viewable = type == XCB_MAP_NOTIFY;
             shown->whole = true;
+            // Unmapped while we keep it mapped (and not by an unmap of ours the server had not
+            // yet undone with the last map): the window manager minimised it.
+            const bool stale = static_cast<std::int16_t>(event.sequence - shown->mapSequence) < 0;
+            if (Window* window = titledByNumber(number); window && !stale)
+                window->setMiniaturized(type == XCB_UNMAP_NOTIFY && shown->mapped);
             return true;
         }
         case XCB_CONFIGURE_NOTIFY: {

@@ -103,6 +103,7 @@ private:
         Rect root;             // the client area on the root, as last asked or reported
         bool mapped = false;   // as asked
         bool viewable = false; // as the server reports
+        std::uint16_t mapSequence = 0;  // of the last map asked (the low bits events carry)
         std::unique_ptr<WindowBacking> backing;
         std::unique_ptr<SharedPicture> picture;
         drawing::DamageRegion exposed;

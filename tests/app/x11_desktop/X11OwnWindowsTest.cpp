@@ -515,6 +515,15 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
     EXPECT_GE(shrunk->width(), SettingsWindowController::kContentWidth);
     EXPECT_GE(shrunk->height(), SettingsWindowController::kContentHeight);
     EXPECT_GE(window.frame().width(), SettingsWindowController::kContentWidth);
+
+    // Minimised by the window manager, it stays ordered in but is known to show nothing; made
+    // active again, it shows.
+    ASSERT_TRUE(runXTool({"xdotool", "windowminimize", std::to_string(*id)}, display()));
+    EXPECT_TRUE(waitUntil([&] { return window.isMiniaturized(); }, kDeadline)) << "minimised";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.occlusionStateVisible());
+    ASSERT_TRUE(runXTool({"wmctrl", "-i", "-a", ownWindowsHex(*id)}, display()));
+    EXPECT_TRUE(waitUntil([&] { return !window.isMiniaturized(); }, kDeadline)) << "brought back";
     window.close();
     runUntilIdle();
 }
