@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "Platform/foundation/Console.h"
@@ -75,14 +76,56 @@ bool inputHasKey(std::uint16_t keyCode) {
     return XkbKeys::xKeyCode(keyCode).has_value();
 }
 
+// How long a pointer post waits for the server to take it: a window manager that holds the
+// pointer frozen longer has stopped answering.
+constexpr double kInputTakenSeconds = 1;
+
+// Waits until the server shows the pointer event just sent on `c` taken: the button held or let
+// go, the pointer at `at` (clamped to the screen) or moved from `before`. A window manager's
+// click-to-focus grab is synchronous: at a press in a client the pointer stands frozen until the
+// manager lets the press through, and what comes meanwhile waits in the server unread; a burst
+// of moves and releases queued so behind a press can come out lost. A hand's next move comes
+// after the last one took, so does the next post.
+void inputWaitTaken(Connection& c, std::uint8_t kind, std::uint8_t button, Point at,
+                    std::optional<Point> before) {
+    // Buttons 6 and up have no bit in the pointer's state.
+    if (kind != XCB_MOTION_NOTIFY && (button < 1 || button > 5)) return;
+    const std::uint16_t bit = kind == XCB_MOTION_NOTIFY ? 0 : XCB_BUTTON_MASK_1 << (button - 1);
+    const xcb_screen_t* screen = c.screen();
+    // Where XTest puts it: whole pixels, on the screen.
+    const Point target(
+        std::clamp<int>(static_cast<std::int16_t>(at.x), 0, screen->width_in_pixels - 1),
+        std::clamp<int>(static_cast<std::int16_t>(at.y), 0, screen->height_in_pixels - 1));
+    c.flush();
+    const auto deadline = waitDeadline(kInputTakenSeconds);
+    for (int round = 0;; ++round) {
+        const std::optional<PointerState> now = c.pointer();
+        if (!now) return;
+        const Point here(now->rootX, now->rootY);
+        const bool taken = kind == XCB_BUTTON_PRESS     ? (now->mask & bit) != 0
+                           : kind == XCB_BUTTON_RELEASE ? (now->mask & bit) == 0
+                                                        : here == target || (before && here != *before);
+        if (taken || WaitClock::now() >= deadline) return;
+        // The manager needs the CPU to answer: ask again soon, not in a busy loop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round < 4 ? 1 : 4));
+    }
+}
+
 // Posts `event` through XTest on `c`. Keys get the modifier keys their flags ask for and nobody
 // holds pressed around them; moves go to the event's place; clicks happen where the pointer is.
+// A pointer post returns once the server has taken it (`inputWaitTaken`).
 void inputPost(SharedState& shared, Connection& c, const Event& event) {
     const double now = Clock::shared().uptime();
     auto fake = [&](std::uint8_t kind, std::uint8_t detail, Point at = {}) {
         shared.notePost(kind, detail, event.sourceUserData, now);
+        const bool pointer = kind == XCB_MOTION_NOTIFY || kind == XCB_BUTTON_PRESS ||
+                             kind == XCB_BUTTON_RELEASE;
+        std::optional<Point> before;
+        if (kind == XCB_MOTION_NOTIFY)
+            if (auto state = c.pointer()) before = Point(state->rootX, state->rootY);
         xcb_test_fake_input(c.raw(), kind, detail, XCB_CURRENT_TIME, c.root(),
                             static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
+        if (pointer) inputWaitTaken(c, kind, detail, at, before);
     };
     switch (event.type) {
         case EventType::keyDown:

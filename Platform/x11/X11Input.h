@@ -25,6 +25,8 @@
 //
 // Posting sends XTest keys, buttons and motion from the calling thread's connection; the tap
 // recognises what this program posted and gives it back its user data and this process's id.
+// A button or a move returns once the server has taken it, so that nothing piles up behind a
+// pointer a window manager's click-to-focus grab holds frozen (at most a second each).
 
 #include <cstdint>
 #include <memory>
