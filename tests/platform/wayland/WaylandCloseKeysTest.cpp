@@ -40,13 +40,7 @@ TEST_F(WaylandCloseKeysTest, KeysHeldThroughACloseComeBeforeAKeyTypedAsTheyLeave
 
     // The ring opens: its catcher takes the keyboard.
     input.setExclusive(true);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            wl_surface* surface = desktop_->seat().keyboardSurface();
-            const auto place = surface ? desktop_->windows().placeOf(surface) : std::nullopt;
-            return place && place->window == 0;
-        },
-        kCloseKeysDeadline));
+    ASSERT_TRUE(catcherHoldsKeyboard(kCloseKeysDeadline));
     ASSERT_FALSE(other->hasKeyboard());
 
     // Forty letters typed after the pick the close answers, read by the catcher.

@@ -15,6 +15,8 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/wayland/WaylandDesktop.h"
+#include "Platform/wayland/WaylandLayers.h"
+#include "Platform/wayland/WaylandSeat.h"
 #include "Platform/wayland/testing/Sway.h"
 
 namespace platform::wayland {
@@ -48,6 +50,18 @@ protected:
         hand_.reset();
         desktop_.reset();
         PlatformFixture::TearDown();
+    }
+
+    // Whether, within `seconds`, the keyboard is with a surface of ours that is no window's: the
+    // ring's catcher.
+    bool catcherHoldsKeyboard(double seconds) {
+        return waitUntil(
+            [&] {
+                wl_surface* surface = desktop_->seat().keyboardSurface();
+                const auto place = surface ? desktop_->windows().placeOf(surface) : std::nullopt;
+                return place && place->window == 0;
+            },
+            seconds);
     }
 
     inline static testing::Sway* sway_ = nullptr;

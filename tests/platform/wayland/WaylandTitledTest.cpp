@@ -143,13 +143,7 @@ TEST_F(WaylandTitledTest, ATitledWindowMadeKeyOverTheOpenRingTakesTheKeysTheCatc
     WaylandInput& input = desktop_->input();
     // The ring opens: its catcher takes the keyboard.
     input.setExclusive(true);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            wl_surface* surface = desktop_->seat().keyboardSurface();
-            const auto place = surface ? desktop_->windows().placeOf(surface) : std::nullopt;
-            return place && place->window == 0;
-        },
-        kTitledDeadline));
+    ASSERT_TRUE(catcherHoldsKeyboard(kTitledDeadline));
 
     // The editor opens over it, key.
     auto recorder = std::make_shared<TitledKeysRecorder>();
