@@ -400,7 +400,14 @@ void TextView::mouseDown(Point p) {
 bool TextView::keyDown(const ui::KeyPress& key) {
     if (isFieldEditor) return false;
     std::size_t at = caretIndex();
-    if (!viewsEdit(text_, at, key)) return false;
+    // Text of many lines: Return breaks the line at the caret.
+    if (key.keyCode == ui::keys::returnKey && !key.has(ui::commandKey) &&
+        !key.has(ui::controlKey)) {
+        text_.insert(at, "\n");
+        ++at;
+    } else if (!viewsEdit(text_, at, key)) {
+        return false;
+    }
     caret_.place(at);
     caret_.restart(*this);
     return true;

@@ -275,6 +275,15 @@ bool windowEventsKey(const Event& event) {
                 return true;
         return content->keyDown(key);
     }
+    // A text of many lines being edited takes Return as a line break before the window's
+    // default button does.
+    if (isReturn)
+        if (auto* editor = dynamic_cast<TextView*>(window->firstResponder());
+            editor && editor->isFieldEditor)
+            if (auto client = editor->client.lock(); client && client->window() == window)
+                if (auto* lines = dynamic_cast<TextView*>(client.get());
+                    lines && !lines->isFieldEditor && lines->keyDown(windowEventsKeyPress(event)))
+                    return true;
     if (auto* content = window->contentView()) {
         // The view may close the window, and the window may release its content.
         auto keep = windowEventsShared(content);

@@ -334,6 +334,16 @@ TEST_F(ViewsTest, AClickOnATextFieldOrATextViewEditsItWithTheKeys) {
     press({300 + details->frame().minX() + 5 + 7.8 + 2,
            300 + details->frame().maxY() - 3 - 1.5 * 13 * 1.2});
     EXPECT_EQ(details->caretIndex(), 4u);
+    // Return breaks a text view's line at the caret; a field keeps its one line.
+    details->setString("ab\ncd");
+    clickAt(*details, 270);
+    input().keyDown(ui::keys::returnKey);
+    EXPECT_EQ(details->string(), "ab\n\ncd");
+    EXPECT_EQ(details->caretIndex(), 3u);
+    clickOn(*summary);
+    const std::string oneLine = summary->stringValue();
+    input().keyDown(ui::keys::returnKey);
+    EXPECT_EQ(summary->stringValue(), oneLine);
     window.close();
 }
 
